@@ -1,0 +1,104 @@
+// Renders every screen built so far to PNG files, offscreen, for review.
+#include "app/startup.h"
+#include "common/scriptedmessageservice.h"
+#include "shell/loginpresenter.h"
+#include "shell/ui/databaseconsoledialog.h"
+#include "shell/ui/logindialog.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/ribbonbar.h"
+#include "shell/ui/skins.h"
+#include "store/localdatabase.h"
+#include "store/maindatamodule.h"
+#include "store/passwords.h"
+#include "store/programpaths.h"
+#include "store/settings.h"
+#include "sync/transfermodule.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTranslator>
+
+using namespace fv;
+
+namespace {
+
+void save(QWidget &widget, const QString &folder, const QString &name)
+{
+    widget.show();
+    QApplication::processEvents();
+    const QString file = folder + u'/' + name + QStringLiteral(".png");
+    widget.grab().save(file);
+    QTextStream(stdout) << file << Qt::endl;
+}
+
+void seedDemoCompany(const QString &databaseFile, const QByteArray &key)
+{
+    auto db = store::openLocalDatabase(databaseFile, key);
+    db.value()->execute(u"INSERT INTO empresas (Codigo, Empresa, apelido, filial) VALUES "
+                        u"('010', 'Vesmarino Distribuidora Ltda', 'Vesmarino', '00'), "
+                        u"('010', 'Vesmarino Distribuidora Ltda - Filial Sul', 'Vesmarino Sul', '01')");
+    db.value()->execute(u"INSERT INTO usuarios (login, senha, nome_completo) VALUES (?, ?, ?)",
+                        {QStringLiteral("ana"), store::hashPassword(QStringLiteral("segredo")),
+                         QStringLiteral("Ana Souza")});
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTranslator translator;
+    app::installPortugueseTranslation(translator);
+    shell::ui::applySkin(shell::ui::defaultSkin());
+
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(folder);
+    QTemporaryDir home;
+    qputenv("FV_HOME", home.path().toLocal8Bit());
+    auto settings = store::Settings::openFile(home.filePath(QStringLiteral("settings.ini")));
+    const store::ProgramPaths paths = store::ProgramPaths::resolve(*settings);
+    ScriptedMessageService messages;
+
+    {
+        shell::LoginPresenter firstRun(*settings, paths, messages);
+        firstRun.initialize();
+        shell::ui::LoginDialog dialog(firstRun);
+        save(dialog, folder, QStringLiteral("login-first-run"));
+    }
+    seedDemoCompany(paths.databaseFile(), store::databaseKey(*settings));
+    settings->setText(store::keys::connectionGroup + QStringLiteral("usuario"), QStringLiteral("ana"));
+    {
+        shell::LoginPresenter login(*settings, paths, messages);
+        login.initialize();
+        shell::ui::LoginDialog dialog(login);
+        save(dialog, folder, QStringLiteral("login"));
+        login.addServer();
+        login.servers().setCurrentField(shell::ServerList::Descricao, QStringLiteral("Matriz"));
+        login.servers().setCurrentField(shell::ServerList::IpNome, QStringLiteral("192.168.0.10"));
+        login.servers().setCurrentField(shell::ServerList::Porta, QStringLiteral("8081"));
+        dialog.showServerPanel();
+        dialog.resize(520, 380);
+        save(dialog, folder, QStringLiteral("login-server-list"));
+    }
+
+    store::MainDataModule data(*settings, messages);
+    sync::TransferModule transfer(data);
+    shell::ui::MainWindow window(data, transfer);
+    window.create();
+    window.resize(1280, 800);
+    for (int tab = 0; tab < window.ribbon()->count(); ++tab) {
+        window.ribbon()->setCurrentIndex(tab);
+        save(window, folder, QStringLiteral("main-window-tab%1").arg(tab + 1));
+    }
+    shell::ui::DatabaseConsoleDialog console(data.db(), messages);
+    console.statementEdit()->setPlainText(QStringLiteral("select Codigo, filial, Empresa, apelido from empresas"));
+    console.openButton()->click();
+    save(console, folder, QStringLiteral("database-console"));
+    data.session().saidaForcada = kForcedExit;
+    return 0;
+}

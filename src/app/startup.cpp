@@ -1,0 +1,84 @@
+#include "app/startup.h"
+
+#include "shell/connectionregistry.h"
+#include "shell/errorhandler.h"
+#include "shell/loginpresenter.h"
+#include "shell/ui/logindialog.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/skins.h"
+#include "store/maindatamodule.h"
+#include "store/programpaths.h"
+#include "store/settings.h"
+#include "sync/transfermodule.h"
+#include "widgets/fvapplication.h"
+#include "widgets/qtmessageservice.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace fv::app {
+
+bool installPortugueseTranslation(QTranslator &translator)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    if (!translator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&translator);
+    return true;
+}
+
+int runProgram(int argc, char **argv)
+{
+    widgets::FvApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorindal"));
+    QCoreApplication::setApplicationName(QStringLiteral("KTR_FV"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(FV_VERSION_STRING));
+    shell::ui::applySkin(shell::ui::defaultSkin());
+
+    QTranslator translator;
+    const bool translated = installPortugueseTranslation(translator);
+    widgets::QtMessageService messages;
+    const std::unique_ptr<store::Settings> settings = store::Settings::openNative();
+    SessionSettings loginSession;
+
+    // Until the main window exists, an unexpected error ends the login.
+    std::function<void()> closeProgram;
+    shell::ErrorHandler loginErrors(messages, loginSession, settings->text(store::keys::supportPhone,
+                                                                          store::defaults::supportPhone),
+                                    [&] { closeProgram(); });
+    app.setErrorSink([&](const QString &message) { loginErrors.handle(message); });
+
+    const store::ProgramPaths paths = store::ProgramPaths::resolve(*settings);
+    bool accepted = false;
+    {
+        shell::LoginPresenter login(*settings, paths, messages);
+        if (!login.initialize())
+            return 1;
+        shell::ui::LoginDialog dialog(login);
+        closeProgram = [&] { dialog.done(QDialog::Rejected); };
+        dialog.exec();
+        accepted = login.accepted();
+    }
+    if (!accepted)
+        return 0;
+
+    store::MainDataModule data(*settings, messages);
+    if (!translated)
+        messages.information(QStringLiteral("O arquivo \"Traducao.ini\" está faltando! Averigue."));
+    sync::TransferModule transfer(data);
+    shell::ui::MainWindow window(data, transfer);
+    shell::ErrorHandler errors(messages, data.session(),
+                               settings->text(store::keys::supportPhone, store::defaults::supportPhone),
+                               [&] { window.close(); });
+    app.setErrorSink([&](const QString &message) { errors.handle(message); });
+
+    if (const Result<void> created = window.create(); !created) {
+        messages.error(created.error());
+        return 1;
+    }
+    window.showMaximized();
+    return app.exec();
+}
+
+} // namespace fv::app

@@ -1,0 +1,61 @@
+// fvctl: the administrator's command line. It shares the libraries of the program.
+#include "ctl/dbcommands.h"
+#include "store/settings.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <functional>
+
+using namespace fv;
+
+namespace {
+
+struct Command {
+    QStringList words;
+    QString summary;
+    std::function<int(const ctl::CommandContext &, const QStringList &)> run;
+};
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        {{QStringLiteral("init")}, QStringLiteral("cria um banco de dados vazio e criptografado na pasta do programa"),
+         ctl::initDatabase},
+        {{QStringLiteral("db"), QStringLiteral("check")},
+         QStringLiteral("abre o banco com a chave e verifica a sua integridade"), ctl::checkDatabase},
+    };
+    return list;
+}
+
+void usage(QTextStream &out)
+{
+    out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
+           "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n\nComandos:\n";
+    for (const Command &command : commands())
+        out << "  " << command.words.join(u' ').leftJustified(14) << command.summary << '\n';
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        usage(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    for (const Command &command : commands()) {
+        if (args.mid(0, command.words.size()) != command.words)
+            continue;
+        const std::unique_ptr<store::Settings> settings = store::Settings::openNative();
+        return command.run({*settings, out, err}, args.mid(command.words.size()));
+    }
+    err << "Comando desconhecido: " << args.join(u' ') << "\n";
+    usage(err);
+    return 2;
+}

@@ -1,0 +1,44 @@
+#include "shell/errorhandler.h"
+
+#include "common/messageservice.h"
+#include "common/sessionsettings.h"
+
+namespace fv::shell {
+
+ErrorHandler::ErrorHandler(MessageService &messages, SessionSettings &session, QString supportPhone,
+                           CloseMainWindow closeMainWindow)
+    : m_messages(messages), m_session(session), m_supportPhone(std::move(supportPhone)),
+      m_closeMainWindow(std::move(closeMainWindow))
+{
+}
+
+bool ErrorHandler::isLostConnection(const QString &message)
+{
+    const QString upper = message.toUpper();
+    return upper == QStringLiteral("SQL ERROR: MYSQL SERVER HAS GONE AWAY")
+           || upper.left(26) == QStringLiteral("SQL ERROR: LOST CONNECTION");
+}
+
+void ErrorHandler::handle(const QString &message)
+{
+    if (isLostConnection(message)) {
+        if (!m_messages.confirm(QStringLiteral("Banco de Dados temporariamente indisponível. \r\nTentar "
+                                               "reconectar?"),
+                                DefaultButton::Yes))
+            forceExit();
+        return;
+    }
+    m_messages.error(message + QStringLiteral("\r\n\n") + QStringLiteral("Entre em contato com o Suporte Técnico ")
+                     + m_supportPhone + QStringLiteral(" ") + QStringLiteral("\r\n")
+                     + QStringLiteral("O Sistema será finalizado! "));
+    forceExit();
+}
+
+void ErrorHandler::forceExit()
+{
+    m_session.saidaForcada = kForcedExit;
+    if (m_closeMainWindow)
+        m_closeMainWindow();
+}
+
+} // namespace fv::shell

@@ -1,0 +1,200 @@
+#include "store/database.h"
+
+#include "store/sqlerror.h"
+#include "store/sqlfunctions.h"
+#include "store/statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace fv::store {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool isPlainSqliteFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+Failure failureFor(const QString &path, int code, bool existed)
+{
+    const QString file = shown(path);
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+        if (isPlainSqliteFile(path))
+            return {QStringLiteral("O arquivo \"%1\" é um banco de dados sem criptografia e não pode "
+                                   "ser usado pelo sistema.").arg(file)};
+        return {QStringLiteral("Não foi possível abrir o banco de dados \"%1\": a chave de acesso está "
+                               "incorreta ou o arquivo não é um banco de dados do sistema.").arg(file)};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {QStringLiteral("O banco de dados \"%1\" está em uso por outro programa. Feche-o e "
+                               "tente novamente.").arg(file)};
+    case SQLITE_READONLY:
+        return {QStringLiteral("O banco de dados \"%1\" está num arquivo ou pasta somente leitura; "
+                               "o sistema precisa gravar nele.").arg(file)};
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        if (!existed)
+            return {QStringLiteral("Não foi possível criar o banco de dados \"%1\": a pasta não existe "
+                                   "ou não permite gravação.").arg(file)};
+        return {QStringLiteral("Não foi possível gravar no banco de dados \"%1\": verifique se o "
+                               "arquivo e a sua pasta permitem gravação.").arg(file)};
+    case SQLITE_CORRUPT:
+        return {QStringLiteral("O banco de dados \"%1\" está danificado.").arg(file)};
+    default:
+        return {QStringLiteral("Não foi possível abrir o banco de dados \"%1\" (código %2).")
+                    .arg(file)
+                    .arg(code)};
+    }
+}
+
+// Runs one statement during opening and reports the engine's code instead of throwing.
+int tryExecute(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+struct Handle {
+    sqlite3 *db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+    sqlite3 *release() { return std::exchange(db, nullptr); }
+};
+
+} // namespace
+
+Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &options)
+{
+    const QFileInfo info(options.path);
+    const bool existed = info.exists();
+    const QString file = shown(options.path);
+
+    if (info.isDir())
+        return Failure{QStringLiteral("\"%1\" é uma pasta, não um banco de dados.").arg(file)};
+    if (!existed && !options.createIfMissing)
+        return Failure{QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(file)};
+    if (!existed && !QDir().mkpath(info.absolutePath()))
+        return failureFor(options.path, SQLITE_CANTOPEN, existed);
+    if (existed && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+        return failureFor(options.path, SQLITE_READONLY, existed);
+
+    Handle handle;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (options.createIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &handle.db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return failureFor(options.path, rc, existed);
+    sqlite3_extended_result_codes(handle.db, 0);
+
+    // SQLCipher 4 page format, so that common SQLCipher tools can read the file too.
+    sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
+    sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
+    rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()));
+    if (rc != SQLITE_OK)
+        return failureFor(options.path, rc, existed);
+    if (sqlite3_db_readonly(handle.db, "main") == 1)
+        return failureFor(options.path, SQLITE_READONLY, existed);
+
+    for (const char *pragma : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA foreign_keys = OFF",
+                               "PRAGMA synchronous = FULL", "PRAGMA page_size = 4096",
+                               "SELECT count(*) FROM sqlite_master"}) {
+        rc = tryExecute(handle.db, pragma);
+        if (rc != SQLITE_OK)
+            return failureFor(options.path, rc, existed);
+    }
+
+    // A write that is rolled back proves the file and its folder take the journal,
+    // before anything is changed.
+    rc = tryExecute(handle.db, "BEGIN IMMEDIATE; PRAGMA user_version = user_version;");
+    if (rc == SQLITE_OK) {
+        const int version = [&] {
+            sqlite3_stmt *stmt = nullptr;
+            sqlite3_prepare_v2(handle.db, "PRAGMA user_version", -1, &stmt, nullptr);
+            const int value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+            sqlite3_finalize(stmt);
+            return value;
+        }();
+        const QByteArray touch = "PRAGMA user_version = " + QByteArray::number(version);
+        rc = tryExecute(handle.db, touch.constData());
+    }
+    const bool wrote = rc == SQLITE_OK;
+    tryExecute(handle.db, "ROLLBACK");
+    if (!wrote)
+        return failureFor(options.path, rc, existed);
+
+    const char *journal = options.journalMode == JournalMode::Wal ? "PRAGMA journal_mode = WAL"
+                                                                    : "PRAGMA journal_mode = DELETE";
+    rc = tryExecute(handle.db, journal);
+    if (rc != SQLITE_OK)
+        return failureFor(options.path, rc, existed);
+
+    registerSqlFunctions(handle.db);
+    return std::unique_ptr<Database>(new Database(handle.release(), options.path));
+}
+
+Database::Database(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+RowSet Database::query(QStringView sql, const QVariantList &params)
+{
+    Statement statement(m_db, sql);
+    statement.bindAll(params);
+    return statement.fetchAll();
+}
+
+QVariant Database::scalar(QStringView sql, const QVariantList &params)
+{
+    Statement statement(m_db, sql);
+    statement.bindAll(params);
+    return statement.step() ? statement.column(0) : QVariant();
+}
+
+int Database::execute(QStringView sql, const QVariantList &params)
+{
+    Statement statement(m_db, sql);
+    statement.bindAll(params);
+    while (statement.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void Database::executeScript(QStringView sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw SqlError(rc, text);
+    }
+}
+
+bool Database::tableExists(QStringView name)
+{
+    return scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                  {name.toString()})
+               .toInt()
+           > 0;
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+} // namespace fv::store

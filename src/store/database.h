@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/result.h"
+#include "store/row.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace fv::store {
+
+enum class JournalMode { Delete, Wal };
+
+struct ConnectionOptions {
+    QString path;
+    QByteArray key; // page-encryption key; never logged
+    JournalMode journalMode = JournalMode::Delete;
+    bool createIfMissing = false;
+};
+
+// The one connection wrapper over the encrypted SQLite file. Statement
+// failures throw SqlError; opening reports its failure as a user message.
+class Database {
+public:
+    static Result<std::unique_ptr<Database>> open(const ConnectionOptions &options);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    RowSet query(QStringView sql, const QVariantList &params = {});
+    QVariant scalar(QStringView sql, const QVariantList &params = {}); // first column of the first row
+    int execute(QStringView sql, const QVariantList &params = {});     // rows changed
+    void executeScript(QStringView sql);                                // several statements, no values
+    bool tableExists(QStringView name);
+    bool inTransaction() const;
+
+private:
+    Database(sqlite3 *db, QString path);
+
+    sqlite3 *m_db;
+    QString m_path;
+};
+
+} // namespace fv::store

@@ -1,0 +1,48 @@
+#include "store/localdatabase.h"
+
+#include "store/settings.h"
+#include "store/sqlerror.h"
+#include "store/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fv::store {
+
+QByteArray databaseKey(const Settings &settings)
+{
+    return settings.text(keys::databaseKey, defaults::databaseKey).toUtf8();
+}
+
+QString baseSchemaScript()
+{
+    QFile file(QStringLiteral(":/fv/schema/base.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const QByteArray &key,
+                                                    JournalMode journalMode)
+{
+    const bool isNew = !QFileInfo::exists(path);
+    auto opened = Database::open({path, key, journalMode, isNew});
+    if (!opened || !isNew)
+        return opened;
+
+    try {
+        Database &db = *opened.value();
+        Transaction tx(db);
+        db.executeScript(baseSchemaScript());
+        tx.commit();
+    } catch (const SqlError &error) {
+        opened.value().reset();
+        QFile::remove(path); // the file was ours and new: leave nothing half-made behind
+        return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what()))};
+    }
+    return opened;
+}
+
+} // namespace fv::store

@@ -1,0 +1,26 @@
+#include "store/transaction.h"
+
+#include "store/database.h"
+
+#include <sqlite3.h>
+
+namespace fv::store {
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.executeScript(u"BEGIN");
+}
+
+Transaction::~Transaction()
+{
+    if (m_open && m_db.inTransaction())
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr); // never throws from here
+}
+
+void Transaction::commit()
+{
+    m_db.executeScript(u"COMMIT");
+    m_open = false;
+}
+
+} // namespace fv::store

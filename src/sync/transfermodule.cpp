@@ -1,0 +1,56 @@
+#include "sync/transfermodule.h"
+
+#include "common/messageservice.h"
+#include "store/maindatamodule.h"
+
+namespace fv::sync {
+
+TransferModule::TransferModule(store::MainDataModule &data, CacheSeeder seeder)
+    : m_data(data), m_seeder(std::move(seeder))
+{
+}
+
+bool TransferModule::defineParameters()
+{
+    SessionSettings &session = m_data.session();
+    if (session.vendedorAtivo && !session.vendedorAtual.isEmpty() && !session.segmentosVendedor.isEmpty())
+        return true;
+
+    const store::RowSet sellers =
+        m_data.db().query(u"select * from vendedor where PermiteAcessoKTR_FV = 'Sim'");
+    if (sellers.isEmpty()) {
+        session.vendedorAtivo = false;
+        session.vendedorAtual.clear();
+        return false;
+    }
+    const store::Row seller = sellers.row(0);
+    session.vendedorAtual = seller.text(u"Codigo");
+    session.vendedorAtivo = true;
+    session.syncObrigatoriaAtiva = seller.text(u"SyncObrigatoria") == QLatin1String("Sim");
+
+    QStringList segments;
+    const store::RowSet rows = m_data.db().query(u"select * from vendedorsegmento");
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString segment = rows.value(i, u"ID_Segmento").toString().trimmed();
+        if (segment.isEmpty()) {
+            session.segmentosVendedor = segments.join(QStringLiteral(", "));
+            m_data.messages().warning(QStringLiteral("A Credencial [") + seller.text(u"LoginKTR_FV")
+                                      + QStringLiteral("] está sem Segmento!\r\nEntre em contato com seu "
+                                                       "Supervidor de Vendas"));
+            return false;
+        }
+        segments.append(u'"' + segment + u'"');
+    }
+    session.segmentosVendedor = segments.join(QStringLiteral(", "));
+    return true;
+}
+
+bool TransferModule::checkCacheControl()
+{
+    const bool seeded = m_data.db().scalar(u"select count(*) from controlecache").toInt() > 0;
+    if (seeded)
+        return true;
+    return m_seeder && m_seeder();
+}
+
+} // namespace fv::sync

@@ -1,0 +1,61 @@
+#include "widgets/qtmessageservice.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace fv::widgets {
+
+namespace {
+
+QString displayed(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(u'\r');
+}
+
+template <typename Show>
+auto onUiThread(Show show)
+{
+    using Answer = decltype(show());
+    if (QThread::currentThread() == qApp->thread())
+        return show();
+    Answer answer{};
+    QMetaObject::invokeMethod(qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+int box(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton)
+{
+    return onUiThread([&] {
+        QMessageBox message(icon, title, displayed(text), buttons, QApplication::activeWindow());
+        message.setDefaultButton(defaultButton);
+        return message.exec();
+    });
+}
+
+} // namespace
+
+void QtMessageService::information(const QString &text)
+{
+    box(QMessageBox::Information, QStringLiteral("Informação"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtMessageService::warning(const QString &text)
+{
+    box(QMessageBox::Warning, QStringLiteral("Atenção"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void QtMessageService::error(const QString &text)
+{
+    box(QMessageBox::Critical, QStringLiteral("Erro"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtMessageService::confirm(const QString &text, DefaultButton defaultButton)
+{
+    return box(QMessageBox::Question, QStringLiteral("Confirmação"), text, QMessageBox::Yes | QMessageBox::No,
+               defaultButton == DefaultButton::Yes ? QMessageBox::Yes : QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+} // namespace fv::widgets

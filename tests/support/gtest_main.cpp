@@ -1,0 +1,10 @@
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // presenters are QObjects with signals
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,129 @@
+#include "common/scriptedmessageservice.h"
+#include "shell/errorhandler.h"
+#include "shell/ribbon.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/ribbonbar.h"
+#include "store/maindatamodule.h"
+#include "support/testhome.h"
+#include "sync/transfermodule.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace fv;
+using namespace fv::shell;
+
+namespace {
+struct Fixture {
+    test::TestHome home;
+    ScriptedMessageService messages;
+    store::MainDataModule data{home.settings(), messages};
+    sync::TransferModule transfer{data};
+    std::unique_ptr<ui::MainWindow> window;
+
+    Fixture()
+    {
+        auto db = home.createDatabase();
+        db->execute(u"INSERT INTO empresas (Codigo, Empresa, filial) VALUES ('010', 'Vesmarino Ltda', '00')");
+        db->execute(u"INSERT INTO vendedor (Codigo, PermiteAcessoKTR_FV) VALUES ('007', 'Sim')");
+        db.reset();
+        window = std::make_unique<ui::MainWindow>(data, transfer);
+        if (!window->create())
+            qFatal("main window not created");
+        window->show();
+    }
+};
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ribbonShowsEveryItemOfTheTable()
+    {
+        Fixture f;
+        ui::RibbonBar *ribbon = f.window->ribbon();
+        QCOMPARE(ribbon->count(), 2);
+        QCOMPARE(ribbon->tabText(0), QStringLiteral("Comercial"));
+        QCOMPARE(ribbon->tabText(1), QStringLiteral("Configurações"));
+        QCOMPARE(ribbon->currentIndex(), 0);
+        for (const RibbonItem &item : ribbonItems()) {
+            QAbstractButton *button = ribbon->button(item.name);
+            QVERIFY2(button, qPrintable(item.name));
+            QCOMPARE(button->text(), item.caption);
+            QCOMPARE(button->toolTip(), item.hint);
+            QCOMPARE(button->isEnabled(), item.enabledAtStart);
+        }
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("KTR-FV - Vesmarino - Força de Vendas"));
+        QCOMPARE(f.window->versionPanel()->text(), QStringLiteral("V.1.0.0.1"));
+    }
+
+    void maintenanceShortcutEnablesTheDatabaseItems()
+    {
+        Fixture f;
+        f.messages.answer(true);
+        f.messages.answer(true);
+        QTest::keyClick(f.window.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.messages.texts(), (QStringList{"Deseja realmente habilitar o modo restauração?", "Tem certeza?"}));
+        QVERIFY(f.window->ribbon()->button(commands::restaurarBanco)->isEnabled());
+        QVERIFY(f.window->ribbon()->button(commands::manutencaoBanco)->isEnabled());
+    }
+
+    void closingIsRefusedWhileAChildWindowIsOpen()
+    {
+        Fixture f;
+        QPointer<QMdiSubWindow> child = f.window->addChildWindow(new QTextEdit);
+        QVERIFY(!f.window->close());
+        QCOMPARE(f.messages.texts(), QStringList{"Feche todas as janelas, para poder sair da Aplicação."});
+        QVERIFY(f.data.isOpen());
+        child->close();
+        QTRY_VERIFY(!child);
+        QVERIFY(f.window->close());
+        QVERIFY(!f.data.isOpen());
+    }
+
+    void tabbedModeSwitchesTheWorkspace()
+    {
+        Fixture f;
+        QAbstractButton *toggle = f.window->ribbon()->button(commands::modoAbas);
+        QVERIFY(toggle->isCheckable());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(f.window->mdiArea()->viewMode(), QMdiArea::TabbedView);
+        QVERIFY(toggle->isChecked());
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(f.window->mdiArea()->viewMode(), QMdiArea::SubWindowView);
+    }
+
+    void errorHandlerEndsTheProgramEvenWithChildWindows()
+    {
+        Fixture f;
+        f.window->addChildWindow(new QTextEdit);
+        ErrorHandler handler(f.messages, f.data.session(), QStringLiteral("0800"), [&] { f.window->close(); });
+        f.messages.answer(true);
+        handler.handle(QStringLiteral("SQL Error: Lost Connection"));
+        QVERIFY(f.window->isVisible()); // reconnect answered Yes
+        handler.handle(QStringLiteral("Algo inesperado"));
+        QVERIFY(!f.window->isVisible());
+        QCOMPARE(f.data.session().saidaForcada, kForcedExit);
+    }
+
+    void restoreWithAChildWindowOpenKeepsTheWindow()
+    {
+        Fixture f;
+        f.messages.answer(true);
+        f.messages.answer(true);
+        f.window->presenter().enableMaintenanceMode();
+        f.window->addChildWindow(new QTextEdit);
+        QTest::mouseClick(f.window->ribbon()->button(commands::restaurarBanco), Qt::LeftButton);
+        QCOMPARE(f.data.db().scalar(u"select count(*) from empresas").toInt(), 0);
+        QVERIFY(f.window->isVisible());
+        QCOMPARE(f.messages.texts().last(), QStringLiteral("Feche todas as janelas, para poder sair da Aplicação."));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

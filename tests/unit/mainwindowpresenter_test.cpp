@@ -1,0 +1,330 @@
+#include "common/scriptedmessageservice.h"
+#include "shell/mainwindowpresenter.h"
+#include "shell/ribbon.h"
+#include "store/maindatamodule.h"
+#include "store/sqlerror.h"
+#include "support/testhome.h"
+#include "sync/transfermodule.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using namespace fv::shell;
+
+namespace {
+
+// Stands for the MDI frame: which windows are open and what was asked of it.
+struct FrameDouble : Workspace {
+    int openWindows = 0;
+    QList<Screen> opened, raised;
+    int closes = 0;
+
+    bool hasOpenWindows() const override { return openWindows > 0; }
+    bool bringToFront(Screen screen) override
+    {
+        if (!opened.contains(screen))
+            return false;
+        raised.append(screen);
+        return true;
+    }
+    void open(Screen screen) override { opened.append(screen); }
+    void closeMainWindow() override { ++closes; }
+};
+
+} // namespace
+
+struct MainWindowPresenterTest : testing::Test {
+    test::TestHome home;
+    ScriptedMessageService messages;
+    store::MainDataModule data{home.settings(), messages};
+    int seeds = 0;
+    sync::TransferModule transfer{data, [this] { return ++seeds, cacheSeedable; }};
+    FrameDouble frame;
+    bool online = true;
+    int onlineChecks = 0;
+    bool cacheSeedable = false;
+    QList<int> wizardModes;
+    QStringList initialLoads;
+    int credentialDialogs = 0;
+    std::unique_ptr<MainWindowPresenter> presenter;
+
+    void SetUp() override
+    {
+        auto db = home.createDatabase();
+        db->execute(u"INSERT INTO empresas (Codigo, Empresa, filial) VALUES ('010', 'Vesmarino Ltda', '00')");
+        db->execute(u"INSERT INTO parametros (filial, DoAuditoria) VALUES ('00', 'Sim')");
+        db->execute(u"INSERT INTO usuarios (login, senha) VALUES ('ana', 'x')");
+        db->execute(u"INSERT INTO vendedor (Codigo, LoginKTR_FV, PermiteAcessoKTR_FV, SyncObrigatoria) VALUES "
+                    u"('007', 'ana', 'Sim', 'Não')");
+        db->execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('01')");
+        for (const auto &[name, value] : {std::pair{"usuario", "ana"}, {"servidor", "Local"}, {"codigo", "010"},
+                                          {"filial", "00"}, {"empresa", "Vesmarino Ltda"}, {"id_user", "1"},
+                                          {"User_Vendedor", "007"}})
+            home.settings().setText(QString("Geral/Connection/") + name, value);
+    }
+
+    void create()
+    {
+        ShellServices services;
+        services.serverOnline = [this] { return ++onlineChecks, online; };
+        services.updateWizard = [this](int mode) { wizardModes.append(mode); return true; };
+        services.initialRegisterLoad = [this](const QString &uf) { initialLoads.append(uf); };
+        services.credentialsDialog = [this] { ++credentialDialogs; };
+        presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
+        ASSERT_TRUE(presenter->create());
+    }
+    void seedCache() { data.db().execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', NULL, 'cp', 1)"); }
+};
+
+TEST_F(MainWindowPresenterTest, CreationReadsTheHandOverAndTheSharedRows)
+{
+    create();
+    const SessionSettings &session = data.session();
+    EXPECT_EQ(session.usuarioAtual, "ANA");
+    EXPECT_EQ(session.servidorAtual, "LOCAL");
+    EXPECT_EQ(session.empresaAtual, "010");
+    EXPECT_EQ(session.vendedorAtual, "007");
+    EXPECT_TRUE(session.vendedorAtivo);
+    ASSERT_TRUE(data.parametros());
+    EXPECT_EQ(data.parametros()->text(u"DoAuditoria"), "Sim");
+    ASSERT_TRUE(data.usuario());
+    EXPECT_EQ(data.usuario()->text(u"login"), "ana");
+    EXPECT_EQ(presenter->statusVersion(), "V.1.0.0.1");
+}
+
+TEST_F(MainWindowPresenterTest, WithoutCompanyTheSellerIsInactive)
+{
+    home.openDatabase()->execute(u"DELETE FROM empresas");
+    create();
+    EXPECT_FALSE(data.session().vendedorAtivo);
+    EXPECT_EQ(data.session().vendedorAtual, "");
+    presenter->trigger(commands::pedidos);
+    EXPECT_EQ(messages.texts(), QStringList{"Usuário inativo! Entre em contato com o Supervisor de Vendas."});
+    EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Warning);
+    EXPECT_TRUE(frame.opened.isEmpty());
+}
+
+TEST_F(MainWindowPresenterTest, RibbonStartsWithTheTableStates)
+{
+    create();
+    for (const RibbonItem &item : ribbonItems())
+        EXPECT_EQ(presenter->isEnabled(item.name), item.enabledAtStart) << item.name.toStdString();
+    for (const QString &disabled : {commands::atualizaEstoque, commands::atualizaClientes, commands::atualizaFinanceiro,
+                                    commands::restaurarBanco, commands::manutencaoBanco})
+        EXPECT_FALSE(presenter->isEnabled(disabled)) << disabled.toStdString();
+}
+
+TEST_F(MainWindowPresenterTest, WorkingScreensNeedTheCacheAndOpenOnce)
+{
+    create();
+    presenter->trigger(commands::pedidos);
+    EXPECT_TRUE(frame.opened.isEmpty());
+    EXPECT_EQ(initialLoads, QStringList{""}); // the UF text is never filled
+    EXPECT_EQ(seeds, 1);
+
+    seedCache();
+    presenter->trigger(commands::pedidos);
+    presenter->trigger(commands::pedidos);
+    presenter->trigger(commands::clientes);
+    EXPECT_EQ(frame.opened, (QList<Screen>{Screen::Pedidos, Screen::Clientes}));
+    EXPECT_EQ(frame.raised, QList<Screen>{Screen::Pedidos});
+}
+
+TEST_F(MainWindowPresenterTest, UpdatesAreRefusedWhileAWindowIsOpen)
+{
+    create();
+    frame.openWindows = 1;
+    presenter->trigger(commands::atualizaTabelas);
+    EXPECT_EQ(messages.texts(), QStringList{"Feche todas as janelas, para poder atualizar so dados."});
+    EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Information);
+    EXPECT_TRUE(wizardModes.isEmpty());
+    EXPECT_EQ(onlineChecks, 0);
+}
+
+TEST_F(MainWindowPresenterTest, UpdateModeFollowsTheMandatorySyncAndThePendingImports)
+{
+    struct Case {
+        bool mandatory;
+        const char *importaCadastros;
+        const char *importaPedidos;
+        QList<int> modes; // registers, then orders
+    };
+    const Case cases[] = {
+        {false, "S", "S", {1, 2}},
+        {false, "N", "N", {3, 4}},
+        {false, "N", "S", {3, 2}},
+        {true, "N", "N", {1, 2}},
+    };
+    create();
+    seedCache();
+    for (const Case &c : cases) {
+        wizardModes.clear();
+        data.session().syncObrigatoriaAtiva = c.mandatory;
+        data.db().execute(u"UPDATE versao SET ImportaCadastros = ?, ImportaPedidos = ?",
+                          {c.importaCadastros, c.importaPedidos});
+        presenter->trigger(commands::atualizaTabelas);
+        presenter->trigger(commands::atualizaPedidos);
+        EXPECT_EQ(wizardModes, c.modes) << c.importaCadastros << c.importaPedidos << c.mandatory;
+    }
+    EXPECT_FALSE(data.session().atualizacaoEmCurso);
+    EXPECT_TRUE(data.db().tableExists(u"sqlite_stat1")); // optimised after each completed run
+}
+
+TEST_F(MainWindowPresenterTest, UpdateStopsWhenTheServerIsOfflineOrTheSellerInactive)
+{
+    create();
+    seedCache();
+    online = false;
+    presenter->trigger(commands::atualizaTabelas);
+    EXPECT_TRUE(wizardModes.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    online = true;
+    data.session().vendedorAtivo = false;
+    presenter->trigger(commands::atualizaTabelas);
+    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervisor de Vendas."});
+    messages.clear();
+    presenter->trigger(commands::atualizaPedidos); // the seller check comes first for orders
+    EXPECT_EQ(messages.texts(), QStringList{"Usuário inativo! Entre em contato com o Supervisor de Vendas."});
+    EXPECT_TRUE(wizardModes.isEmpty());
+}
+
+TEST_F(MainWindowPresenterTest, MaintenanceModeNeedsTwoYesAnswers)
+{
+    create();
+    QSignalSpy changes(presenter.get(), &MainWindowPresenter::enabledChanged);
+    for (const QList<bool> &answers : {QList<bool>{false}, QList<bool>{true, false}}) {
+        messages.clear();
+        for (bool answer : answers)
+            messages.answer(answer);
+        presenter->enableMaintenanceMode();
+        EXPECT_EQ(messages.shown().size(), answers.size());
+        EXPECT_FALSE(presenter->isEnabled(commands::restaurarBanco));
+        EXPECT_FALSE(presenter->isEnabled(commands::manutencaoBanco));
+    }
+    EXPECT_TRUE(changes.isEmpty());
+
+    messages.clear();
+    messages.answer(true);
+    messages.answer(true);
+    presenter->enableMaintenanceMode();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[0].text, "Deseja realmente habilitar o modo restauração?");
+    EXPECT_EQ(messages.shown()[1].text, "Tem certeza?");
+    EXPECT_EQ(messages.shown()[0].defaultButton, DefaultButton::No);
+    EXPECT_EQ(messages.shown()[1].defaultButton, DefaultButton::No);
+    EXPECT_TRUE(presenter->isEnabled(commands::restaurarBanco));
+    EXPECT_TRUE(presenter->isEnabled(commands::manutencaoBanco));
+    EXPECT_EQ(changes.size(), 2);
+}
+
+TEST_F(MainWindowPresenterTest, RestoreIsUnreachableUntilMaintenanceMode)
+{
+    create();
+    presenter->trigger(commands::restaurarBanco);
+    EXPECT_EQ(data.db().scalar(u"select count(*) from empresas").toInt(), 1);
+    EXPECT_EQ(frame.closes, 0);
+}
+
+TEST_F(MainWindowPresenterTest, RestoreEmptiesTheSellerTablesAndClosesTheWindow)
+{
+    create();
+    seedCache();
+    data.db().execute(u"UPDATE versao SET ImportaCadastros = 'N', ImportaPedidos = 'N'");
+    messages.answer(true);
+    messages.answer(true);
+    presenter->enableMaintenanceMode();
+    presenter->trigger(commands::restaurarBanco);
+    for (const char *table : {"controlecache", "vendedor", "vendedorsegmento", "empresas", "usuarios"})
+        EXPECT_EQ(data.db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 0) << table;
+    const store::Row versao = data.db().query(u"select * from versao").row(0);
+    EXPECT_EQ(versao.text(u"ImportaCadastros"), "S");
+    EXPECT_EQ(versao.text(u"ImportaPedidos"), "S");
+    EXPECT_EQ(frame.closes, 1);
+}
+
+TEST_F(MainWindowPresenterTest, FailedRestoreDeletesNothing)
+{
+    create();
+    messages.answer(true);
+    messages.answer(true);
+    presenter->enableMaintenanceMode();
+    data.db().executeScript(u"DROP TABLE vendedoruf");
+    EXPECT_THROW(presenter->trigger(commands::restaurarBanco), store::SqlError);
+    EXPECT_FALSE(data.db().inTransaction());
+    EXPECT_EQ(data.db().scalar(u"select count(*) from empresas").toInt(), 1);
+    EXPECT_EQ(data.db().scalar(u"select count(*) from vendedor").toInt(), 1);
+    EXPECT_EQ(frame.closes, 0);
+}
+
+TEST_F(MainWindowPresenterTest, CloseRules)
+{
+    create();
+    frame.openWindows = 1;
+    EXPECT_FALSE(presenter->queryClose());
+    EXPECT_EQ(messages.texts(), QStringList{"Feche todas as janelas, para poder sair da Aplicação."});
+    EXPECT_TRUE(data.isOpen());
+
+    data.session().saidaForcada = kForcedExit;
+    EXPECT_TRUE(presenter->queryClose());
+    EXPECT_EQ(data.db().scalar(u"select count(*) from auditoria").toInt(), 0); // no exit audit
+
+    data.session().saidaForcada = 0;
+    frame.openWindows = 0;
+    EXPECT_TRUE(presenter->queryClose());
+    EXPECT_FALSE(data.isOpen());
+    const store::Row audit = home.openDatabase()->query(u"select form, acesso from auditoria").row(0);
+    EXPECT_EQ(audit.text(u"form"), "Sistema");
+    EXPECT_EQ(audit.text(u"acesso"), "Saída");
+}
+
+TEST_F(MainWindowPresenterTest, ActivationDefinesTheSeller)
+{
+    create();
+    presenter->activate();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(data.session().segmentosVendedor, "\"01\"");
+}
+
+TEST_F(MainWindowPresenterTest, ActivationWithoutSellerAsksForCredentials)
+{
+    data.openConnection();
+    data.db().execute(u"DELETE FROM vendedor");
+    data.db().execute(u"DELETE FROM empresas");
+    data.closeConnection();
+    create();
+    data.session().loginCredencial = "ana";
+    data.session().senhaCredencial = "segredo";
+    presenter->activate();
+    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
+    EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
+    EXPECT_EQ(data.session().loginCredencial, "");
+    EXPECT_EQ(data.session().senhaCredencial, "");
+    EXPECT_EQ(credentialDialogs, 1);
+    EXPECT_TRUE(wizardModes.isEmpty());
+}
+
+TEST_F(MainWindowPresenterTest, ActivationIsSkippedDuringAnUpdate)
+{
+    data.openConnection();
+    data.db().execute(u"DELETE FROM vendedor");
+    data.closeConnection();
+    create();
+    data.session().atualizacaoEmCurso = true;
+    presenter->activate();
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(credentialDialogs, 0);
+}
+
+TEST_F(MainWindowPresenterTest, TabbedModeToggles)
+{
+    create();
+    QSignalSpy toggled(presenter.get(), &MainWindowPresenter::tabbedModeChanged);
+    presenter->trigger(commands::modoAbas);
+    presenter->trigger(commands::modoAbas);
+    ASSERT_EQ(toggled.size(), 2);
+    EXPECT_TRUE(toggled[0][0].toBool());
+    EXPECT_FALSE(toggled[1][0].toBool());
+}
