@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/programpaths.h"
 #include "store/settings.h"
+#include "support/qtprinters.h"
 
 #include <QTemporaryDir>
 

@@ -83,14 +83,14 @@ private Q_SLOTS:
         shell::ui::LoginDialog dialog(presenter);
         dialog.showServerPanel();
         dialog.show();
-        auto *add = dialog.serverPanel()->findChildren<QAbstractButton *>().at(0);
+        auto *add = dialog.findChild<QAbstractButton *>("spbtnvoltar");
         QCOMPARE(add->text(), QStringLiteral("+"));
+        QCOMPARE(add->toolTip(), QStringLiteral("Add novo Servidor"));
         QTest::mouseClick(add, Qt::LeftButton);
         QVERIFY(!add->isEnabled());
-        auto edits = dialog.serverPanel()->findChildren<QLineEdit *>();
-        QTest::keyClicks(edits.at(0), "10.0.0.9");
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("edtservidor"), "10.0.0.9");
         QCOMPARE(presenter.servers().current()->ipNome, QStringLiteral("10.0.0.9"));
-        auto *save = dialog.serverPanel()->findChild<QPushButton *>();
+        auto *save = dialog.findChild<QPushButton *>("BtnSalvar");
         QCOMPARE(save->text(), QStringLiteral("Salvar"));
         QVERIFY(save->isEnabled());
         QTest::mouseClick(save, Qt::LeftButton);

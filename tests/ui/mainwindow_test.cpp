@@ -67,6 +67,8 @@ private Q_SLOTS:
         Fixture f;
         f.messages.answer(true);
         f.messages.answer(true);
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QTest::keyClick(f.window.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f.messages.texts(), (QStringList{"Deseja realmente habilitar o modo restauração?", "Tem certeza?"}));
         QVERIFY(f.window->ribbon()->button(commands::restaurarBanco)->isEnabled());

@@ -42,9 +42,12 @@ QWidget *LoginDialog::buildLoginPanel()
     auto *panel = new QWidget;
     auto *form = new QFormLayout;
     m_company = new QComboBox;
+    m_company->setObjectName(QStringLiteral("CmbEmpresa"));
     m_company->setMinimumWidth(320);
     m_user = new QLineEdit;
+    m_user->setObjectName(QStringLiteral("edtnome"));
     m_password = new QLineEdit;
+    m_password->setObjectName(QStringLiteral("edtsenha"));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226"));
     m_server = new QLabel(QStringLiteral("Não configurado."));
@@ -55,8 +58,10 @@ QWidget *LoginDialog::buildLoginPanel()
     form->addRow(QStringLiteral("Servidor:"), m_server);
 
     m_connect = new QPushButton(QStringLiteral("Conectar"));
+    m_connect->setObjectName(QStringLiteral("btnconecta"));
     m_connect->setDefault(true);
     m_quit = new QPushButton(QStringLiteral("Sair"));
+    m_quit->setObjectName(QStringLiteral("btnsair"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_connect);
@@ -90,10 +95,13 @@ QWidget *LoginDialog::buildServerPanel()
     m_serverGrid->horizontalHeader()->setStretchLastSection(true);
 
     m_serverAddress = new QLineEdit;
+    m_serverAddress->setObjectName(QStringLiteral("edtservidor"));
     m_serverAddress->setMaxLength(40);
     m_serverPort = new QLineEdit;
+    m_serverPort->setObjectName(QStringLiteral("EdtPorta"));
     m_serverPort->setValidator(new QIntValidator(0, 65535, m_serverPort));
     m_serverDescription = new QLineEdit;
+    m_serverDescription->setObjectName(QStringLiteral("EdtObs"));
     m_serverDescription->setMaxLength(40);
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("IP ou Nome"), m_serverAddress);
@@ -101,12 +109,15 @@ QWidget *LoginDialog::buildServerPanel()
     fields->addRow(QStringLiteral("Descrição"), m_serverDescription);
 
     m_addServer = new QToolButton;
+    m_addServer->setObjectName(QStringLiteral("spbtnvoltar"));
     m_addServer->setText(QStringLiteral("+"));
     m_addServer->setToolTip(QStringLiteral("Add novo Servidor"));
     m_removeServer = new QToolButton;
+    m_removeServer->setObjectName(QStringLiteral("BtnRemover"));
     m_removeServer->setText(QStringLiteral("-"));
     m_removeServer->setToolTip(QStringLiteral("Remover Servidor"));
     m_saveServers = new QPushButton(QStringLiteral("Salvar"));
+    m_saveServers->setObjectName(QStringLiteral("BtnSalvar"));
     m_saveServers->setToolTip(QStringLiteral("Salvar alterações"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_addServer);
