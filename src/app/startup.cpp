@@ -15,6 +15,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 namespace fv::app {
@@ -28,7 +29,7 @@ bool installPortugueseTranslation(QTranslator &translator)
     return true;
 }
 
-int runProgram(int argc, char **argv)
+int runProgram(int argc, char **argv, const StartupHooks &hooks)
 {
     widgets::FvApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorindal"));
@@ -57,6 +58,8 @@ int runProgram(int argc, char **argv)
             return 1;
         shell::ui::LoginDialog dialog(login);
         closeProgram = [&] { dialog.done(QDialog::Rejected); };
+        if (hooks.loginShown)
+            QTimer::singleShot(0, &dialog, [&] { hooks.loginShown(login); });
         dialog.exec();
         accepted = login.accepted();
     }
@@ -78,6 +81,8 @@ int runProgram(int argc, char **argv)
         return 1;
     }
     window.showMaximized();
+    if (hooks.mainWindowShown)
+        QTimer::singleShot(0, &window, [&] { hooks.mainWindowShown(window); });
     return app.exec();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
+
+class QMainWindow;
 class QTranslator;
 
-namespace fv {
-class MessageService;
+namespace fv::shell {
+class LoginPresenter;
 }
 
 namespace fv::app {
@@ -12,8 +15,14 @@ namespace fv::app {
 // false when the translation could not be loaded.
 bool installPortugueseTranslation(QTranslator &translator);
 
+// Lets a measuring harness take the user's place; the program itself passes none.
+struct StartupHooks {
+    std::function<void(shell::LoginPresenter &)> loginShown;
+    std::function<void(QMainWindow &)> mainWindowShown;
+};
+
 // The program's start: login, then the data modules and the main window, then
 // the event loop. Returns the process exit code.
-int runProgram(int argc, char **argv);
+int runProgram(int argc, char **argv, const StartupHooks &hooks = {});
 
 } // namespace fv::app

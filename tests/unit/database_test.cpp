@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -122,6 +123,24 @@ TEST(LocalDatabase, FolderThatCannotHoldTheFileIsReportedByName)
     ASSERT_FALSE(opened);
     EXPECT_TRUE(opened.error().startsWith("Não foi possível criar o banco de dados")) << opened.error().toStdString();
     EXPECT_TRUE(opened.error().contains("fvdb.3db"));
+}
+
+TEST(LocalDatabase, ReadOnlyFolderIsReportedBeforeAnythingIsWritten)
+{
+    test::TestHome home;
+    home.createDatabase();
+    const QString folder = QFileInfo(home.databaseFile()).absolutePath();
+    // Root ignores permission bits, so the folder is made immutable instead.
+    if (QProcess::execute("chattr", {"+i", folder}) != 0)
+        GTEST_SKIP() << "chattr cannot make the folder read-only here";
+    const QByteArray before = digest(home.databaseFile());
+    auto opened = openLocalDatabase(home.databaseFile(), databaseKey(home.settings()));
+    QProcess::execute("chattr", {"-i", folder});
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(opened.error().contains("somente leitura") || opened.error().contains("permitem gravação"))
+        << opened.error();
+    EXPECT_TRUE(opened.error().contains(QDir::toNativeSeparators(home.databaseFile())));
+    EXPECT_EQ(digest(home.databaseFile()), before);
 }
 
 TEST(LocalDatabase, SecondConnectionIsRefusedWhileTheFirstHoldsTheFile)
