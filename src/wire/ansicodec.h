@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace fv::wire {
+
+// The server's 8-bit strings: Windows-1252 on a Brazilian server unless set otherwise.
+class AnsiCodec {
+public:
+    explicit AnsiCodec(QString codePage = QStringLiteral("windows-1252"));
+
+    const QString &codePage() const { return m_codePage; }
+    QString decode(const QByteArray &bytes) const;
+    QByteArray encode(const QString &text) const; // characters outside the code page become '?'
+
+private:
+    QString m_codePage;
+};
+
+} // namespace fv::wire

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "wire/fdtypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace fv::wire {
+
+struct FdProperty {
+    QString name;
+    FdPropertyKind kind = FdPropertyKind::Boolean;
+    QVariant value; // bool, qint32, quint32, QString (an enum's full name, or a text)
+};
+
+// One column value of a row version. `raw` keeps the bytes exactly as read so
+// that a decoded document is written back unchanged; it is empty for values
+// built in code.
+struct FdRowValue {
+    int column = 0;
+    QVariant value;
+    QByteArray raw;
+};
+
+// A node of FireDAC's object tree. Properties and child objects keep their
+// order: child i was written after the first childPositions[i] properties.
+struct FdObject {
+    QString name;
+    QList<FdProperty> properties;
+    std::vector<FdObject> children;
+    QList<int> childPositions;
+    QList<FdRowValue> values; // Original, Current and Proposed only
+
+    explicit FdObject(QString objectName = {}) : name(std::move(objectName)) {}
+
+    FdObject &addChild(FdObject child);
+    void addProperty(const QString &propertyName, FdPropertyKind kind, const QVariant &value);
+    const FdProperty *property(QStringView propertyName) const;
+    QVariant propertyValue(QStringView propertyName, const QVariant &fallback = {}) const;
+    const FdObject *child(QStringView childName) const;
+};
+
+// A whole binary-storage document ("ADBS").
+struct FdDocument {
+    quint16 version = 15;
+    QByteArray padding = QByteArray(2, '\0'); // bytes 6 and 7, content undefined
+    FdObject root{QStringLiteral("Manager")};
+};
+
+} // namespace fv::wire

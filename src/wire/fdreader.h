@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/result.h"
+#include "wire/ansicodec.h"
+#include "wire/fddocument.h"
+
+namespace fv::wire {
+
+// Reads a FireDAC binary-storage document. Every failure names what is wrong
+// and the byte offset where it was found; nothing is allocated beyond what the
+// input can hold.
+Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi = AnsiCodec());
+
+// Writes a document back. Dictionary indexes are given in order of first use,
+// so a document read and written again comes out byte for byte the same
+// (bytes 6 and 7 are kept as read).
+Result<QByteArray> writeDocument(const FdDocument &document, const AnsiCodec &ansi = AnsiCodec());
+
+} // namespace fv::wire

@@ -1,0 +1,139 @@
+#include "wire/fdtables.h"
+
+namespace fv::wire {
+
+namespace {
+
+FdColumn columnOf(const FdObject &column)
+{
+    FdColumn result;
+    result.name = column.propertyValue(u"Name").toString();
+    result.type = typeFromName(column.propertyValue(u"DataType").toString()).value_or(FdDataType::Unknown);
+    result.size = column.propertyValue(u"Size").toInt();
+    result.precision = column.propertyValue(u"Precision").toInt();
+    result.scale = column.propertyValue(u"Scale").toInt();
+    result.nullable = column.propertyValue(u"AllowNull", false).toBool();
+    return result;
+}
+
+QVariantList valuesOf(const FdObject &version, qsizetype columnCount)
+{
+    QVariantList values(columnCount);
+    for (const FdRowValue &value : version.values)
+        if (value.column < columnCount)
+            values[value.column] = value.value;
+    return values;
+}
+
+FdObject columnObject(const FdColumn &column, int index)
+{
+    using K = FdPropertyKind;
+    FdObject object(QStringLiteral("Column"));
+    object.addProperty(QStringLiteral("Name"), K::String, column.name);
+    object.addProperty(QStringLiteral("SourceName"), K::String, column.name);
+    object.addProperty(QStringLiteral("SourceID"), K::Int32, index + 1);
+    object.addProperty(QStringLiteral("DataType"), K::Enum, enumName(column.type));
+    if (column.precision > 0)
+        object.addProperty(QStringLiteral("Precision"), K::Int32, column.precision);
+    if (column.scale > 0)
+        object.addProperty(QStringLiteral("Scale"), K::Int32, column.scale);
+    if (column.size > 0)
+        object.addProperty(QStringLiteral("Size"), K::Int32, column.size);
+    object.addProperty(QStringLiteral("Searchable"), K::Boolean, true);
+    if (column.nullable)
+        object.addProperty(QStringLiteral("AllowNull"), K::Boolean, true);
+    if (isLateColumn(column.type))
+        object.addProperty(QStringLiteral("BlobData"), K::Boolean, true);
+    object.addProperty(QStringLiteral("Base"), K::Boolean, true);
+    if (column.nullable)
+        object.addProperty(QStringLiteral("OAllowNull"), K::Boolean, true);
+    object.addProperty(QStringLiteral("OInUpdate"), K::Boolean, true);
+    object.addProperty(QStringLiteral("OInWhere"), K::Boolean, true);
+    object.addProperty(QStringLiteral("OriginColName"), K::String, column.name);
+    return object;
+}
+
+} // namespace
+
+QList<FdTable> tablesOf(const FdDocument &document)
+{
+    QList<FdTable> tables;
+    const FdObject *tableList = document.root.child(u"TableList");
+    if (!tableList)
+        return tables;
+    for (const FdObject &table : tableList->children) {
+        if (table.name != u"Table")
+            continue;
+        FdTable result;
+        result.name = table.propertyValue(u"Name").toString();
+        if (const FdObject *columns = table.child(u"ColumnList"))
+            for (const FdObject &column : columns->children)
+                if (column.name == u"Column")
+                    result.columns.append(columnOf(column));
+        if (const FdObject *rows = table.child(u"RowList")) {
+            for (const FdObject &row : rows->children) {
+                const FdObject *version = row.child(u"Current");
+                if (!version)
+                    version = row.child(u"Original");
+                result.rows.append(version ? valuesOf(*version, result.columns.size())
+                                           : QVariantList(result.columns.size()));
+                result.rowStates.append(row.propertyValue(u"RowState", QStringLiteral("rsUnchanged")).toString());
+            }
+        }
+        tables.append(std::move(result));
+    }
+    return tables;
+}
+
+Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version)
+{
+    using K = FdPropertyKind;
+    FdDocument document;
+    document.version = version;
+    document.root.addProperty(QStringLiteral("UpdatesRegistry"), K::Boolean, true);
+    FdObject &tableList = document.root.addChild(FdObject(QStringLiteral("TableList")));
+    for (int t = 0; t < tables.size(); ++t) {
+        const FdTable &source = tables.at(t);
+        FdObject &table = tableList.addChild(FdObject(QStringLiteral("Table")));
+        table.addProperty(QStringLiteral("Name"), K::String, source.name);
+        table.addProperty(QStringLiteral("SourceName"), K::String, source.name);
+        table.addProperty(QStringLiteral("TabID"), K::Int32, t);
+        table.addProperty(QStringLiteral("EnforceConstraints"), K::Boolean, false);
+        table.addProperty(QStringLiteral("MinimumCapacity"), K::Int32, 50);
+        table.addProperty(QStringLiteral("CheckNotNull"), K::Boolean, false);
+
+        FdObject &columns = table.addChild(FdObject(QStringLiteral("ColumnList")));
+        for (int c = 0; c < source.columns.size(); ++c) {
+            const FdColumn &column = source.columns.at(c);
+            if (column.type == FdDataType::Unknown)
+                return Failure{QStringLiteral("a coluna \"%1\" não tem tipo").arg(column.name)};
+            columns.addChild(columnObject(column, c));
+        }
+        table.addChild(FdObject(QStringLiteral("ConstraintList")));
+        table.addChild(FdObject(QStringLiteral("ViewList")));
+
+        // Late (blob-like) columns are written after all the others.
+        QList<int> order;
+        for (int pass = 0; pass < 2; ++pass)
+            for (int c = 0; c < source.columns.size(); ++c)
+                if (isLateColumn(source.columns.at(c).type) == (pass == 1))
+                    order.append(c);
+
+        FdObject &rows = table.addChild(FdObject(QStringLiteral("RowList")));
+        for (int r = 0; r < source.rows.size(); ++r) {
+            const QVariantList &values = source.rows.at(r);
+            FdObject &row = rows.addChild(FdObject(QStringLiteral("Row")));
+            row.addProperty(QStringLiteral("RowID"), K::UInt32, quint32(r));
+            FdObject &original = row.addChild(FdObject(QStringLiteral("Original")));
+            for (int c : order)
+                if (c < values.size() && !values.at(c).isNull())
+                    original.values.append({c, values.at(c), {}});
+        }
+    }
+    document.root.addChild(FdObject(QStringLiteral("RelationList")));
+    FdObject &journal = document.root.addChild(FdObject(QStringLiteral("UpdatesJournal")));
+    journal.addChild(FdObject(QStringLiteral("Changes")));
+    return document;
+}
+
+} // namespace fv::wire

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <QByteArray>
+
+namespace fv::wire {
+
+// The text form of a dataset: base64 (76-character lines joined by CR LF) of a
+// zlib stream of the binary-storage document.
+QByteArray encodePayload(const QByteArray &document);
+
+struct PayloadLimits {
+    qint64 maximumInflatedBytes = qint64(1) << 30; // 1 GiB
+};
+
+// Accepts lines or no lines, and a document without the zlib layer.
+Result<QByteArray> decodePayload(const QByteArray &text, const PayloadLimits &limits = {});
+
+Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes);
+QByteArray deflate(const QByteArray &plain);
+
+} // namespace fv::wire
