@@ -1,0 +1,57 @@
+#include "support/qtprinters.h"
+#include "wire/rowsetconversion.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace fv::wire;
+
+TEST(RowSetConversion, ValuesTakeTheFormsTheLocalTablesStore)
+{
+    FdTable table{"QClientes",
+                  {{"Codigo", FdDataType::AnsiString, 6},
+                   {"Limite", FdDataType::FmtBCD, 0, 18, 2},
+                   {"Saldo", FdDataType::Currency},
+                   {"DHUA", FdDataType::DateTime},
+                   {"Nascimento", FdDataType::Date},
+                   {"Hora", FdDataType::Time},
+                   {"Ativo", FdDataType::Boolean},
+                   {"Id", FdDataType::GUID}},
+                  {},
+                  {}};
+    table.rows = {{"000001", "1500.50", "12.3456", QDateTime({2026, 12, 14}, {8, 30, 15, 250}, Qt::UTC), QDate(1980, 2, 29),
+                   QTime(23, 5, 9, 999), true, QUuid("{00112233-4455-6677-8899-aabbccddeeff}")},
+                  {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}};
+    const fv::store::RowSet rows = toRowSet(table);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.columns().names(), (QStringList{"Codigo", "Limite", "Saldo", "DHUA", "Nascimento", "Hora", "Ativo", "Id"}));
+    EXPECT_EQ(rows.columns().at(1).declaredType, "FmtBCD");
+    EXPECT_EQ(rows.value(0, u"codigo"), QVariant("000001"));
+    EXPECT_EQ(rows.value(0, u"Limite"), QVariant(1500.5));
+    EXPECT_EQ(rows.value(0, u"Saldo"), QVariant(12.3456));
+    EXPECT_EQ(rows.value(0, u"DHUA"), QVariant("2026-12-14 08:30:15"));
+    EXPECT_EQ(rows.value(0, u"Nascimento"), QVariant("1980-02-29"));
+    EXPECT_EQ(rows.value(0, u"Hora"), QVariant("23:05:09"));
+    EXPECT_EQ(rows.value(0, u"Ativo"), QVariant(true));
+    EXPECT_EQ(rows.value(0, u"Id"), QVariant("{00112233-4455-6677-8899-aabbccddeeff}"));
+    for (int c = 0; c < rows.columns().size(); ++c)
+        EXPECT_TRUE(rows.value(1, c).isNull()) << c;
+}
+
+TEST(RowSetConversion, RowsWeProduceGetTypesFromTheirDeclaredTypes)
+{
+    fv::store::RowSet rows(std::make_shared<const fv::store::ColumnSet>(QList<fv::store::Column>{
+        {"Codigo", "TEXT"}, {"Qtde", "INTEGER"}, {"Preco", "REAL"}, {"Emissao", "DATE"}, {"Foto", "BLOB"}, {"Expr", ""}}));
+    rows.append({"A", 3, 2.5, "2026-12-14", QByteArray("x"), 7});
+    const FdTable table = fromRowSet(rows, "movim");
+    ASSERT_EQ(table.columns.size(), 6);
+    EXPECT_EQ(table.columns[0].type, FdDataType::WideString);
+    EXPECT_EQ(table.columns[1].type, FdDataType::Int64);
+    EXPECT_EQ(table.columns[2].type, FdDataType::Double);
+    EXPECT_EQ(table.columns[3].type, FdDataType::Date);
+    EXPECT_EQ(table.columns[4].type, FdDataType::Blob);
+    EXPECT_EQ(table.columns[5].type, FdDataType::Int64); // no declared type: from the value
+    EXPECT_EQ(table.rows[0][3], QVariant(QDate(2026, 12, 14)));
+}
