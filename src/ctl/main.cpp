@@ -1,5 +1,6 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
 #include "ctl/dbcommands.h"
+#include "ctl/payloadcommands.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,14 @@ const QList<Command> &commands()
          ctl::initDatabase},
         {{QStringLiteral("db"), QStringLiteral("check")},
          QStringLiteral("abre o banco com a chave e verifica a sua integridade"), ctl::checkDatabase},
+        {{QStringLiteral("payload"), QStringLiteral("dump")},
+         QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
+                        "DataSnap"),
+         ctl::dumpPayload},
+        {{QStringLiteral("payload"), QStringLiteral("recode")},
+         QStringLiteral("ENTRADA SAIDA: lê um arquivo FireDAC e grava-o de novo"), ctl::recodePayload},
+        {{QStringLiteral("payload"), QStringLiteral("encode")},
+         QStringLiteral("JSON SAIDA: monta um arquivo FireDAC a partir do JSON de \"payload dump\""), ctl::encodePayload},
     };
     return list;
 }
@@ -33,7 +42,7 @@ void usage(QTextStream &out)
     out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
            "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n\nComandos:\n";
     for (const Command &command : commands())
-        out << "  " << command.words.join(u' ').leftJustified(14) << command.summary << '\n';
+        out << "  " << command.words.join(u' ').leftJustified(16) << command.summary << '\n';
     out.flush();
 }
 

@@ -36,6 +36,8 @@ inline const QString connectionGroup = QStringLiteral("Geral/Connection/");
 inline const QString programFolder = QStringLiteral("Geral/PastaPrograma");
 inline const QString databaseKey = QStringLiteral("Geral/BancoDados/Chave");
 inline const QString supportPhone = QStringLiteral("Geral/Suporte/Telefone");
+inline const QString serverCodePage = QStringLiteral("Geral/Servidor/PaginaDeCodigo");      // 8-bit texts
+inline const QString payloadLimit = QStringLiteral("Geral/Servidor/LimiteDescompactado"); // bytes
 } // namespace keys
 
 // Built-in values that ship with the program; each can be replaced by its setting.

@@ -65,6 +65,8 @@ QByteArray encodePayload(const QByteArray &document)
 
 Result<QByteArray> decodePayload(const QByteArray &text, const PayloadLimits &limits)
 {
+    if (text.startsWith("ADBS"))
+        return text; // not base64 at all: the document itself
     QByteArray compact;
     compact.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -75,8 +77,6 @@ Result<QByteArray> decodePayload(const QByteArray &text, const PayloadLimits &li
             continue; // "\/" from JSON text that was not unescaped
         compact.append(c);
     }
-    if (compact.startsWith("ADBS"))
-        return compact; // not base64 at all: the document itself
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return Failure{QStringLiteral("base64 inválido no conteúdo do dataset")};

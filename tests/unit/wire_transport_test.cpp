@@ -28,7 +28,7 @@ TEST(Payload, Base64LinesOverZlib)
 
 TEST(Payload, ReadingIsTolerant)
 {
-    const QByteArray document = "ADBS" + QByteArray(100, '\1');
+    const QByteArray document = "ADBS" + QByteArray(100, '\1') + "\r\n \t\\/"; // binary bytes that look like text
     const QByteArray noBreaks = deflate(document).toBase64();
     const QByteArray jsonEscaped = QByteArray(noBreaks).replace("/", "\\/");
     const QByteArray padded = "  " + encodePayload(document) + "\r\n";
