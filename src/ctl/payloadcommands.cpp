@@ -2,6 +2,7 @@
 
 #include "store/settings.h"
 #include "wire/datasetlist.h"
+#include "wire/decoding.h"
 #include "wire/fddump.h"
 #include "wire/fdreader.h"
 #include "wire/payload.h"
@@ -50,13 +51,7 @@ Result<void> writeFile(const QString &path, const QByteArray &bytes)
 
 Result<QList<wire::FdTable>> tablesOfPayload(const QByteArray &text, const WireSettings &settings)
 {
-    Result<QByteArray> document = wire::decodePayload(text, settings.limits);
-    if (!document)
-        return Failure{document.error()};
-    Result<wire::FdDocument> read = wire::readDocument(document.value(), settings.ansi);
-    if (!read)
-        return Failure{read.error()};
-    return wire::tablesOf(read.value());
+    return wire::tablesOfPayload(text, settings.ansi, settings.limits);
 }
 
 // A binary document, a payload text, or a saved DataSnap answer in any layout.

@@ -23,11 +23,11 @@ bool isCp1252(const QString &codePage)
 
 } // namespace
 
-AnsiCodec::AnsiCodec(QString codePage) : m_codePage(std::move(codePage)) {}
+AnsiCodec::AnsiCodec(QString codePage) : m_codePage(std::move(codePage)), m_isCp1252(isCp1252(m_codePage)) {}
 
-QString AnsiCodec::decode(const QByteArray &bytes) const
+QString AnsiCodec::decode(QByteArrayView bytes) const
 {
-    if (isCp1252(m_codePage)) {
+    if (m_isCp1252) {
         QString text(bytes.size(), Qt::Uninitialized);
         QChar *out = text.data();
         for (const char c : bytes) {
@@ -38,13 +38,13 @@ QString AnsiCodec::decode(const QByteArray &bytes) const
     }
     QStringDecoder decoder(m_codePage.toLatin1().constData());
     if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(bytes.data(), bytes.size());
     return decoder.decode(bytes);
 }
 
 QByteArray AnsiCodec::encode(const QString &text) const
 {
-    if (isCp1252(m_codePage)) {
+    if (m_isCp1252) {
         static const QHash<char16_t, char> high = [] {
             QHash<char16_t, char> map;
             for (int i = 0; i < 32; ++i)

@@ -11,11 +11,12 @@ public:
     explicit AnsiCodec(QString codePage = QStringLiteral("windows-1252"));
 
     const QString &codePage() const { return m_codePage; }
-    QString decode(const QByteArray &bytes) const;
+    QString decode(QByteArrayView bytes) const;
     QByteArray encode(const QString &text) const; // characters outside the code page become '?'
 
 private:
     QString m_codePage;
+    bool m_isCp1252;
 };
 
 } // namespace fv::wire

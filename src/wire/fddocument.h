@@ -17,13 +17,10 @@ struct FdProperty {
     QVariant value; // bool, qint32, quint32, QString (an enum's full name, or a text)
 };
 
-// One column value of a row version. `raw` keeps the bytes exactly as read so
-// that a decoded document is written back unchanged; it is empty for values
-// built in code.
+// One column value of a row version built in code.
 struct FdRowValue {
     int column = 0;
     QVariant value;
-    QByteArray raw;
 };
 
 // A node of FireDAC's object tree. Properties and child objects keep their
@@ -33,7 +30,13 @@ struct FdObject {
     QList<FdProperty> properties;
     std::vector<FdObject> children;
     QList<int> childPositions;
-    QList<FdRowValue> values; // Original, Current and Proposed only
+    // Row versions (Original, Current, Proposed) only. The values of a version
+    // read from a document stay encoded where they are in the document's bytes
+    // (column index and value, repeated) and are decoded when the rows are asked
+    // for; a version built in code holds its values instead.
+    qsizetype encodedOffset = 0;
+    qsizetype encodedSize = 0;
+    QList<FdRowValue> values;
 
     explicit FdObject(QString objectName = {}) : name(std::move(objectName)) {}
 
@@ -49,6 +52,12 @@ struct FdDocument {
     quint16 version = 15;
     QByteArray padding = QByteArray(2, '\0'); // bytes 6 and 7, content undefined
     FdObject root{QStringLiteral("Manager")};
+    QByteArray source; // the bytes the document was read from, shared, not copied
+
+    QByteArrayView encodedValues(const FdObject &version) const
+    {
+        return QByteArrayView(source).sliced(version.encodedOffset, version.encodedSize);
+    }
 };
 
 } // namespace fv::wire

@@ -95,6 +95,7 @@ public:
         if (m_offset != m_end)
             return fail(m_offset, QStringLiteral("dados depois do objeto raiz"));
         document.root = std::move(root).value();
+        document.source = m_data;
         return document;
     }
 
@@ -142,7 +143,11 @@ private:
         m_offset += 2;
         FdObject object(objectName.value());
         m_columns.enter(object.name);
-        const bool rowVersion = isRowVersion(object.name);
+        if (isRowVersion(object.name)) {
+            if (Result<void> values = readRowValues(object, start); !values)
+                return Failure{values.error()};
+            return object;
+        }
 
         for (;;) {
             if (!has(1))
@@ -159,9 +164,8 @@ private:
                 object.addChild(std::move(child).value());
                 continue;
             }
-            Result<void> item = rowVersion ? readRowValue(object) : readProperty(object);
-            if (!item)
-                return Failure{item.error()};
+            if (Result<void> property = readProperty(object); !property)
+                return Failure{property.error()};
         }
         m_columns.leave(object);
         return object;
@@ -222,22 +226,32 @@ private:
         return {};
     }
 
-    Result<void> readRowValue(FdObject &version)
+    // Checks the values of a row version and keeps them encoded; they are
+    // decoded only when the table's rows are asked for.
+    Result<void> readRowValues(FdObject &version, qsizetype objectStart)
     {
-        const qsizetype start = m_offset;
-        if (!has(2))
-            return fail(start, QStringLiteral("valor de linha truncado"));
-        const int column = readLE<quint16>(m_data.constData() + m_offset);
-        const FdValueFormat *format = m_columns.column(column);
-        if (!format)
-            return fail(start, QStringLiteral("coluna %1 inexistente na tabela").arg(column));
-        m_offset += 2;
-        qsizetype at = m_offset;
-        Result<QVariant> value = m_values.read(QByteArrayView(m_data.constData(), m_end), at, *format);
-        if (!value)
-            return fail(start, value.error());
-        version.values.append({column, value.value(), m_data.mid(m_offset, at - m_offset)});
-        m_offset = at;
+        const qsizetype first = m_offset;
+        const QByteArrayView body(m_data.constData(), m_end);
+        for (;;) {
+            if (!has(1))
+                return fail(objectStart, QStringLiteral("objeto '%1' sem fim").arg(version.name));
+            if (quint8(m_data[m_offset]) == kEndObject)
+                break;
+            const qsizetype start = m_offset;
+            if (!has(2))
+                return fail(start, QStringLiteral("valor de linha truncado"));
+            const int column = readLE<quint16>(m_data.constData() + m_offset);
+            const FdValueFormat *format = m_columns.column(column);
+            if (!format)
+                return fail(start, QStringLiteral("coluna %1 inexistente na tabela").arg(column));
+            m_offset += 2;
+            if (Result<void> value = m_values.skip(body, m_offset, *format); !value)
+                return fail(start, value.error());
+        }
+        version.encodedOffset = first;
+        version.encodedSize = m_offset - first;
+        ++m_offset;
+        m_columns.leave(version);
         return {};
     }
 
@@ -255,6 +269,7 @@ public:
 
     Result<QByteArray> write(const FdDocument &document)
     {
+        m_source = &document;
         QByteArray body;
         if (Result<void> root = writeObject(document.root, body); !root)
             return Failure{root.error()};
@@ -306,6 +321,8 @@ private:
                 return children;
             writeProperty(object.properties.at(i), out);
         }
+        if (object.encodedSize > 0)
+            out.append(m_source->encodedValues(object));
         for (const FdRowValue &value : object.values)
             if (Result<void> written = writeRowValue(value, out); !written)
                 return written;
@@ -353,10 +370,6 @@ private:
         if (!format)
             return Failure{QStringLiteral("valor para a coluna %1, que a tabela não tem").arg(value.column)};
         appendLE(out, quint16(value.column));
-        if (!value.raw.isEmpty()) {
-            out.append(value.raw);
-            return {};
-        }
         Result<QByteArray> bytes = m_values.write(value.value, *format);
         if (!bytes)
             return Failure{bytes.error()};
@@ -365,6 +378,7 @@ private:
     }
 
     FdValueCodec m_values;
+    const FdDocument *m_source = nullptr;
     QStringList m_dictionary;
     QHash<QString, int> m_indexes;
     ColumnTracker m_columns;

@@ -1,5 +1,9 @@
 #include "wire/fdtables.h"
 
+#include "wire/fdvalues.h"
+
+#include <QtEndian>
+
 namespace fv::wire {
 
 namespace {
@@ -16,12 +20,25 @@ FdColumn columnOf(const FdObject &column)
     return result;
 }
 
-QVariantList valuesOf(const FdObject &version, qsizetype columnCount)
+QVariantList valuesOf(const FdObject &version, QByteArrayView encoded, const QList<FdColumn> &columns,
+                      const FdValueCodec &codec)
 {
-    QVariantList values(columnCount);
+    QVariantList values(columns.size());
     for (const FdRowValue &value : version.values)
-        if (value.column < columnCount)
+        if (value.column < columns.size())
             values[value.column] = value.value;
+    // Encoded values were checked when the document was read.
+    for (qsizetype at = 0; at + 2 <= encoded.size();) {
+        const int column = qFromLittleEndian<quint16>(encoded.data() + at);
+        at += 2;
+        if (column >= columns.size())
+            break;
+        const FdColumn &format = columns.at(column);
+        Result<QVariant> value = codec.read(encoded, at, {format.type, format.precision, format.scale});
+        if (!value)
+            break;
+        values[column] = std::move(value).value();
+    }
     return values;
 }
 
@@ -55,8 +72,9 @@ FdObject columnObject(const FdColumn &column, int index)
 
 } // namespace
 
-QList<FdTable> tablesOf(const FdDocument &document)
+QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
 {
+    const FdValueCodec codec(ansi);
     QList<FdTable> tables;
     const FdObject *tableList = document.root.child(u"TableList");
     if (!tableList)
@@ -71,11 +89,14 @@ QList<FdTable> tablesOf(const FdDocument &document)
                 if (column.name == u"Column")
                     result.columns.append(columnOf(column));
         if (const FdObject *rows = table.child(u"RowList")) {
+            // Measured: decoding on a second thread was slower, both threads waiting on the allocator.
+            result.rows.reserve(qsizetype(rows->children.size()));
+            result.rowStates.reserve(qsizetype(rows->children.size()));
             for (const FdObject &row : rows->children) {
                 const FdObject *version = row.child(u"Current");
                 if (!version)
                     version = row.child(u"Original");
-                result.rows.append(version ? valuesOf(*version, result.columns.size())
+                result.rows.append(version ? valuesOf(*version, document.encodedValues(*version), result.columns, codec)
                                            : QVariantList(result.columns.size()));
                 result.rowStates.append(row.propertyValue(u"RowState", QStringLiteral("rsUnchanged")).toString());
             }
@@ -127,7 +148,7 @@ Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version)
             FdObject &original = row.addChild(FdObject(QStringLiteral("Original")));
             for (int c : order)
                 if (c < values.size() && !values.at(c).isNull())
-                    original.values.append({c, values.at(c), {}});
+                    original.values.append({c, values.at(c)});
         }
     }
     document.root.addChild(FdObject(QStringLiteral("RelationList")));

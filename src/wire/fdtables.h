@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "wire/ansicodec.h"
 #include "wire/fddocument.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ struct FdTable {
 
 // The tables of a document. A row's values come from its Current version when
 // it has one (inserted or modified rows of a change log), else from Original.
-QList<FdTable> tablesOf(const FdDocument &document);
+QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi = AnsiCodec());
 
 // A document holding the tables as plain data, as the server's dataset
 // answers do: every row an unchanged Original.

@@ -373,7 +373,7 @@ Result<QVariant> FdValueCodec::read(QByteArrayView data, qsizetype &offset, cons
             return Failure{QStringLiteral("comprimento %1 além do fim dos dados no deslocamento %2").arg(length).arg(start)};
         FV_TAKE(at, qsizetype(length));
         if (isEightBitText(format.type))
-            return QVariant(m_ansi.decode(QByteArray(at, length)));
+            return QVariant(m_ansi.decode(QByteArrayView(at, length)));
         if (isWideText(format.type)) {
             if (length % 2 != 0)
                 return Failure{QStringLiteral("texto UTF-16 com número ímpar de bytes no deslocamento %1").arg(start)};
@@ -387,6 +387,60 @@ Result<QVariant> FdValueCodec::read(QByteArrayView data, qsizetype &offset, cons
                            .arg(start)};
     }
 #undef FV_TAKE
+}
+
+Result<void> FdValueCodec::skip(QByteArrayView data, qsizetype &offset, const FdValueFormat &format) const
+{
+    auto fixed = [&](qsizetype n) -> Result<void> {
+        if (n > data.size() - offset)
+            return truncated(offset);
+        offset += n;
+        return {};
+    };
+    switch (format.type) {
+    case FdDataType::Boolean:
+    case FdDataType::Int16:
+    case FdDataType::UInt16:
+        return fixed(2);
+    case FdDataType::SByte:
+    case FdDataType::Byte:
+        return fixed(1);
+    case FdDataType::Int32:
+    case FdDataType::UInt32:
+    case FdDataType::Single:
+        return fixed(4);
+    case FdDataType::Int64:
+    case FdDataType::UInt64:
+    case FdDataType::Double:
+    case FdDataType::Currency:
+        return fixed(8);
+    case FdDataType::Extended:
+        return fixed(10);
+    case FdDataType::DateTimeStamp:
+    case FdDataType::GUID:
+        return fixed(16);
+    case FdDataType::AnsiString:
+    case FdDataType::Memo:
+    case FdDataType::HMemo:
+    case FdDataType::ByteString:
+    case FdDataType::Blob:
+    case FdDataType::HBlob:
+    case FdDataType::HBFile: {
+        if (4 > data.size() - offset)
+            return truncated(offset);
+        const quint32 length = readLE<quint32>(data.data() + offset);
+        if (qint64(length) > data.size() - offset - 4)
+            return Failure{QStringLiteral("comprimento %1 além do fim dos dados no deslocamento %2").arg(length).arg(offset)};
+        offset += 4 + qsizetype(length);
+        return {};
+    }
+    default:
+        break; // the rest need their content checked: decode them
+    }
+    const Result<QVariant> value = read(data, offset, format);
+    if (!value)
+        return Failure{value.error()};
+    return {};
 }
 
 Result<QByteArray> FdValueCodec::write(const QVariant &value, const FdValueFormat &format) const

@@ -28,6 +28,8 @@ public:
     // Reads one value at `offset`, advancing it; fails on truncation or an
     // unsupported type.
     Result<QVariant> read(QByteArrayView data, qsizetype &offset, const FdValueFormat &format) const;
+    // Checks one value as read() would, without building it.
+    Result<void> skip(QByteArrayView data, qsizetype &offset, const FdValueFormat &format) const;
     Result<QByteArray> write(const QVariant &value, const FdValueFormat &format) const;
 
 private:

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
+
 namespace fv::wire {
 
 QByteArray deflate(const QByteArray &plain)
@@ -26,12 +29,20 @@ Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes)
         return Failure{QStringLiteral("zlib não pôde ser iniciada")};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
-    QByteArray out;
-    char chunk[64 * 1024];
+    // Inflate straight into the result, doubling it as needed up to the limit.
+    QByteArray out(qsizetype(std::min<qint64>(std::max<qint64>(qint64(compressed.size()) * 4, 1 << 16), maximumBytes)),
+                   Qt::Uninitialized);
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
+        if (qint64(stream.total_out) == out.size()) {
+            if (out.size() >= maximumBytes) {
+                inflateEnd(&stream);
+                return Failure{QStringLiteral("o conteúdo descompactado passa do limite de %1 bytes").arg(maximumBytes)};
+            }
+            out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, maximumBytes)));
+        }
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + stream.total_out);
+        stream.avail_out = uInt(std::min<qint64>(out.size() - qint64(stream.total_out), 1 << 30));
         rc = ::inflate(&stream, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             const qint64 at = qint64(stream.total_in);
@@ -39,13 +50,8 @@ Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes)
             return Failure{rc == Z_BUF_ERROR ? QStringLiteral("fluxo zlib truncado (byte %1)").arg(at)
                                              : QStringLiteral("fluxo zlib inválido (byte %1)").arg(at)};
         }
-        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
-        if (out.size() + produced > maximumBytes) {
-            inflateEnd(&stream);
-            return Failure{QStringLiteral("o conteúdo descompactado passa do limite de %1 bytes").arg(maximumBytes)};
-        }
-        out.append(chunk, produced);
     }
+    out.resize(qsizetype(stream.total_out));
     inflateEnd(&stream);
     return out;
 }
@@ -63,26 +69,60 @@ QByteArray encodePayload(const QByteArray &document)
     return out;
 }
 
+namespace {
+
+// Base64 decoding that skips line breaks and blanks (and the backslash of a
+// JSON "\/") in the same pass.
+Result<QByteArray> decodeBase64(const QByteArray &text)
+{
+    enum : qint8 { Invalid = -1, Skip = -2, Pad = -3 };
+    static const auto table = [] {
+        std::array<qint8, 256> t{};
+        t.fill(Invalid);
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = qint8(i);
+        for (char c : {'\r', '\n', ' ', '\t', '\\'})
+            t[static_cast<unsigned char>(c)] = Skip;
+        t['='] = Pad;
+        return t;
+    }();
+    QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
+    char *o = out.data();
+    quint32 accumulator = 0;
+    int bits = 0;
+    bool padding = false;
+    for (const char c : text) {
+        const qint8 v = table[static_cast<unsigned char>(c)];
+        if (v >= 0 && !padding) {
+            accumulator = (accumulator << 6) | quint32(v);
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                *o++ = char(accumulator >> bits);
+            }
+        } else if (v == Pad) {
+            padding = true;
+        } else if (v != Skip) {
+            return Failure{QStringLiteral("base64 inválido no conteúdo do dataset")};
+        }
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+} // namespace
+
 Result<QByteArray> decodePayload(const QByteArray &text, const PayloadLimits &limits)
 {
     if (text.startsWith("ADBS"))
         return text; // not base64 at all: the document itself
-    QByteArray compact;
-    compact.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
-            continue;
-        if (c == '\\' && i + 1 < text.size() && text.at(i + 1) == '/')
-            continue; // "\/" from JSON text that was not unescaped
-        compact.append(c);
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    Result<QByteArray> decoded = decodeBase64(text);
     if (!decoded)
-        return Failure{QStringLiteral("base64 inválido no conteúdo do dataset")};
-    if (decoded.decoded.startsWith("ADBS"))
-        return decoded.decoded;
-    Result<QByteArray> inflated = inflate(decoded.decoded, limits.maximumInflatedBytes);
+        return decoded;
+    if (decoded.value().startsWith("ADBS"))
+        return decoded;
+    Result<QByteArray> inflated = inflate(decoded.value(), limits.maximumInflatedBytes);
     if (!inflated)
         return Failure{QStringLiteral("conteúdo do dataset ilegível: ") + inflated.error()};
     return inflated;
