@@ -102,6 +102,16 @@ bool usage(const CommandContext &context, const QStringList &args, int count, co
     return false;
 }
 
+int saveDocument(const CommandContext &context, const wire::FdDocument &document, const QString &path)
+{
+    const Result<QByteArray> written = wire::writeDocument(document, wireSettings(context.settings).ansi);
+    if (!written)
+        return report(context, written.error());
+    if (const Result<void> saved = writeFile(path, written.value()); !saved)
+        return report(context, saved.error());
+    return 0;
+}
+
 } // namespace
 
 int dumpPayload(const CommandContext &context, const QStringList &args)
@@ -133,12 +143,7 @@ int recodePayload(const CommandContext &context, const QStringList &args)
     const Result<wire::FdDocument> read = wire::readDocument(document.value(), settings.ansi);
     if (!read)
         return report(context, read.error());
-    const Result<QByteArray> written = wire::writeDocument(read.value(), settings.ansi);
-    if (!written)
-        return report(context, written.error());
-    if (const Result<void> saved = writeFile(args.at(1), written.value()); !saved)
-        return report(context, saved.error());
-    return 0;
+    return saveDocument(context, read.value(), args.at(1));
 }
 
 int encodePayload(const CommandContext &context, const QStringList &args)
@@ -154,12 +159,7 @@ int encodePayload(const CommandContext &context, const QStringList &args)
     const Result<wire::FdDocument> document = wire::documentOf(tables.value());
     if (!document)
         return report(context, document.error());
-    const Result<QByteArray> written = wire::writeDocument(document.value(), wireSettings(context.settings).ansi);
-    if (!written)
-        return report(context, written.error());
-    if (const Result<void> saved = writeFile(args.at(1), written.value()); !saved)
-        return report(context, saved.error());
-    return 0;
+    return saveDocument(context, document.value(), args.at(1));
 }
 
 } // namespace fv::ctl

@@ -1,6 +1,7 @@
 #include "wire/fdreader.h"
 
 #include "wire/fdvalues.h"
+#include "wire/littleendian.h"
 
 #include <QHash>
 #include <QtEndian>
@@ -16,21 +17,6 @@ constexpr quint8 kEndObject = 0xFE;
 constexpr int kMaximumDepth = 64;
 constexpr quint16 kOldestVersion = 11;
 constexpr quint16 kNewestVersion = 16;
-
-template <typename T>
-T readLE(const char *at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return qFromLittleEndian(value);
-}
-
-template <typename T>
-void appendLE(QByteArray &out, T value)
-{
-    value = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&value), sizeof(T));
-}
 
 // Column formats of the table being read or written, gathered as its Column
 // objects close, so that row values can be decoded.

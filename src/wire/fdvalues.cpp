@@ -1,5 +1,5 @@
 #include "wire/fdvalues.h"
-
+#include "wire/littleendian.h"
 #include <QDateTime>
 #include <QTimeZone>
 #include <QUuid>
@@ -16,21 +16,6 @@ namespace {
 
 constexpr qint64 kMillisecondsPerDay = 86'400'000;
 constexpr qint64 kJulianDayBeforeYearOne = 1'721'425; // so that 0001-01-01 is day 1
-
-template <typename T>
-T readLE(const char *at)
-{
-    T value;
-    std::memcpy(&value, at, sizeof(T));
-    return qFromLittleEndian(value);
-}
-
-template <typename T>
-void appendLE(QByteArray &out, T value)
-{
-    value = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&value), sizeof(T));
-}
 
 Failure truncated(qsizetype offset)
 {
