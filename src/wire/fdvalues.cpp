@@ -1,5 +1,7 @@
 #include "wire/fdvalues.h"
+
 #include "wire/littleendian.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QUuid>
