@@ -1,6 +1,7 @@
 #include "wire/rowsetconversion.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace fv::wire {
@@ -30,42 +31,46 @@ QVariant storedForm(const QVariant &value, FdDataType type)
     }
 }
 
-FdDataType typeForDeclared(const QString &declared, const QVariant &sample)
+FdColumn columnForDeclared(const QString &name, const QString &declared, const QVariant &sample, FdDataType textType)
 {
+    static const QRegularExpression sized(QStringLiteral(R"(\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
     const QString upper = declared.toUpper();
-    if (upper.contains(u"INT"))
-        return FdDataType::Int64;
-    if (upper.contains(u"REAL") || upper.contains(u"DOUB") || upper.contains(u"FLOA") || upper.contains(u"NUMERIC")
-        || upper.contains(u"DECIMAL"))
-        return FdDataType::Double;
-    if (upper.contains(u"BLOB"))
-        return FdDataType::Blob;
-    if (upper == u"DATE")
-        return FdDataType::Date;
-    if (upper == u"DATETIME" || upper == u"TIMESTAMP")
-        return FdDataType::DateTime;
-    if (upper == u"TIME")
-        return FdDataType::Time;
-    if (!declared.isEmpty())
-        return FdDataType::WideString;
-    switch (sample.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return FdDataType::Int64;
-    case QMetaType::Double:
-        return FdDataType::Double;
-    case QMetaType::QByteArray:
-        return FdDataType::Blob;
-    default:
-        return FdDataType::WideString;
-    }
+    const QRegularExpressionMatch size = sized.match(upper);
+    const int first = size.hasMatch() ? size.captured(1).toInt() : 0;
+    const int second = size.hasMatch() ? size.captured(2).toInt() : 0;
+    FdColumn column{name, textType};
+    if (upper.startsWith(u"DECIMAL") || upper.startsWith(u"NUMERIC"))
+        column = {name, FdDataType::FmtBCD, 0, first > 0 ? first : 18, second};
+    else if (upper.contains(u"INT"))
+        column.type = (upper.startsWith(u"BIGINT") || upper == u"INTEGER") ? FdDataType::Int64 : FdDataType::Int32;
+    else if (upper.contains(u"REAL") || upper.contains(u"DOUB") || upper.contains(u"FLOA"))
+        column.type = FdDataType::Double;
+    else if (upper.contains(u"BLOB"))
+        column.type = FdDataType::Blob;
+    else if (upper == u"DATE")
+        column.type = FdDataType::Date;
+    else if (upper == u"DATETIME" || upper == u"TIMESTAMP")
+        column.type = FdDataType::DateTime;
+    else if (upper == u"TIME")
+        column.type = FdDataType::Time;
+    else if (upper.startsWith(u"VARCHAR") || upper.startsWith(u"CHAR"))
+        column.size = first;
+    else if (declared.isEmpty() && (sample.typeId() == QMetaType::LongLong || sample.typeId() == QMetaType::Int))
+        column.type = FdDataType::Int64;
+    else if (declared.isEmpty() && sample.typeId() == QMetaType::Double)
+        column.type = FdDataType::Double;
+    else if (declared.isEmpty() && sample.typeId() == QMetaType::QByteArray)
+        column.type = FdDataType::Blob;
+    return column;
 }
 
-QVariant fdForm(const QVariant &value, FdDataType type)
+QVariant fdForm(const QVariant &value, const FdColumn &column)
 {
     if (value.isNull())
         return value;
-    switch (type) {
+    switch (column.type) {
+    case FdDataType::FmtBCD:
+        return value.typeId() == QMetaType::QString ? value : QVariant(QString::number(value.toDouble(), 'f', column.scale));
     case FdDataType::Date:
         return QDate::fromString(value.toString().left(10), u"yyyy-MM-dd");
     case FdDataType::DateTime:
@@ -96,7 +101,7 @@ store::RowSet toRowSet(const FdTable &table)
     return rows;
 }
 
-FdTable fromRowSet(const store::RowSet &rows, const QString &tableName)
+FdTable fromRowSet(const store::RowSet &rows, const QString &tableName, FdDataType textType)
 {
     FdTable table;
     table.name = tableName;
@@ -105,12 +110,12 @@ FdTable fromRowSet(const store::RowSet &rows, const QString &tableName)
         for (int r = 0; r < rows.size() && sample.isNull(); ++r)
             sample = rows.value(r, c);
         const store::Column &column = rows.columns().at(c);
-        table.columns.append({column.name, typeForDeclared(column.declaredType, sample)});
+        table.columns.append(columnForDeclared(column.name, column.declaredType, sample, textType));
     }
     for (int r = 0; r < rows.size(); ++r) {
         QVariantList values;
         for (int c = 0; c < table.columns.size(); ++c)
-            values.append(fdForm(rows.value(r, c), table.columns.at(c).type));
+            values.append(fdForm(rows.value(r, c), table.columns.at(c)));
         table.rows.append(values);
         table.rowStates.append(QStringLiteral("rsUnchanged"));
     }

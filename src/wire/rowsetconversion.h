@@ -11,8 +11,11 @@ namespace fv::wire {
 // "YYYY-MM-DD", money and BCD as double).
 store::RowSet toRowSet(const FdTable &table);
 
-// The other way, for data we produce ourselves: types come from the declared
-// types of the columns (texts as WideString).
-FdTable fromRowSet(const store::RowSet &rows, const QString &tableName);
+// The other way: types come from the declared types of the columns, as a MySQL
+// server's would (VARCHAR(n) with its size, DECIMAL(p,s) as FmtBCD, DATE,
+// DATETIME, TIME, BLOB); texts become `textType` — WideString for data we
+// produce ourselves, AnsiString where we stand for the company's server.
+FdTable fromRowSet(const store::RowSet &rows, const QString &tableName,
+                   FdDataType textType = FdDataType::WideString);
 
 } // namespace fv::wire
