@@ -98,15 +98,19 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
     sqlite3_extended_result_codes(handle.db, 0);
 
     // SQLCipher 4 page format, so that common SQLCipher tools can read the file too.
-    sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
-    sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
-    rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()));
-    if (rc != SQLITE_OK)
-        return failureFor(options.path, rc, existed);
+    // Without a key the file is plain SQLite.
+    if (!options.key.isEmpty()) {
+        sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
+        sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
+        rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()));
+        if (rc != SQLITE_OK)
+            return failureFor(options.path, rc, existed);
+    }
     if (sqlite3_db_readonly(handle.db, "main") == 1)
         return failureFor(options.path, SQLITE_READONLY, existed);
 
-    for (const char *pragma : {"PRAGMA locking_mode = EXCLUSIVE", "PRAGMA foreign_keys = OFF",
+    const char *locking = options.exclusive ? "PRAGMA locking_mode = EXCLUSIVE" : "PRAGMA locking_mode = NORMAL";
+    for (const char *pragma : {locking, "PRAGMA foreign_keys = OFF",
                                "PRAGMA synchronous = FULL", "PRAGMA page_size = 4096",
                                "SELECT count(*) FROM sqlite_master"}) {
         rc = tryExecute(handle.db, pragma);

@@ -20,6 +20,7 @@ struct ConnectionOptions {
     QByteArray key; // page-encryption key; never logged
     JournalMode journalMode = JournalMode::Delete;
     bool createIfMissing = false;
+    bool exclusive = true; // the program holds its file alone; a server shares it with its back office
 };
 
 // The one connection wrapper over the encrypted SQLite file. Statement

@@ -1,0 +1,103 @@
+// fv-appserver: the reference application server, answering as the company's
+// DataSnap server does so that the client can be run and tested end to end.
+#include "appserver.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+using namespace fv;
+using namespace fv::appserver;
+
+namespace {
+
+int usage(QTextStream &err)
+{
+    err << "Uso:\n"
+           "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
+           "                     [--layout new|old|plain] [--user U --password P]\n"
+           "                     [--session-user U --session-password P]\n";
+    err.flush();
+    return 2;
+}
+
+std::optional<wire::ListLayout> layoutNamed(const QString &name)
+{
+    if (name == u"new")
+        return wire::ListLayout::Newer;
+    if (name == u"old")
+        return wire::ListLayout::Older;
+    if (name == u"plain")
+        return wire::ListLayout::Plain;
+    return std::nullopt;
+}
+
+int serve(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    ServerConfig config;
+    QString databaseFile;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        const QString &option = args.at(i);
+        const QString &value = args.at(i + 1);
+        if (option == u"--db")
+            databaseFile = value;
+        else if (option == u"--port")
+            config.port = value.toInt();
+        else if (option == u"--session-port")
+            config.sessionPort = value.toInt();
+        else if (option == u"--host")
+            config.host = value;
+        else if (option == u"--user")
+            config.methodCredentials.user = value;
+        else if (option == u"--password")
+            config.methodCredentials.password = value;
+        else if (option == u"--session-user")
+            config.sessionCredentials.user = value;
+        else if (option == u"--session-password")
+            config.sessionCredentials.password = value;
+        else if (option == u"--layout" && layoutNamed(value))
+            config.layout = *layoutNamed(value);
+        else
+            return usage(err);
+    }
+    if (databaseFile.isEmpty() || args.size() % 2 != 0)
+        return usage(err);
+
+    auto database = ServerDatabase::open(databaseFile);
+    if (!database) {
+        err << database.error() << Qt::endl;
+        return 1;
+    }
+    // Block the stop signals before any thread starts, then wait for one.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    AppServer server(config, std::move(database).value());
+    if (!server.start()) {
+        err << "Não foi possível escutar em " << config.host << " nas portas " << config.port << " e "
+            << config.sessionPort << Qt::endl;
+        return 1;
+    }
+    out << "listening " << server.port() << ' ' << server.sessionPort() << Qt::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == u"serve")
+        return serve(args.mid(1), out, err);
+    return usage(err);
+}
