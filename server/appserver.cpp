@@ -8,12 +8,15 @@ namespace fv::appserver {
 AppServer::AppServer(ServerConfig config, std::unique_ptr<ServerDatabase> database)
     : m_config(std::move(config)), m_database(std::move(database)), m_methodSessions(m_config.sessionLifetimeMs),
       m_serviceSessions(m_config.sessionLifetimeMs),
-      m_methodService(m_methods, m_methodSessions, m_config.methodCredentials, m_config.maximumBodyBytes),
-      m_sessionService(m_sessionMethods, m_serviceSessions, m_config.sessionCredentials, m_config.maximumBodyBytes),
+      m_methodService(m_methods, m_methodSessions, m_config.methodCredentials, m_config.maximumBodyBytes, &m_faults),
+      m_sessionService(m_sessionMethods, m_serviceSessions, m_config.sessionCredentials, m_config.maximumBodyBytes,
+                       &m_faults),
       m_methodFront(m_methodService), m_sessionFront(m_sessionService)
 {
     registerRemoteMethods(m_methods, *m_database, m_config.layout);
     registerSessionMethods(m_sessionMethods, *m_database);
+    for (const QString &fault : m_config.faults)
+        m_faults.add(fault);
 }
 
 bool AppServer::start()

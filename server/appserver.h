@@ -22,10 +22,12 @@ public:
     int port() const { return m_port; }
     int sessionPort() const { return m_sessionPort; }
     SessionStore &methodSessions() { return m_methodSessions; }
+    FaultPlan &faults() { return m_faults; }
 
 private:
     ServerConfig m_config;
     std::unique_ptr<ServerDatabase> m_database;
+    FaultPlan m_faults;
     SessionStore m_methodSessions;
     SessionStore m_serviceSessions;
     MethodRegistry m_methods;

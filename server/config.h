@@ -5,6 +5,7 @@
 #include "wire/restframing.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace fv::appserver {
 
@@ -17,6 +18,7 @@ struct ServerConfig {
     wire::ListLayout layout = wire::ListLayout::Newer;
     qint64 maximumBodyBytes = 64 << 20;
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
+    QStringList faults; // FaultPlan specifications
 };
 
 } // namespace fv::appserver

@@ -36,6 +36,11 @@ int HttpFrontend::start(const QString &host, int port)
 {
     auto handler = [this](const httplib::Request &request, httplib::Response &response) {
         const HttpReply reply = m_service.handle(exchangeOf(request));
+        if (reply.dropConnection) {
+            // Promise a body and write none: the connection closes with no answer.
+            response.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink &) { return false; });
+            return;
+        }
         response.status = reply.status;
         for (const auto &[name, value] : reply.headers)
             response.set_header(name.toStdString(), value.toStdString());

@@ -17,7 +17,8 @@ int usage(QTextStream &err)
     err << "Uso:\n"
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
            "                     [--layout new|old|plain] [--user U --password P]\n"
-           "                     [--session-user U --session-password P]\n";
+           "                     [--session-user U --session-password P]\n"
+           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...]\n";
     err.flush();
     return 2;
 }
@@ -56,6 +57,8 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
             config.sessionCredentials.user = value;
         else if (option == u"--session-password")
             config.sessionCredentials.password = value;
+        else if (option == u"--fault" && FaultPlan().add(value))
+            config.faults.append(value);
         else if (option == u"--layout" && layoutNamed(value))
             config.layout = *layoutNamed(value);
         else

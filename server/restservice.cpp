@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <chrono>
+#include <thread>
+
 namespace fv::appserver {
 
 namespace {
@@ -66,9 +69,9 @@ HttpReply errorReply(int status, const QString &message)
 }
 
 RestService::RestService(const MethodRegistry &methods, SessionStore &sessions, wire::Credentials credentials,
-                         qint64 maximumBodyBytes)
+                         qint64 maximumBodyBytes, const FaultPlan *faults)
     : m_methods(methods), m_sessions(sessions), m_credentials(std::move(credentials)),
-      m_maximumBodyBytes(maximumBodyBytes)
+      m_maximumBodyBytes(maximumBodyBytes), m_faults(faults)
 {
 }
 
@@ -120,6 +123,21 @@ HttpReply RestService::handle(const HttpExchange &request) const
     const MethodRegistry::Method *method = m_methods.find(className, methodName);
     if (!method)
         return withSession(errorReply(500, className + u'.' + methodName + QStringLiteral(" method not found in the server method list")));
+
+    if (const auto fault = m_faults ? m_faults->faultFor(className, methodName) : std::nullopt) {
+        switch (fault->kind) {
+        case FaultPlan::Fault::Kind::Delay:
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+            break;
+        case FaultPlan::Fault::Kind::Error:
+            return withSession(errorReply(500, QStringLiteral("Falha simulada em %1.%2").arg(className, methodName)));
+        case FaultPlan::Fault::Kind::Drop:
+            return {500, {}, {}, true};
+        case FaultPlan::Fault::Kind::ExpireSession:
+            m_sessions.close(sessionId);
+            return sessionExpired();
+        }
+    }
 
     QList<QVariant> inputs;
     for (qsizetype i = 2; i < segments.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "faultplan.h"
 #include "methodregistry.h"
 #include "sessionstore.h"
 #include "wire/restframing.h"
@@ -25,6 +26,7 @@ struct HttpReply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    bool dropConnection = false; // a fault: close without answering
 };
 
 // One DataSnap REST service: sessions, basic authentication on a new session,
@@ -33,7 +35,7 @@ struct HttpReply {
 class RestService {
 public:
     RestService(const MethodRegistry &methods, SessionStore &sessions, wire::Credentials credentials,
-                qint64 maximumBodyBytes);
+                qint64 maximumBodyBytes, const FaultPlan *faults = nullptr);
 
     HttpReply handle(const HttpExchange &request) const;
 
@@ -42,6 +44,7 @@ private:
     SessionStore &m_sessions;
     wire::Credentials m_credentials;
     qint64 m_maximumBodyBytes;
+    const FaultPlan *m_faults;
 };
 
 HttpReply errorReply(int status, const QString &message);

@@ -263,3 +263,39 @@ TEST(AppServer, SessionServiceEndpoints)
     other.set_basic_auth(kMethods.user.toStdString(), kMethods.password.toStdString());
     EXPECT_EQ(other.Get("/datasnap/rest/TSM/GetVars")->status, 403);
 }
+
+TEST(AppServer, FaultsPlayedPerMethod)
+{
+    Server s;
+    auto client = s.methods();
+    FaultPlan &faults = s.server->faults();
+    ASSERT_TRUE(faults.add("TdmLookUps.GetTabela=error"));
+    ASSERT_TRUE(faults.add("TServerMethods1.EchoString=expire"));
+    ASSERT_TRUE(faults.add("TDMKTRApp.ReverseString=drop"));
+    ASSERT_TRUE(faults.add("TdmPedidos.EchoString2=delay:50"));
+    EXPECT_FALSE(faults.add("X.Y=explode"));
+    EXPECT_FALSE(faults.add("X.Y=delay:soon"));
+
+    const auto failed = client.Get(path({"TdmLookUps", "GetTabela", wire::Verb::Get, {QString("select 1"), false}}));
+    EXPECT_EQ(failed->status, 500);
+    EXPECT_EQ(json(failed).value("error").toString(), "Falha simulada em TdmLookUps.GetTabela");
+
+    const QString session = sessionOf(client.Get("/datasnap/rest/DSAdmin/GetPlatformName/"));
+    const httplib::Headers withSession{{"Pragma", QString("dssession=" + session).toStdString()}};
+    const auto expired = client.Get("/datasnap/rest/TServerMethods1/EchoString/x/", withSession);
+    EXPECT_EQ(expired->status, 403);
+    EXPECT_TRUE(json(expired).contains("SessionExpired"));
+    EXPECT_EQ(client.Get("/datasnap/rest/DSAdmin/GetPlatformName/", withSession)->status, 403); // the session is gone
+
+    const auto dropped = client.Get("/datasnap/rest/TDMKTRApp/ReverseString/abc/");
+    EXPECT_FALSE(dropped && dropped->status == 200);
+
+    const auto slow = client.Get("/datasnap/rest/TdmPedidos/EchoString2/devagar/");
+    EXPECT_EQ(json(slow).value("result").toArray().at(0).toString(), "devagar");
+
+    faults.clear();
+    ASSERT_TRUE(faults.add("*=error"));
+    EXPECT_EQ(client.Get("/datasnap/rest/DSAdmin/GetPlatformName/")->status, 500);
+    faults.clear();
+    EXPECT_EQ(client.Get("/datasnap/rest/DSAdmin/GetPlatformName/")->status, 200); // the server went on
+}
