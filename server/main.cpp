@@ -1,8 +1,10 @@
 // fv-appserver: the reference application server, answering as the company's
 // DataSnap server does so that the client can be run and tested end to end.
 #include "appserver.h"
+#include "demodata.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <csignal>
@@ -15,6 +17,7 @@ namespace {
 int usage(QTextStream &err)
 {
     err << "Uso:\n"
+           "  fv-appserver seed --db ARQUIVO [--scale demo|large]\n"
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
            "                     [--layout new|old|plain] [--user U --password P]\n"
            "                     [--session-user U --session-password P]\n"
@@ -92,6 +95,32 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+int seed(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const qsizetype db = args.indexOf(QStringLiteral("--db"));
+    const qsizetype scaleAt = args.indexOf(QStringLiteral("--scale"));
+    const QString scale = scaleAt >= 0 ? args.value(scaleAt + 1) : QStringLiteral("demo");
+    if (db < 0 || args.value(db + 1).isEmpty() || (scale != u"demo" && scale != u"large"))
+        return usage(err);
+    const QString file = args.value(db + 1);
+    for (const QString &path : {file, ServerDatabase::generalFileFor(file)})
+        if (QFile::exists(path)) {
+            err << "O arquivo já existe: " << path << Qt::endl;
+            return 1;
+        }
+    auto database = ServerDatabase::open(file, true);
+    if (!database) {
+        err << database.error() << Qt::endl;
+        return 1;
+    }
+    if (const Result<void> seeded = seedDatabase(*database.value(), scale == u"large" ? Scale::Large : Scale::Demo); !seeded) {
+        err << seeded.error() << Qt::endl;
+        return 1;
+    }
+    out << "Banco do servidor criado: " << file << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,5 +131,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == u"serve")
         return serve(args.mid(1), out, err);
+    if (args.value(0) == u"seed")
+        return seed(args.mid(1), out, err);
     return usage(err);
 }

@@ -1,0 +1,169 @@
+#include "demodata.h"
+
+#include "serverdatabase.h"
+#include "store/sqlerror.h"
+#include "store/transaction.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace fv::appserver {
+
+namespace {
+
+QString script(const QString &resource)
+{
+    QFile file(resource);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+int checkDigit(const QString &digits, const QList<int> &weights)
+{
+    int sum = 0;
+    for (int i = 0; i < weights.size(); ++i)
+        sum += (digits.at(i).unicode() - u'0') * weights.at(i);
+    const int rest = sum % 11;
+    return rest < 2 ? 0 : 11 - rest;
+}
+
+struct Sizes {
+    int customers;
+    int products;
+};
+
+const QStringList kFirstNames = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio", "Gabriela", "Heitor", "Íris", "João"};
+const QStringList kTrades = {"Padaria", "Mercado", "Mercearia", "Supermercado", "Distribuidora", "Empório", "Atacadão", "Lanchonete"};
+const QStringList kNames = {"São João", "Boa Vista", "Bom Preço", "Santa Luzia", "Horizonte", "Estrela", "Paraíso", "Aliança"};
+const QList<std::pair<const char *, const char *>> kCities = {
+    {"3106200", "Belo Horizonte"}, {"3170206", "Uberlândia"}, {"3118601", "Contagem"}, {"3550308", "São Paulo"},
+    {"3509502", "Campinas"}, {"3304557", "Rio de Janeiro"}};
+const QStringList kProducts = {"Café torrado", "Açúcar cristal", "Arroz tipo 1", "Feijão carioca", "Óleo de soja",
+                               "Farinha de trigo", "Macarrão espaguete", "Leite em pó", "Biscoito recheado", "Achocolatado"};
+
+} // namespace
+
+QString cnpjFor(quint32 base)
+{
+    QString digits = QString::number(base % 100000000).rightJustified(8, u'0') + QStringLiteral("0001");
+    digits += QChar(u'0' + checkDigit(digits, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
+    digits += QChar(u'0' + checkDigit(digits, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}));
+    return QStringLiteral("%1.%2.%3/%4-%5").arg(digits.mid(0, 2), digits.mid(2, 3), digits.mid(5, 3), digits.mid(8, 4), digits.mid(12, 2));
+}
+
+QString cpfFor(quint32 base)
+{
+    QString digits = QString::number(base % 1000000000).rightJustified(9, u'0');
+    digits += QChar(u'0' + checkDigit(digits, {10, 9, 8, 7, 6, 5, 4, 3, 2}));
+    digits += QChar(u'0' + checkDigit(digits, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}));
+    return QStringLiteral("%1.%2.%3-%4").arg(digits.mid(0, 3), digits.mid(3, 3), digits.mid(6, 3), digits.mid(9, 2));
+}
+
+Result<void> seedDatabase(ServerDatabase &database, Scale scale)
+{
+    const Sizes sizes = scale == Scale::Demo ? Sizes{300, 200} : Sizes{100000, 30000};
+    QRandomGenerator random(20261214);
+    const QString stamp = QStringLiteral("2026-12-01 08:00:00");
+    try {
+        {
+            auto general = database.general();
+            store::Transaction tx(general.db);
+            general.db.executeScript(script(QStringLiteral(":/appserver/schema/general.sql")));
+            general.db.execute(u"INSERT INTO empresas (Codigo, Empresa, apelido, filial, Endereco, Numero, Bairro, Cidade, UF, "
+                               u"Tel, cnpj, cgf, email, cep) VALUES ('010', 'Vesmarino Distribuidora de Alimentos Ltda', "
+                               u"'Vesmarino', '00', 'Avenida do Contorno', '4520', 'Funcionários', 'Belo Horizonte', 'MG', "
+                               u"'(31) 3025-4400', ?, '062.145.331.0098', 'vendas@vesmarino.com.br', '30110-090')",
+                               {cnpjFor(17452309)});
+            tx.commit();
+        }
+        auto company = database.company();
+        store::Database &db = company.db;
+        store::Transaction tx(db);
+        db.executeScript(script(QStringLiteral(":/appserver/schema/company.sql")));
+        db.executeScript(u"INSERT INTO segmento VALUES ('1', 'Varejo alimentar'), ('2', 'Atacado'), ('3', 'Food service');"
+                         u"INSERT INTO fabricante VALUES ('151', 'Vesmarino Atacado'), ('152', 'Vesmarino Varejo');"
+                         u"INSERT INTO uf VALUES ('MG', 'Minas Gerais', '31', 18), ('SP', 'São Paulo', '35', 18), "
+                         u"('RJ', 'Rio de Janeiro', '33', 20);"
+                         u"INSERT INTO locais VALUES ('01', 'Depósito central'), ('02', 'Loja');"
+                         u"INSERT INTO classe VALUES ('A', 'Classe A'), ('B', 'Classe B');"
+                         u"INSERT INTO parametros VALUES ('00', 'Sim', 'Sim', 'Sim', 4, 'Não', '');");
+        for (const auto &[ibge, name] : kCities)
+            db.execute(u"INSERT INTO municipios VALUES (?, ?, ?)",
+                       {QString::fromLatin1(ibge), QString::fromUtf8(name),
+                        QString::fromLatin1(ibge).startsWith(u"31") ? "MG" : QString::fromLatin1(ibge).startsWith(u"35") ? "SP" : "RJ"});
+
+        // Sellers: 001 works segment 1 in MG; 002 segments 1 and 2 in MG and SP.
+        db.executeScript(
+            u"INSERT INTO vendedor VALUES ('001', 'Ana Souza', 'ana@vesmarino.com.br', 'ana@vesmarino.com.br', 'ana123', "
+            u"'Sim', 'Sim', 'Não', 3, '2026-12-01 08:00:00'),"
+            u" ('002', 'Bruno Lima', 'bruno@vesmarino.com.br', 'bruno@vesmarino.com.br', 'bruno123', 'Sim', 'Sim', 'Não', 3,"
+            u" '2026-12-01 08:00:00'), ('901', 'Interno', NULL, NULL, NULL, 'Não', 'Sim', 'Não', 0, NULL);"
+            u"INSERT INTO vendedoruf VALUES ('001', 'MG'), ('002', 'MG'), ('002', 'SP');"
+            u"INSERT INTO vendedorsegmento VALUES ('001', '1'), ('002', '1'), ('002', '2');"
+            u"INSERT INTO vendedorcodigos VALUES ('001', '001', '901', 'C01'), ('002', '002', '901', 'C01');"
+            u"INSERT INTO corretores VALUES ('C01', 'Corretora Minas', 1.5);"
+            u"INSERT INTO tabelaprecos VALUES ('001', 'Tabela varejo', 'A', 'Sim', '2026-12-01 08:00:00'),"
+            u" ('002', 'Tabela atacado', 'B', 'Sim', '2026-12-01 08:00:00');"
+            u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002'), ('001', '002');");
+
+        for (int i = 1; i <= sizes.customers; ++i) {
+            const QString code = QString::number(i).rightJustified(6, u'0');
+            const auto &[ibge, city] = kCities.at(int(random.bounded(kCities.size())));
+            const bool company = random.bounded(4) != 0;
+            const QString name = company ? QString(kTrades.at(int(random.bounded(kTrades.size()))) + u' '
+                                                   + kNames.at(int(random.bounded(kNames.size()))) + QStringLiteral(" Ltda"))
+                                         : QString(kFirstNames.at(int(random.bounded(kFirstNames.size()))) + QStringLiteral(" Pereira"));
+            const QString uf = QString::fromLatin1(ibge).startsWith(u"31") ? "MG" : QString::fromLatin1(ibge).startsWith(u"35") ? "SP" : "RJ";
+            db.execute(u"INSERT INTO cp (codigo, nome, apelido, cliente, ativo, TipoPessoa, logradouro, logrnumero, bairro, "
+                       u"municipio, cidade, cep, uf, fone1, cnpj, email, vendedor, tabela, limitecredito, debitopendente, "
+                       u"saldoatual, datacadastro, Categoria, Disponivel_FV, DHUA) VALUES "
+                       u"(?, ?, ?, 'True', 'Sim', ?, 'Rua das Flores', ?, 'Centro', ?, ?, '30000-000', ?, '(31) 3333-0000', "
+                       u"?, ?, ?, '001', ?, ?, ?, '2020-01-15', 'C', ?, ?)",
+                       {code, name, name.section(u' ', 0, 1), company ? "J" : "F", QString::number(random.bounded(2000)),
+                        QString::fromLatin1(ibge), QString::fromUtf8(city), uf,
+                        company ? cnpjFor(random.generate()) : cpfFor(random.generate()),
+                        QStringLiteral("compras%1@exemplo.com.br").arg(code), i % 2 ? "001" : "002",
+                        double(random.bounded(50)) * 1000.0, double(random.bounded(500)), double(random.bounded(100)),
+                        i % 25 == 0 ? "Não" : "Sim", stamp});
+            db.execute(u"INSERT INTO cpsegmentos VALUES (?, ?)", {code, QString::number(1 + i % 3)});
+            if (i % 3 == 0)
+                db.execute(u"INSERT INTO contatos (Cliente, Nome, Cargo, Fone, Email, DHUA) VALUES (?, ?, 'Compras', "
+                           u"'(31) 99999-0000', ?, ?)",
+                           {code, kFirstNames.at(i % kFirstNames.size()), QStringLiteral("contato%1@exemplo.com.br").arg(code), stamp});
+        }
+
+        for (int i = 1; i <= sizes.products; ++i) {
+            const QString code = QString::number(10000 + i);
+            const QString maker = i % 2 ? "151" : "152";
+            const double price = double(100 + random.bounded(9900)) / 100.0;
+            db.execute(u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ID_Grupo, classfiscal, fabricante, "
+                       u"Classe, ipi, precoVenda, datacadastro, tipomater, Ativo, NCM, DisponivelRemoto, DHUA) VALUES "
+                       u"(?, ?, 'UN', 1, 1.05, '0101', '21011110', ?, ?, 0, ?, '2021-03-01', 'PA', ?, '21011110', 'Sim', ?)",
+                       {code, QString(kProducts.at(i % kProducts.size()) + QStringLiteral(" %1").arg(i)), maker, i % 3 ? "A" : "B",
+                        price, i % 40 == 0 ? "Não" : "Sim", stamp});
+            for (const char *local : {"01", "02"})
+                db.execute(u"INSERT INTO saldos VALUES (?, '00', ?, ?, ?, ?)",
+                           {code, QString::fromLatin1(local), double(random.bounded(1000)), double(random.bounded(50)), stamp});
+            for (const char *table : {"001", "002"})
+                db.execute(u"INSERT INTO tabelaprecositens (Codigo, Produto, Preco, DescontoMaximo, DHUA) VALUES (?, ?, ?, 10, ?)",
+                           {QString::fromLatin1(table), code, price * (table[2] == '1' ? 1.0 : 0.9), stamp});
+        }
+        // A grade variant ("10001A1") and a service code starting with 9 that balances leave out.
+        db.executeScript(u"INSERT INTO saldos VALUES ('10001A1', '00', '01', 5, 0, '2026-12-01 08:00:00'),"
+                         u" ('90001', '00', '01', 7, 0, '2026-12-01 08:00:00');");
+        db.executeScript(u"INSERT INTO gruposubgrupo VALUES ('0101', 'Mercearia', 'Secos');");
+
+        for (const auto &[key, table] : {std::pair{"_CLIENTES", "cp"}, {"_PRODUTOS", "produto"}, {"_SALDOS", "saldos"},
+                                         {"_VENDEDOR", "vendedor"}, {"_TABELA", "tabelaprecos"}, {"_UF", "uf"},
+                                         {"_MUNICIPIOS", "municipios"}, {"_SEGMENTO", "segmento"}})
+            db.execute(u"INSERT INTO controlecache VALUES (?, ?, ?, 3, 'Sim', 'Sim')",
+                       {QString::fromLatin1(key), stamp, QString::fromLatin1(table)});
+        tx.commit();
+    } catch (const store::SqlError &error) {
+        return Failure{QStringLiteral("Não foi possível criar os dados de demonstração: ") + QString::fromUtf8(error.what())};
+    }
+    return {};
+}
+
+} // namespace fv::appserver

@@ -1,0 +1,76 @@
+-- The company's server database, as far as the sales-force client reads it.
+-- Declared types follow MySQL's so that datasets carry the types the real
+-- server's would (VARCHAR(n) -> AnsiString, DECIMAL(p,s) -> FmtBCD, ...).
+
+CREATE TABLE controlecache (
+  Tabela VARCHAR(40) NOT NULL PRIMARY KEY, DH DATETIME, NomeTabela VARCHAR(40), ID INTEGER,
+  DisponivelFV VARCHAR(3), ProcessaNaAtualizacao VARCHAR(3));
+
+CREATE TABLE dicionario (
+  Nome VARCHAR(80) NOT NULL, TabelaNome VARCHAR(80) NOT NULL, Tipo VARCHAR(10) NOT NULL, SQL TEXT,
+  aTabela VARCHAR(40), PRIMARY KEY (Nome, Tipo));
+
+CREATE TABLE segmento (ID_Segmento VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
+CREATE TABLE uf (UF VARCHAR(2) NOT NULL PRIMARY KEY, Nome VARCHAR(40), CodigoIBGE VARCHAR(2), AliqICMSInterna DECIMAL(5,2));
+CREATE TABLE municipios (IBGE VARCHAR(7) NOT NULL PRIMARY KEY, Nome VARCHAR(60), UF VARCHAR(2));
+
+CREATE TABLE vendedor (
+  Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60), Email VARCHAR(60), LoginKTR_FV VARCHAR(60),
+  SenhaKTR_FV VARCHAR(60), PermiteAcessoKTR_FV VARCHAR(3), Ativo VARCHAR(3), SyncObrigatoria VARCHAR(3),
+  Comissao DECIMAL(5,2), DHUA DATETIME);
+CREATE TABLE vendedoruf (Vendedor VARCHAR(3) NOT NULL, UF VARCHAR(2) NOT NULL, PRIMARY KEY (Vendedor, UF));
+CREATE TABLE vendedorsegmento (Vendedor VARCHAR(3) NOT NULL, ID_Segmento VARCHAR(3) NOT NULL, PRIMARY KEY (Vendedor, ID_Segmento));
+CREATE TABLE vendedorcodigos (
+  Vendedor VARCHAR(3) NOT NULL, VendedorExterno VARCHAR(3), VendedorInterno VARCHAR(3), Corretor VARCHAR(3));
+CREATE TABLE vendedorclientes (Vendedor VARCHAR(3) NOT NULL, Cliente VARCHAR(6) NOT NULL);
+CREATE TABLE vendedoracesso (Vendedor VARCHAR(3) NOT NULL, Acesso VARCHAR(40));
+CREATE TABLE corretores (Corretor VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60), Comissao DECIMAL(5,2));
+
+CREATE TABLE cp (
+  codigo VARCHAR(6) NOT NULL PRIMARY KEY, nome VARCHAR(60), apelido VARCHAR(40), cliente VARCHAR(5), ativo VARCHAR(3),
+  TipoPessoa VARCHAR(1), tipologr VARCHAR(10), logradouro VARCHAR(60), logrnumero VARCHAR(10),
+  logrcomplemento VARCHAR(30), endereco VARCHAR(90), bairro VARCHAR(40), municipio VARCHAR(7), cidade VARCHAR(40),
+  cep VARCHAR(9), uf VARCHAR(2), fone1 VARCHAR(20), fone2 VARCHAR(20), fax VARCHAR(20), cel VARCHAR(20),
+  cnpj VARCHAR(18), cgf VARCHAR(20), im VARCHAR(20), email VARCHAR(60), www VARCHAR(60), vendedor VARCHAR(3),
+  grupo VARCHAR(3), itinerario VARCHAR(3), tabela VARCHAR(3), formapgto VARCHAR(3), CondicaoPagamento VARCHAR(3),
+  limitecredito DECIMAL(15,2), debitopendente DECIMAL(15,2), saldoatual DECIMAL(15,2), datacadastro DATE,
+  contato VARCHAR(40), desconto DECIMAL(5,2), tp_cliente VARCHAR(3), portador VARCHAR(3), Categoria VARCHAR(1),
+  SuspensaoIPI VARCHAR(3), IsencaoPisCofins VARCHAR(3), CodigoPalm VARCHAR(10), ReterISS VARCHAR(3),
+  CliSuframa VARCHAR(3), CPSimplesNacional VARCHAR(3), CondicaoEspecial VARCHAR(3), Disponivel_FV VARCHAR(3),
+  DHUA DATETIME);
+CREATE INDEX cp_uf ON cp (uf);
+CREATE TABLE cpsegmentos (Cliente VARCHAR(6) NOT NULL, ID_Segmento VARCHAR(3) NOT NULL, PRIMARY KEY (Cliente, ID_Segmento));
+CREATE TABLE contatos (
+  ID INTEGER PRIMARY KEY, Cliente VARCHAR(6) NOT NULL, Nome VARCHAR(60), Cargo VARCHAR(40), Fone VARCHAR(20),
+  Email VARCHAR(60), Aniversario DATE, DHUA DATETIME);
+CREATE TABLE relacionamentocp (
+  ID INTEGER PRIMARY KEY, Cliente VARCHAR(6) NOT NULL, ClienteRelacionado VARCHAR(6), Tipo VARCHAR(20), DHUA DATETIME);
+
+CREATE TABLE fabricante (codigo VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60));
+CREATE TABLE classe (codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
+CREATE TABLE gruposubgrupo (ID_Grupo VARCHAR(6) NOT NULL PRIMARY KEY, Grupo VARCHAR(40), SubGrupo VARCHAR(40));
+CREATE TABLE produto (
+  codigo VARCHAR(10) NOT NULL PRIMARY KEY, CodigoPalm VARCHAR(10), descricao VARCHAR(80), referencia VARCHAR(30),
+  codigobarras VARCHAR(14), CodigoFabricante VARCHAR(30), unidade VARCHAR(3), pesoL DECIMAL(12,4), pesoB DECIMAL(12,4),
+  ID_Grupo VARCHAR(6), grupo VARCHAR(40), subgrupo VARCHAR(40), gruposubgrupo VARCHAR(80), classfiscal VARCHAR(10),
+  fabricante VARCHAR(3), Categoria VARCHAR(3), Classe VARCHAR(3), ipi DECIMAL(5,2), precoVenda DECIMAL(15,4),
+  precovendaAnterior DECIMAL(15,4), DataUltimoPreco DATE, desconto DECIMAL(5,2), QtdeEmbalagem DECIMAL(12,4),
+  datacadastro DATE, comissao DECIMAL(5,2), ipi_sobre_icms_st VARCHAR(3), tipomater VARCHAR(3), DefinicaoBC VARCHAR(6),
+  CalculaQtdePorPeso VARCHAR(3), PesoPorM DECIMAL(12,4), AreaTamLinear DECIMAL(12,4), TipoItem VARCHAR(2),
+  iss DECIMAL(5,2), Ativo VARCHAR(3), DefinicaoPisCofins VARCHAR(6), Produto_Aplicacao VARCHAR(80),
+  CSTIPIDefault VARCHAR(2), UsaMateriaPrimaImportada VARCHAR(3), Nro_FCI VARCHAR(36), Percent_FCI DECIMAL(5,2),
+  Custo_FCI DECIMAL(15,4), NCM VARCHAR(8), ControlaMarcaModelo VARCHAR(3), DisponivelRemoto VARCHAR(3), DHUA DATETIME);
+CREATE TABLE saldos (
+  codigo VARCHAR(10) NOT NULL, filial VARCHAR(2) NOT NULL, local VARCHAR(2) NOT NULL, Saldo_atual DECIMAL(15,4),
+  Saldo_Reservado DECIMAL(15,4), DHUA DATETIME, PRIMARY KEY (codigo, filial, local));
+CREATE TABLE locais (codigo VARCHAR(2) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
+
+CREATE TABLE tabelaprecos (Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40), Classe VARCHAR(3), Ativa VARCHAR(3), DHUA DATETIME);
+CREATE TABLE tabelaprecositens (
+  ID INTEGER PRIMARY KEY, Codigo VARCHAR(3) NOT NULL, Produto VARCHAR(10) NOT NULL, Preco DECIMAL(15,4),
+  DescontoMaximo DECIMAL(5,2), DHUA DATETIME);
+CREATE TABLE tabelaprecosvendedor (Codigo VARCHAR(3) NOT NULL, Vendedor VARCHAR(3) NOT NULL);
+
+CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3),
+  UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INTEGER, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120));
+CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, Assunto VARCHAR(80), Corpo TEXT);
