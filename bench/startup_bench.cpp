@@ -30,7 +30,7 @@ void fillDatabase(store::Database &db)
     db.execute(u"INSERT INTO parametros (filial) VALUES ('00')");
     db.execute(u"INSERT INTO usuarios (login, senha) VALUES ('ana', ?)", {store::hashPassword("segredo")});
     db.execute(u"INSERT INTO vendedor (Codigo, PermiteAcessoKTR_FV, SyncObrigatoria) VALUES ('007', 'Sim', 'Não')");
-    db.execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('01')");
+    db.execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01')");
     db.execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', '2026-12-01 00:00:00', 'cp', 5)");
     db.executeScript(u"CREATE TABLE cp (Codigo TEXT PRIMARY KEY, Nome TEXT, Fantasia TEXT, CNPJ TEXT, IE TEXT, "
                      u"Endereco TEXT, Numero TEXT, Complemento TEXT, Bairro TEXT, Cidade TEXT, UF TEXT, CEP TEXT, "

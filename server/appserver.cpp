@@ -1,5 +1,6 @@
 #include "appserver.h"
 
+#include "ordermethods.h"
 #include "remotemethods.h"
 #include "sessionmethods.h"
 
@@ -14,6 +15,7 @@ AppServer::AppServer(ServerConfig config, std::unique_ptr<ServerDatabase> databa
       m_methodFront(m_methodService), m_sessionFront(m_sessionService)
 {
     registerRemoteMethods(m_methods, *m_database, m_config.layout);
+    registerOrderMethods(m_methods, *m_database, m_config.layout);
     registerSessionMethods(m_sessionMethods, *m_database);
     for (const QString &fault : m_config.faults)
         m_faults.add(fault);

@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "serverdatabase.h"
+#include "store/localschema.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
@@ -81,6 +82,17 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         store::Database &db = company.db;
         store::Transaction tx(db);
         db.executeScript(script(QStringLiteral(":/appserver/schema/company.sql")));
+        // The orders keep the client's columns; the dictionary is the client's whole schema.
+        for (const store::SchemaObject &object : store::localSchema()) {
+            if (object.table.startsWith(QLatin1String("movim")))
+                db.execute(object.sql);
+            db.execute(u"INSERT INTO dicionario (Nome, TabelaNome, Tipo, SQL, aTabela) VALUES (?, ?, ?, ?, ?)",
+                       {object.name, object.table, object.kind, object.sql,
+                        object.cacheKey.isEmpty() ? QVariant() : QVariant(object.cacheKey)});
+        }
+        // Server keys start far above the provisional ones.
+        db.executeScript(u"INSERT INTO sqlite_sequence (name, seq) "
+                         u"VALUES ('numeracaopedidos', 50000000);");
         db.executeScript(u"INSERT INTO segmento VALUES ('1', 'Varejo alimentar'), ('2', 'Atacado'), ('3', 'Food service');"
                          u"INSERT INTO fabricante VALUES ('151', 'Vesmarino Atacado'), ('152', 'Vesmarino Varejo');"
                          u"INSERT INTO uf VALUES ('MG', 'Minas Gerais', '31', 18), ('SP', 'São Paulo', '35', 18), "
@@ -96,9 +108,9 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         // Sellers: 001 works segment 1 in MG; 002 segments 1 and 2 in MG and SP.
         db.executeScript(
             u"INSERT INTO vendedor VALUES ('001', 'Ana Souza', 'ana@vesmarino.com.br', 'ana@vesmarino.com.br', 'ana123', "
-            u"'Sim', 'Sim', 'Não', 3, '2026-12-01 08:00:00'),"
+            u"'Sim', 'Sim', 'Não', 3, 5, '2026-12-01 08:00:00'),"
             u" ('002', 'Bruno Lima', 'bruno@vesmarino.com.br', 'bruno@vesmarino.com.br', 'bruno123', 'Sim', 'Sim', 'Não', 3,"
-            u" '2026-12-01 08:00:00'), ('901', 'Interno', NULL, NULL, NULL, 'Não', 'Sim', 'Não', 0, NULL);"
+            u" 5, '2026-12-01 08:00:00'), ('901', 'Interno', NULL, NULL, NULL, 'Não', 'Sim', 'Não', 0, 0, NULL);"
             u"INSERT INTO vendedoruf VALUES ('001', 'MG'), ('002', 'MG'), ('002', 'SP');"
             u"INSERT INTO vendedorsegmento VALUES ('001', '1'), ('002', '1'), ('002', '2');"
             u"INSERT INTO vendedorcodigos VALUES ('001', '001', '901', 'C01'), ('002', '002', '901', 'C01');"

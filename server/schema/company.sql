@@ -17,7 +17,7 @@ CREATE TABLE municipios (IBGE VARCHAR(7) NOT NULL PRIMARY KEY, Nome VARCHAR(60),
 CREATE TABLE vendedor (
   Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60), Email VARCHAR(60), LoginKTR_FV VARCHAR(60),
   SenhaKTR_FV VARCHAR(60), PermiteAcessoKTR_FV VARCHAR(3), Ativo VARCHAR(3), SyncObrigatoria VARCHAR(3),
-  Comissao DECIMAL(5,2), DHUA DATETIME);
+  Comissao DECIMAL(5,2), Desconto DECIMAL(5,2), DHUA DATETIME);
 CREATE TABLE vendedoruf (Vendedor VARCHAR(3) NOT NULL, UF VARCHAR(2) NOT NULL, PRIMARY KEY (Vendedor, UF));
 CREATE TABLE vendedorsegmento (Vendedor VARCHAR(3) NOT NULL, ID_Segmento VARCHAR(3) NOT NULL, PRIMARY KEY (Vendedor, ID_Segmento));
 CREATE TABLE vendedorcodigos (
@@ -74,3 +74,13 @@ CREATE TABLE tabelaprecosvendedor (Codigo VARCHAR(3) NOT NULL, Vendedor VARCHAR(
 CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3),
   UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INTEGER, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120));
 CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, Assunto VARCHAR(80), Corpo TEXT);
+
+-- The server's own bookkeeping of devices and received orders. The order
+-- tables themselves have the client's columns (schema/local/orders.sql).
+CREATE TABLE dispositivos (
+  Dispositivo VARCHAR(60) NOT NULL PRIMARY KEY, NomeComputador VARCHAR(60), Vendedor VARCHAR(3),
+  DHCadastro DATETIME, DHUA_Cadastros DATETIME, DHUA_Pedidos DATETIME);
+CREATE TABLE pedidosrecebidos (
+  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Xref VARCHAR(8), NFiscal VARCHAR(8),
+  DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria));
+CREATE TABLE numeracaopedidos (ID INTEGER PRIMARY KEY AUTOINCREMENT, DH DATETIME);

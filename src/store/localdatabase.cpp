@@ -1,5 +1,6 @@
 #include "store/localdatabase.h"
 
+#include "store/localschema.h"
 #include "store/settings.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
@@ -15,12 +16,14 @@ QByteArray databaseKey(const Settings &settings)
     return settings.text(keys::databaseKey, defaults::databaseKey).toUtf8();
 }
 
-QString baseSchemaScript()
+QStringList baseSchemaStatements()
 {
-    QFile file(QStringLiteral(":/fv/schema/base.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    QStringList statements;
+    for (const SchemaObject &object : localSchema())
+        if (object.base)
+            statements.append(object.sql);
+    statements.append(QStringLiteral("INSERT INTO versao (ImportaCadastros, ImportaPedidos) VALUES ('S', 'S')"));
+    return statements;
 }
 
 Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const QByteArray &key,
@@ -34,7 +37,8 @@ Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const Q
     try {
         Database &db = *opened.value();
         Transaction tx(db);
-        db.executeScript(baseSchemaScript());
+        for (const QString &statement : baseSchemaStatements())
+            db.execute(statement);
         tx.commit();
     } catch (const SqlError &error) {
         opened.value().reset();

@@ -17,6 +17,6 @@ Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const Q
                                                     JournalMode journalMode = JournalMode::Delete);
 
 // The statements that create the base tables of a new installation.
-QString baseSchemaScript();
+QStringList baseSchemaStatements();
 
 } // namespace fv::store

@@ -53,6 +53,17 @@ protected:
             return {};
         return wire::tablesOfPayload(datasets.value().value(0).payload).value().value(0);
     }
+    static QJsonArray call(const wire::RestCall &call)
+    {
+        httplib::Client client("127.0.0.1", s_server->port());
+        client.set_basic_auth(wire::builtin::dataSnapUser.toStdString(), wire::builtin::dataSnapPassword.toStdString());
+        const wire::HttpRequest request = wire::buildRequest(call, {});
+        const auto answer = request.method == "POST"
+                                ? client.Post(request.path.toStdString(), request.body.toStdString(), "text/plain;charset=UTF-8")
+                                : client.Get(request.path.toStdString());
+        EXPECT_EQ(answer->status, 200) << answer->body;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object().value("result").toArray();
+    }
     static QVariantList column(const wire::FdTable &table, const QString &name)
     {
         QVariantList values;
@@ -148,4 +159,106 @@ TEST_F(DemoServer, SellerPriceAndCompanyStatements)
 
     const wire::FdTable cache = select("Select * from ControleCache where DisponivelFV = 'Sim' ");
     EXPECT_EQ(cache.rows.size(), 8);
+}
+
+namespace {
+wire::RestCall orderCall(const QString &provisional, const QString &device)
+{
+    const QByteArray movim = QStringLiteral(R"({"xref":"%1","filial":"00","tipomov":"010","cp":"900001","vendedor":"001",)"
+                                            R"("emissao":"2026-12-14","entradasaida":"2026-12-20","datalancamento":"2026-12-14",)"
+                                            R"("dataalteracao":"2026-12-14","hora":"10:00:00","total":150.5,"id_situacao":1,)"
+                                            R"("id_tipolancamento":1,"obs_new":null,"coluna_que_o_servidor_nao_tem":"x"})")
+                                 .arg(provisional)
+                                 .toUtf8();
+    const QByteArray customer = R"({"codigo":"900001","nome":"Cliente Novo do Tablet","uf":"MG","cnpj":"11.222.333/0001-81"})";
+    const QByteArray items = R"([{"xref":"00000007","item":1,"codigo":"10001","data":"2026-12-14","qtde":10,"unitario":15.05,)"
+                             R"("total":150.5,"itemsaida":"M"},{"xref":"00000007","item":2,"codigo":"10002","data":"2026-12-14",)"
+                             R"("qtde":1,"unitario":0,"total":0,"itemsaida":"M"}])";
+    const QByteArray installments = R"([{"xref":"00000007","parcela":1,"valor":150.5,"dias":30,)"
+                                    R"("vencimento":"2027-01-13","vencoriginal":"2027-01-13"}])";
+    return {"TServerMethods1", "IncluiPedido", wire::Verb::Post,
+            {wire::JsonText{movim}, wire::JsonText{customer}, wire::JsonText{items}, wire::JsonText{installments},
+             QString("WIN32"), device}};
+}
+} // namespace
+
+TEST_F(DemoServer, OrdersAreReceivedOnceAndComeBackToTheirSeller)
+{
+    const QJsonArray first = call(orderCall("00000007", "NOTEBOOK-ANA|WIN32"));
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_TRUE(first[3].toBool());
+    const QString xref = first[0].toString();
+    EXPECT_EQ(xref.size(), 8);
+    EXPECT_EQ(first[1].toString().size(), 6);
+    EXPECT_FALSE(first[2].toString().isEmpty());
+
+    const QJsonArray again = call(orderCall("00000007", "NOTEBOOK-ANA|WIN32"));
+    EXPECT_EQ(again, first); // the same device and key: the first answer, no second order
+    const QJsonArray otherDevice = call(orderCall("00000007", "NOTEBOOK-BRUNO|WIN32"));
+    EXPECT_NE(otherDevice[0].toString(), xref);
+
+    const wire::FdTable orders = select(QStringLiteral("select xref, NFiscal, ID_Situacao, CP, Total from movim where xref = '%1'").arg(xref));
+    ASSERT_EQ(orders.rows.size(), 1);
+    EXPECT_EQ(orders.rows[0][1], QVariant(first[1].toString()));
+    EXPECT_EQ(orders.rows[0][2].toInt(), 2);
+    EXPECT_DOUBLE_EQ(orders.rows[0][4].toDouble(), 150.5);
+    EXPECT_EQ(select(QStringLiteral("select count(*) from movimmater where xref = '%1'").arg(xref)).rows[0][0].toInt(), 2);
+    EXPECT_EQ(select(QStringLiteral("select count(*) from movimdupls where Xref = '%1'").arg(xref)).rows[0][0].toInt(), 1);
+    EXPECT_EQ(select("select nome from cp where codigo = '900001'").rows.value(0).value(0), QVariant("Cliente Novo do Tablet"));
+
+    const QJsonArray situation = call({"TdmPedidos", "GetSituacaoPedido", wire::Verb::Get, {xref}});
+    EXPECT_EQ(situation, (QJsonArray{2, true}));
+    EXPECT_EQ(call({"TdmPedidos", "GetSituacaoPedido", wire::Verb::Get, {QString("99999999")}}), (QJsonArray{0, false}));
+
+    auto datasetOf = [&](const char *method, const QString &stamp) {
+        const QJsonArray result = call({"TdmPedidos", method, wire::Verb::Get, {QString("001"), stamp}});
+        const auto lists = wire::readDataSetList(result.at(0));
+        return wire::tablesOfPayload(lists.value().at(0).payload).value().at(0);
+    };
+    const wire::FdTable sellerOrders = datasetOf("GetPedidosVendedor", "");
+    EXPECT_EQ(sellerOrders.rows.size(), 2);
+    EXPECT_EQ(datasetOf("GetPedidosItensVendedor", "").rows.size(), 4);
+    EXPECT_EQ(datasetOf("GetPedidosFinanVendedor", "").rows.size(), 2);
+    EXPECT_TRUE(datasetOf("GetPedidosVendedor", "2999-01-01 00:00:00").rows.isEmpty());
+
+    EXPECT_EQ(call({"TdmPedidos", "CancelaPedido", wire::Verb::Get, {xref, QString("ANA"), qint64(0)}}), (QJsonArray{7, true}));
+    EXPECT_EQ(call({"TdmPedidos", "GetSituacaoPedido", wire::Verb::Get, {xref}}), (QJsonArray{7, true}));
+    EXPECT_EQ(select(QStringLiteral("select count(*) from movimocorrencia where XRef = '%1'").arg(xref)).rows[0][0].toInt(), 1);
+    EXPECT_EQ(call({"TdmPedidos", "CancelaPedido", wire::Verb::Get, {QString("99999999"), QString("ANA"), qint64(0)}}),
+              (QJsonArray{0, false}));
+}
+
+TEST_F(DemoServer, OrderWithoutHeaderIsRefused)
+{
+    wire::RestCall empty = orderCall("x", "D|WIN32");
+    empty.inputs[0] = wire::JsonText{"null"};
+    EXPECT_EQ(call(empty), (QJsonArray{"", "", "", false}));
+}
+
+TEST_F(DemoServer, DevicesAndTheDictionary)
+{
+    EXPECT_EQ(call({"TdmPedidos", "InsereNovoDispositivo", wire::Verb::Get, {QString("DEV-1"), QString("NOTEBOOK"), QString("001")}}),
+              QJsonArray{true});
+    EXPECT_EQ(call({"TdmPedidos", "AtualizaDHUA_Cadastros", wire::Verb::Get, {QString("DEV-1")}}), QJsonArray{true});
+    EXPECT_EQ(call({"TdmPedidos", "AtualizaDHUA_Pedidos", wire::Verb::Get, {QString("DEV-2")}}), QJsonArray{true});
+    const wire::FdTable devices = select("select Dispositivo, Vendedor, DHUA_Cadastros, DHUA_Pedidos from dispositivos order by 1");
+    ASSERT_EQ(devices.rows.size(), 2);
+    EXPECT_EQ(devices.rows[0][1], QVariant("001"));
+    EXPECT_FALSE(devices.rows[0][2].isNull());
+    EXPECT_TRUE(devices.rows[1][2].isNull());
+    EXPECT_FALSE(devices.rows[1][3].isNull());
+
+    const QJsonArray result = call({"TdmPedidos", "GetDicionario", wire::Verb::Get,
+                                    {QString("SELECT * FROM dicionario ORDER BY TabelaNome ASC, Tipo DESC")}});
+    const wire::FdTable dictionary = wire::tablesOfPayload(wire::readDataSetList(result.at(0)).value().at(0).payload).value().at(0);
+    QStringList tables;
+    for (const QVariantList &row : dictionary.rows)
+        if (row[2] == QVariant("table"))
+            tables.append(row[1].toString());
+    for (const char *table : {"controlecache", "versao", "empresas", "usuarios", "vendedor", "movim", "movimmater", "movimdupls"})
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
+    for (const QVariantList &row : dictionary.rows) {
+        if (row[1] == QVariant("movim") && row[2] == QVariant("table"))
+            EXPECT_TRUE(row[3].toString().startsWith("CREATE TABLE movim (xref VARCHAR(8) NOT NULL PRIMARY KEY"));
+    }
 }

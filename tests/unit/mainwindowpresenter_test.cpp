@@ -58,7 +58,7 @@ struct MainWindowPresenterTest : testing::Test {
         db->execute(u"INSERT INTO usuarios (login, senha) VALUES ('ana', 'x')");
         db->execute(u"INSERT INTO vendedor (Codigo, LoginKTR_FV, PermiteAcessoKTR_FV, SyncObrigatoria) VALUES "
                     u"('007', 'ana', 'Sim', 'Não')");
-        db->execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('01')");
+        db->execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01')");
         for (const auto &[name, value] : {std::pair{"usuario", "ana"}, {"servidor", "Local"}, {"codigo", "010"},
                                           {"filial", "00"}, {"empresa", "Vesmarino Ltda"}, {"id_user", "1"},
                                           {"User_Vendedor", "007"}})

@@ -37,7 +37,7 @@ TEST_F(TransferModuleTest, NoSellerAllowedOnTheDevice)
 TEST_F(TransferModuleTest, SegmentsAreQuotedAndJoined)
 {
     seller("Sim");
-    data.db().execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('01'), ('04')");
+    data.db().execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01'), ('007', '04')");
     EXPECT_TRUE(transfer.defineParameters());
     EXPECT_EQ(data.session().vendedorAtual, "007");
     EXPECT_TRUE(data.session().vendedorAtivo);
@@ -51,7 +51,7 @@ TEST_F(TransferModuleTest, NoSegmentsGivesAnEmptyListAndRunsAgainNextTime)
     EXPECT_TRUE(transfer.defineParameters());
     EXPECT_EQ(data.session().segmentosVendedor, "");
     EXPECT_FALSE(data.session().syncObrigatoriaAtiva);
-    data.db().execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('02')");
+    data.db().execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '02')");
     EXPECT_TRUE(transfer.defineParameters());
     EXPECT_EQ(data.session().segmentosVendedor, "\"02\"");
 }
@@ -59,7 +59,7 @@ TEST_F(TransferModuleTest, NoSegmentsGivesAnEmptyListAndRunsAgainNextTime)
 TEST_F(TransferModuleTest, BlankSegmentWarnsAndFails)
 {
     seller();
-    data.db().execute(u"INSERT INTO vendedorsegmento (ID_Segmento) VALUES ('01'), ('  ')");
+    data.db().execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01'), ('007', '  ')");
     EXPECT_FALSE(transfer.defineParameters());
     EXPECT_EQ(messages.texts(),
               QStringList{"A Credencial [ana@vesmarino] está sem Segmento!\r\nEntre em contato com seu Supervidor de Vendas"});

@@ -1,0 +1,206 @@
+#include "ordermethods.h"
+
+#include "datasetanswer.h"
+#include "methodregistry.h"
+#include "serverdatabase.h"
+#include "store/sqlerror.h"
+#include "store/transaction.h"
+#include "wire/jsonwriter.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace fv::appserver {
+
+namespace {
+
+QByteArray text(const QString &value)
+{
+    return wire::JsonWriter::quoted(value, wire::JsonWriter::Style::DataSnap);
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
+}
+
+QVariant plain(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QJsonValue::Double:
+        return value.toDouble();
+    case QJsonValue::String:
+        return value.toString();
+    default:
+        return {};
+    }
+}
+
+// Writes a JSON row into a table: members are matched to columns whatever
+// their case; members the table lacks, and the columns given in `skip`, are
+// left out; `overrides` replace members.
+void insertRow(store::Database &db, const QString &table, const QJsonObject &row, const QVariantMap &overrides,
+               const QStringList &skip = {})
+{
+    QStringList columns;
+    QVariantList values;
+    const store::RowSet info = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    for (int i = 0; i < info.size(); ++i) {
+        const QString column = info.value(i, u"name").toString();
+        if (skip.contains(column, Qt::CaseInsensitive))
+            continue;
+        QVariant value;
+        bool present = false;
+        for (auto o = overrides.begin(); o != overrides.end(); ++o)
+            if (o.key().compare(column, Qt::CaseInsensitive) == 0) {
+                value = o.value();
+                present = true;
+            }
+        if (!present) {
+            const QJsonValue member = row.value(column.toLower());
+            if (member.isUndefined())
+                continue;
+            value = plain(member);
+        }
+        columns.append(column);
+        values.append(value);
+    }
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks), values);
+}
+
+struct Received {
+    QString xref, number, stamp;
+};
+
+Result<Received> receiveOrder(store::Database &db, const CallContext &call)
+{
+    const QJsonObject movim = call.inputs.value(0).value<QJsonValue>().toObject();
+    const QString provisional = movim.value(QLatin1String("xref")).toString().trimmed();
+    const QString device = call.text(5);
+    if (provisional.isEmpty())
+        return Failure{QStringLiteral("Pedido sem xref")};
+
+    const store::RowSet earlier = db.query(
+        u"SELECT Xref, NFiscal, DHUA FROM pedidosrecebidos WHERE Dispositivo = ? AND XrefProvisoria = ?", {device, provisional});
+    if (!earlier.isEmpty()) // the same order sent again: the first answer, not a second order
+        return Received{earlier.value(0, 0).toString(), earlier.value(0, 1).toString(), earlier.value(0, 2).toString()};
+
+    store::Transaction tx(db);
+    const QString stamp = now();
+    db.execute(u"INSERT INTO numeracaopedidos (DH) VALUES (?)", {stamp});
+    const qint64 serial = db.scalar(u"SELECT last_insert_rowid()").toLongLong();
+    const QString xref = QString::number(serial).rightJustified(8, u'0');
+    const QString number = QString::number(serial % 1000000).rightJustified(6, u'0');
+
+    insertRow(db, QStringLiteral("movim"), movim,
+              {{"xref", xref}, {"NFiscal", number}, {"ID_Situacao", 2}, {"DHUA", stamp}, {"DHTransmissao", stamp}});
+    const QJsonObject customer = call.inputs.value(1).value<QJsonValue>().toObject();
+    const QString code = customer.value(QLatin1String("codigo")).toString();
+    if (!code.isEmpty() && db.scalar(u"SELECT count(*) FROM cp WHERE codigo = ?", {code}).toInt() == 0)
+        insertRow(db, QStringLiteral("cp"), customer, {{"DHUA", stamp}, {"Disponivel_FV", QStringLiteral("Sim")}});
+    for (const QJsonValue &item : call.inputs.value(2).value<QJsonValue>().toArray())
+        insertRow(db, QStringLiteral("movimmater"), item.toObject(), {{"xref", xref}}, {QStringLiteral("item")});
+    for (const QJsonValue &installment : call.inputs.value(3).value<QJsonValue>().toArray())
+        insertRow(db, QStringLiteral("movimdupls"), installment.toObject(), {{"Xref", xref}});
+    db.execute(u"INSERT INTO pedidosrecebidos VALUES (?, ?, ?, ?, ?)", {device, provisional, xref, number, stamp});
+    tx.commit();
+    return Received{xref, number, stamp};
+}
+
+Result<MethodResult> datasets(ServerDatabase &database, const QString &statement, const QVariantList &values,
+                              const QString &name, wire::ListLayout layout)
+{
+    auto locked = database.company();
+    return MethodResult{{datasetListAnswer(locked.db.query(statement, values), name, layout)}, std::nullopt};
+}
+
+} // namespace
+
+void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout)
+{
+    registry.add(QStringLiteral("TServerMethods1"), QStringLiteral("IncluiPedido"), 6,
+                 [&database](const CallContext &call) -> Result<MethodResult> {
+                     if (!call.inputs.value(0).value<QJsonValue>().isObject())
+                         return MethodResult{{text({}), text({}), text({}), "false"}, std::nullopt};
+                     auto locked = database.company();
+                     Result<Received> received = receiveOrder(locked.db, call); // SQL errors roll back and reach the caller
+                     if (!received)
+                         return MethodResult{{text({}), text({}), text({}), "false"}, std::nullopt};
+                     return MethodResult{{text(received->xref), text(received->number), text(received->stamp), "true"},
+                                         std::nullopt};
+                 });
+
+    // The seller's orders, items and installments changed after the stamp (all with an empty stamp).
+    const QString changed = QStringLiteral(" WHERE m.Vendedor = ? AND (? = '' OR m.DHUA > ?)");
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetPedidosVendedor"), 2,
+                 [&database, layout, changed](const CallContext &call) {
+                     return datasets(database, "SELECT m.* FROM movim m" + changed,
+                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidos"), layout);
+                 });
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetPedidosItensVendedor"), 2,
+                 [&database, layout, changed](const CallContext &call) {
+                     return datasets(database, "SELECT i.* FROM movimmater i JOIN movim m ON m.xref = i.xref" + changed,
+                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosItens"), layout);
+                 });
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetPedidosFinanVendedor"), 2,
+                 [&database, layout, changed](const CallContext &call) {
+                     return datasets(database, "SELECT d.* FROM movimdupls d JOIN movim m ON m.xref = d.Xref" + changed,
+                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosFinan"), layout);
+                 });
+
+    for (const char *which : {"Cadastros", "Pedidos"}) {
+        const QString column = QStringLiteral("DHUA_") + QLatin1String(which);
+        registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("AtualizaDHUA_") + QLatin1String(which), 1,
+                     [&database, column](const CallContext &call) -> Result<MethodResult> {
+                         auto locked = database.company();
+                         locked.db.execute(u"INSERT OR IGNORE INTO dispositivos (Dispositivo, DHCadastro) VALUES (?, ?)",
+                                           {call.text(0), now()});
+                         locked.db.execute(QStringLiteral("UPDATE dispositivos SET %1 = ? WHERE Dispositivo = ?").arg(column),
+                                           {now(), call.text(0)});
+                         return MethodResult{{"true"}, std::nullopt};
+                     });
+    }
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("InsereNovoDispositivo"), 3,
+                 [&database](const CallContext &call) -> Result<MethodResult> {
+                     auto locked = database.company();
+                     locked.db.execute(u"INSERT OR REPLACE INTO dispositivos (Dispositivo, NomeComputador, Vendedor, "
+                                       u"DHCadastro) VALUES (?, ?, ?, ?)",
+                                       {call.text(0), call.text(1), call.text(2), now()});
+                     return MethodResult{{"true"}, std::nullopt};
+                 });
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetSituacaoPedido"), 1,
+                 [&database](const CallContext &call) -> Result<MethodResult> {
+                     auto locked = database.company();
+                     const QVariant situation = locked.db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
+                     if (!situation.isValid())
+                         return MethodResult{{"0", "false"}, std::nullopt};
+                     return MethodResult{{QByteArray::number(situation.toInt()), "true"}, std::nullopt};
+                 });
+    // Orders already separated (5) or beyond stay as they are: the answer is false with their situation.
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("CancelaPedido"), 3,
+                 [&database](const CallContext &call) -> Result<MethodResult> {
+                     auto locked = database.company();
+                     store::Database &db = locked.db;
+                     const QVariant situation = db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
+                     if (!situation.isValid())
+                         return MethodResult{{"0", "false"}, std::nullopt};
+                     if (situation.toInt() >= 5)
+                         return MethodResult{{QByteArray::number(situation.toInt()), "false"}, std::nullopt};
+                     const QDateTime moment = QDateTime::currentDateTime();
+                     store::Transaction tx(db);
+                     db.execute(u"UPDATE movim SET ID_Situacao = 7, Status = 'C', DHUA = ? WHERE xref = ?", {now(), call.text(0)});
+                     db.execute(u"UPDATE movimmater SET Status = 'C' WHERE xref = ?", {call.text(0)});
+                     db.execute(u"INSERT INTO movimocorrencia (XRef, ID_Ocorr, ID_Situacao, Data, Hora, User, Obs, DHUA, "
+                                u"Finalizada) VALUES (?, ?, 7, ?, ?, ?, 'Pedido cancelado', ?, 'Sim')",
+                                {call.text(0), call.inputs.value(2).toInt(), moment.toString(u"yyyy-MM-dd"),
+                                 moment.toString(u"HH:mm:ss"), call.text(1), now()});
+                     tx.commit();
+                     return MethodResult{{"7", "true"}, std::nullopt};
+                 });
+}
+
+} // namespace fv::appserver
