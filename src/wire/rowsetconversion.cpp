@@ -54,7 +54,7 @@ FdColumn columnForDeclared(const QString &name, const QString &declared, const Q
     else if (upper == u"TIME")
         column.type = FdDataType::Time;
     else if (upper == u"TEXT")
-        column.type = textType == FdDataType::AnsiString ? FdDataType::Memo : FdDataType::WideMemo;
+        column.type = textType == FdDataType::AnsiString ? FdDataType::Memo : textType;
     else if (upper.startsWith(u"VARCHAR") || upper.startsWith(u"CHAR"))
         column.size = first;
     else if (declared.isEmpty() && (sample.typeId() == QMetaType::LongLong || sample.typeId() == QMetaType::Int))

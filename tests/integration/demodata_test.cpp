@@ -257,8 +257,9 @@ TEST_F(DemoServer, DevicesAndTheDictionary)
             tables.append(row[1].toString());
     for (const char *table : {"controlecache", "versao", "empresas", "usuarios", "vendedor", "movim", "movimmater", "movimdupls"})
         EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
-    for (const QVariantList &row : dictionary.rows) {
-        if (row[1] == QVariant("movim") && row[2] == QVariant("table"))
-            EXPECT_TRUE(row[3].toString().startsWith("CREATE TABLE movim (xref VARCHAR(8) NOT NULL PRIMARY KEY"));
-    }
+    const auto movim = std::find_if(dictionary.rows.begin(), dictionary.rows.end(), [](const QVariantList &row) {
+        return row[1] == QVariant("movim") && row[2] == QVariant("table");
+    });
+    ASSERT_NE(movim, dictionary.rows.end());
+    EXPECT_TRUE((*movim)[3].toString().startsWith("CREATE TABLE movim (xref VARCHAR(8) NOT NULL PRIMARY KEY"));
 }
