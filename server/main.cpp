@@ -1,6 +1,7 @@
 // fv-appserver: the reference application server, answering as the company's
 // DataSnap server does so that the client can be run and tested end to end.
 #include "appserver.h"
+#include "backoffice.h"
 #include "demodata.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,9 @@ int usage(QTextStream &err)
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
            "                     [--layout new|old|plain] [--user U --password P]\n"
            "                     [--session-user U --session-password P]\n"
-           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...]\n";
+           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...]\n"
+           "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
+        << backOfficeUsage();
     err.flush();
     return 2;
 }
@@ -121,6 +124,24 @@ int seed(const QStringList &args, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+int admin(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.value(0) != u"--db" || args.size() < 3)
+        return usage(err);
+    auto database = ServerDatabase::open(args.at(1));
+    if (!database) {
+        err << database.error() << Qt::endl;
+        return 1;
+    }
+    const Result<QString> done = runBackOffice(*database.value(), args.mid(2));
+    if (!done) {
+        err << done.error() << Qt::endl;
+        return 1;
+    }
+    out << done.value() << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,5 +154,7 @@ int main(int argc, char **argv)
         return serve(args.mid(1), out, err);
     if (args.value(0) == u"seed")
         return seed(args.mid(1), out, err);
+    if (args.value(0) == u"admin")
+        return admin(args.mid(1), out, err);
     return usage(err);
 }

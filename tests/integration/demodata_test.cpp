@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "backoffice.h"
 #include "demodata.h"
 #include "support/qtprinters.h"
 #include "wire/datasetlist.h"
@@ -262,4 +263,62 @@ TEST_F(DemoServer, DevicesAndTheDictionary)
     });
     ASSERT_NE(movim, dictionary.rows.end());
     EXPECT_TRUE((*movim)[3].toString().startsWith("CREATE TABLE movim (xref VARCHAR(8) NOT NULL PRIMARY KEY"));
+}
+
+TEST(BackOffice, ChangesMadeWhileTheServerRunsReachTheIncrementalStatements)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("empresa.db");
+    {
+        auto database = ServerDatabase::open(file, true).value();
+        ASSERT_TRUE(seedDatabase(*database, Scale::Demo));
+    }
+    ServerConfig config;
+    config.port = 0;
+    config.sessionPort = 0;
+    AppServer server(config, ServerDatabase::open(file).value());
+    ASSERT_TRUE(server.start());
+    auto office = ServerDatabase::open(file).value(); // a second process's connection, as the admin command has
+
+    const QString stamp = "2026-12-01 09:00:00";
+    const auto run = [&](const QStringList &command) { return runBackOffice(*office, command); };
+    EXPECT_TRUE(run({"estoque", "10002", "77"}));
+    EXPECT_TRUE(run({"preco", "10002", "12.34"}));
+    const Result<QString> added = run({"cliente", "Mercado Novo Horizonte Ltda", "MG", "1"});
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_TRUE(run({"cache", "_CLIENTES"}));
+
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_basic_auth(wire::builtin::dataSnapUser.toStdString(), wire::builtin::dataSnapPassword.toStdString());
+    auto select = [&](const QString &statement) {
+        const auto path = wire::buildRequest({"TdmLookUps", "GetTabela", wire::Verb::Get, {statement, false}}, {}).path;
+        const auto answer = client.Get(path.toStdString());
+        const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object();
+        return wire::tablesOfPayload(wire::readDataSetList(body.value("result").toArray().at(0)).value().at(0).payload)
+            .value()
+            .at(0);
+    };
+    EXPECT_EQ(select("select codigo, Saldo_atual from saldos where DHUA > '" + stamp + "' and local = '01'").rows,
+              (QList<QVariantList>{{"10002", QVariant("77.0000")}}));
+    EXPECT_EQ(select("select codigo, precoVenda from produto where DHUA > '" + stamp + "'").rows.value(0).value(1),
+              QVariant("12.3400"));
+    EXPECT_EQ(select("select count(*) from cp where DHUA > '" + stamp + "' and uf = 'MG'").rows[0][0].toInt(), 1);
+    EXPECT_EQ(select("select ID from controlecache where Tabela = '_CLIENTES'").rows[0][0].toInt(), 4);
+
+    // An order the client sent moves on; unknown keys and values are refused.
+    const QJsonArray order = [&] {
+        const wire::HttpRequest request = wire::buildRequest(orderCall("00000001", "D|WIN32"), {});
+        return QJsonDocument::fromJson(QByteArray::fromStdString(
+                                           client.Post(request.path.toStdString(), request.body.toStdString(), "text/plain")->body))
+            .object()
+            .value("result")
+            .toArray();
+    }();
+    EXPECT_TRUE(run({"situacao", order[0].toString(), "6"}));
+    EXPECT_EQ(select("select ID_Situacao from movim where xref = '" + order[0].toString() + "'").rows[0][0].toInt(), 6);
+    for (const QStringList &bad : {QStringList{"situacao", order[0].toString(), "9"}, QStringList{"situacao", "nada", "4"},
+                                   QStringList{"preco", "nada", "1"}, QStringList{"preco", "10002", "caro"},
+                                   QStringList{"cache", "_NADA"}, QStringList{"voar"}})
+        EXPECT_FALSE(run(bad)) << bad.join(' ').toStdString();
+    server.stop();
 }
