@@ -32,6 +32,7 @@ int checkDigit(const QString &digits, const QList<int> &weights)
 struct Sizes {
     int customers;
     int products;
+    int priceTables; // every product is in every table
 };
 
 const QStringList kFirstNames = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio", "Gabriela", "Heitor", "Íris", "João"};
@@ -63,7 +64,7 @@ QString cpfFor(quint32 base)
 
 Result<void> seedDatabase(ServerDatabase &database, Scale scale)
 {
-    const Sizes sizes = scale == Scale::Demo ? Sizes{300, 200} : Sizes{100000, 30000};
+    const Sizes sizes = scale == Scale::Demo ? Sizes{300, 200, 2} : Sizes{100000, 30000, 10};
     QRandomGenerator random(20261214);
     const QString stamp = QStringLiteral("2026-12-01 08:00:00");
     try {
@@ -115,9 +116,15 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             u"INSERT INTO vendedorsegmento VALUES ('001', '1'), ('002', '1'), ('002', '2');"
             u"INSERT INTO vendedorcodigos VALUES ('001', '001', '901', 'C01'), ('002', '002', '901', 'C01');"
             u"INSERT INTO corretores VALUES ('C01', 'Corretora Minas', 1.5);"
-            u"INSERT INTO tabelaprecos VALUES ('001', 'Tabela varejo', 'A', 'Sim', '2026-12-01 08:00:00'),"
-            u" ('002', 'Tabela atacado', 'B', 'Sim', '2026-12-01 08:00:00');"
             u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002'), ('001', '002');");
+        QStringList priceTables;
+        for (int t = 1; t <= sizes.priceTables; ++t) {
+            priceTables.append(QString::number(t).rightJustified(3, u'0'));
+            db.execute(u"INSERT INTO tabelaprecos VALUES (?, ?, ?, 'Sim', ?)",
+                       {priceTables.last(), t == 1 ? QStringLiteral("Tabela varejo") : t == 2 ? QStringLiteral("Tabela atacado")
+                                                                                            : QStringLiteral("Tabela %1").arg(t),
+                        t % 2 ? "A" : "B", stamp});
+        }
 
         for (int i = 1; i <= sizes.customers; ++i) {
             const QString code = QString::number(i).rightJustified(6, u'0');
@@ -157,9 +164,9 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             for (const char *local : {"01", "02"})
                 db.execute(u"INSERT INTO saldos VALUES (?, '00', ?, ?, ?, ?)",
                            {code, QString::fromLatin1(local), double(random.bounded(1000)), double(random.bounded(50)), stamp});
-            for (const char *table : {"001", "002"})
+            for (int t = 0; t < priceTables.size(); ++t)
                 db.execute(u"INSERT INTO tabelaprecositens (Codigo, Produto, Preco, DescontoMaximo, DHUA) VALUES (?, ?, ?, 10, ?)",
-                           {QString::fromLatin1(table), code, price * (table[2] == '1' ? 1.0 : 0.9), stamp});
+                           {priceTables.at(t), code, price * (1.0 - 0.02 * t), stamp});
         }
         // A grade variant ("10001A1") and a service code starting with 9 that balances leave out.
         db.executeScript(u"INSERT INTO saldos VALUES ('10001A1', '00', '01', 5, 0, '2026-12-01 08:00:00'),"
