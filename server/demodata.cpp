@@ -44,6 +44,56 @@ const QList<std::pair<const char *, const char *>> kCities = {
 const QStringList kProducts = {"Café torrado", "Açúcar cristal", "Arroz tipo 1", "Feijão carioca", "Óleo de soja",
                                "Farinha de trigo", "Macarrão espaguete", "Leite em pó", "Biscoito recheado", "Achocolatado"};
 
+// Lookups and fiscal definitions: ICMS by state for the sellers' states, PIS and
+// COFINS of the non-cumulative regime, payment conditions, situations.
+QString lookupRows()
+{
+    return QStringLiteral(
+        "INSERT INTO categorias VALUES ('1', 'Alimentos'), ('2', 'Bebidas');"
+        "INSERT INTO unidade VALUES ('UN', 'Unidade'), ('CX', 'Caixa'), ('KG', 'Quilograma');"
+        "INSERT INTO classfiscal VALUES ('21011110', 'Café solúvel', '21011110', 0), ('10063021', 'Arroz', '10063021', 0);"
+        "INSERT INTO cfop VALUES ('5102', 'Venda de mercadoria adquirida de terceiros', 'S'),"
+        " ('6102', 'Venda de mercadoria adquirida de terceiros (interestadual)', 'S'),"
+        " ('5405', 'Venda de mercadoria com ST', 'S'), ('1102', 'Compra para comercialização', 'E');"
+        "INSERT INTO codigotributario VALUES ('00', 'Tributada integralmente'), ('10', 'Tributada com cobrança de ICMS por ST'),"
+        " ('20', 'Com redução de base de cálculo'), ('60', 'ICMS cobrado anteriormente por ST');"
+        "INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada'), ('53', 'S', 'Saída não tributada'),"
+        " ('00', 'E', 'Entrada com recuperação de crédito');"
+        "INSERT INTO codigotributarioiss VALUES ('00', 'Tributado normalmente');"
+        "INSERT INTO codigotributarioorigem VALUES ('0', 'Nacional'), ('1', 'Estrangeira - importação direta');"
+        "INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Operação tributável (alíquota básica)'),"
+        " ('99', '99', 'S', 'Outras operações'), ('50', '50', 'E', 'Crédito vinculado a receita tributada');"
+        "INSERT INTO codigonaturezareceita VALUES (1, '101', 'Produtos hortícolas');"
+        "INSERT INTO basereduz VALUES ('DEF01', 'Mercadorias em geral');"
+        "INSERT INTO basereduztipo VALUES ('CON', 'Consumidor final'), ('REV', 'Revenda');"
+        "INSERT INTO basereduzitem VALUES (1, 'DEF01', 'MG', 'REV', '00', 18, 0, 0, 0), (2, 'DEF01', 'SP', 'REV', '00', 18, 0, 0, 0),"
+        " (3, 'DEF01', 'RJ', 'REV', '10', 20, 0, 20, 40), (4, 'DEF01', 'MG', 'CON', '20', 18, 41.67, 0, 0);"
+        "INSERT INTO basepiscofins VALUES ('PC01', 'Não cumulativo');"
+        "INSERT INTO basepiscofinstipo VALUES ('REV', 'Revenda');"
+        "INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 'REV', '01', 1.65, '01', 7.6);"
+        "INSERT INTO formapagto VALUES ('BOL', 'Boleto bancário'), ('DIN', 'Dinheiro'), ('PIX', 'PIX');"
+        "INSERT INTO condicaopagto VALUES ('001', 'À vista', 1, 'Sim'), ('030', '30 dias', 1, 'Sim'),"
+        " ('306', '30/60/90 dias', 3, 'Sim'), ('999', 'Especial (escritório)', 1, 'Não');"
+        "INSERT INTO condicaopagtoitens VALUES (1, '001', 1, 0, 100), (2, '030', 1, 30, 100), (3, '306', 1, 30, 33.33),"
+        " (4, '306', 2, 60, 33.33), (5, '306', 3, 90, 33.34);"
+        "INSERT INTO portador VALUES ('001', 'Banco do Brasil'), ('341', 'Itaú'), ('CAR', 'Carteira');"
+        "INSERT INTO grupoclifor VALUES ('001', 'Varejo'), ('002', 'Atacado');"
+        "INSERT INTO tipocliente VALUES ('REV', 'Revendedor'), ('CON', 'Consumidor final');"
+        "INSERT INTO tipofrete VALUES ('0', 'Por conta do emitente'), ('1', 'Por conta do destinatário'), ('9', 'Sem frete');"
+        "INSERT INTO tipolancamento VALUES (1, 'Pedido de venda', 1, 'Sim'), (10, 'Orçamento', 2, 'Sim'),"
+        " (20, 'Bonificação', 3, 'Não');"
+        "INSERT INTO tipooperacao VALUES ('001', 'Compra', 'E', '01', 'NFE', '1', 'True', '1102'),"
+        " ('010', 'Pedido de Venda', 'S', '01', 'PED', '1', 'True', '5102');"
+        "INSERT INTO situacaolancamento VALUES (0, 'Incluindo', 'Não', 'Sim', 0), (1, 'Digitado', 'Não', 'Sim', 1),"
+        " (2, 'Transmitido', 'Não', 'Sim', 2), (3, 'Liberado', 'Não', 'Sim', 3), (4, 'Aprovado Financeiro', 'Não', 'Sim', 4),"
+        " (5, 'Atendido Estoque', 'Não', 'Sim', 5), (6, 'Faturado', 'Sim', 'Sim', 6), (7, 'Cancelado', 'Sim', 'Sim', 7);"
+        "INSERT INTO tipoocorrencia VALUES (0, 'Cancelamento'), (1, 'Contato com o cliente'), (2, 'Reclamação');"
+        "INSERT INTO observacoes VALUES ('001', 'Entrega em horário comercial', 'Entregar de segunda a sexta, das 8h às 18h.');"
+        "INSERT INTO parametros_email (Assunto, Corpo) VALUES ('Pedido de Venda', 'Segue o pedido em anexo.');"
+        "INSERT INTO rota VALUES ('001', 'Centro');"
+        "INSERT INTO serie VALUES ('00', '1', 'Série 1');");
+}
+
 } // namespace
 
 QString cnpjFor(quint32 base)
@@ -85,7 +135,7 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         db.executeScript(script(QStringLiteral(":/appserver/schema/company.sql")));
         // The orders keep the client's columns; the dictionary is the client's whole schema.
         for (const store::SchemaObject &object : store::localSchema()) {
-            if (object.table.startsWith(QLatin1String("movim")))
+            if (object.server)
                 db.execute(object.sql);
             db.execute(u"INSERT INTO dicionario (Nome, TabelaNome, Tipo, SQL, aTabela) VALUES (?, ?, ?, ?, ?)",
                        {object.name, object.table, object.kind, object.sql,
@@ -101,8 +151,9 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                          u"INSERT INTO locais VALUES ('01', 'Depósito central'), ('02', 'Loja');"
                          u"INSERT INTO classe VALUES ('A', 'Classe A'), ('B', 'Classe B');"
                          u"INSERT INTO parametros VALUES ('00', 'Sim', 'Sim', 'Sim', 4, 'Não', '');");
+        db.executeScript(lookupRows());
         for (const auto &[ibge, name] : kCities)
-            db.execute(u"INSERT INTO municipios VALUES (?, ?, ?)",
+            db.execute(u"INSERT INTO municipios (IBGE, Nome, UF) VALUES (?, ?, ?)",
                        {QString::fromLatin1(ibge), QString::fromUtf8(name),
                         QString::fromLatin1(ibge).startsWith(u"31") ? "MG" : QString::fromLatin1(ibge).startsWith(u"35") ? "SP" : "RJ"});
 
@@ -157,8 +208,10 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             const QString maker = i % 2 ? "151" : "152";
             const double price = double(100 + random.bounded(9900)) / 100.0;
             db.execute(u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ID_Grupo, classfiscal, fabricante, "
-                       u"Classe, ipi, precoVenda, datacadastro, tipomater, Ativo, NCM, DisponivelRemoto, DHUA) VALUES "
-                       u"(?, ?, 'UN', 1, 1.05, '0101', '21011110', ?, ?, 0, ?, '2021-03-01', 'PA', ?, '21011110', 'Sim', ?)",
+                       u"Classe, ipi, precoVenda, datacadastro, tipomater, DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, "
+                       u"Ativo, NCM, DisponivelRemoto, DHUA) VALUES "
+                       u"(?, ?, 'UN', 1, 1.05, '0101', '21011110', ?, ?, 0, ?, '2021-03-01', 'PA', 'DEF01', 'PC01', '53', ?, "
+                       u"'21011110', 'Sim', ?)",
                        {code, QString(kProducts.at(i % kProducts.size()) + QStringLiteral(" %1").arg(i)), maker, i % 3 ? "A" : "B",
                         price, i % 40 == 0 ? "Não" : "Sim", stamp});
             for (const char *local : {"01", "02"})
@@ -171,7 +224,7 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         // A grade variant ("10001A1") and a service code starting with 9 that balances leave out.
         db.executeScript(u"INSERT INTO saldos VALUES ('10001A1', '00', '01', 5, 0, '2026-12-01 08:00:00'),"
                          u" ('90001', '00', '01', 7, 0, '2026-12-01 08:00:00');");
-        db.executeScript(u"INSERT INTO gruposubgrupo VALUES ('0101', 'Mercearia', 'Secos');");
+        db.executeScript(u"INSERT INTO gruposubgrupo VALUES ('0101', '01', '01', 'Mercearia - Secos', NULL);");
 
         for (const auto &[key, table] : {std::pair{"_CLIENTES", "cp"}, {"_PRODUTOS", "produto"}, {"_SALDOS", "saldos"},
                                          {"_VENDEDOR", "vendedor"}, {"_TABELA", "tabelaprecos"}, {"_UF", "uf"},

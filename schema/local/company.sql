@@ -11,3 +11,7 @@ CREATE TABLE usuarios (id_user INTEGER PRIMARY KEY AUTOINCREMENT, login VARCHAR(
 
 -- base
 CREATE TABLE auditoria (id INTEGER PRIMARY KEY AUTOINCREMENT, Empresa VARCHAR(3), Filial VARCHAR(2), user_id VARCHAR(10), user VARCHAR(100), data VARCHAR(10), hora VARCHAR(8), form VARCHAR(100), acesso VARCHAR(40), Chave VARCHAR(50), Descricao VARCHAR(255), acao VARCHAR(255));
+
+-- server
+-- aTabela: _PARAMETROSEMAIL
+CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, Assunto VARCHAR(80), Corpo TEXT);

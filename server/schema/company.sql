@@ -10,9 +10,6 @@ CREATE TABLE dicionario (
   Nome VARCHAR(80) NOT NULL, TabelaNome VARCHAR(80) NOT NULL, Tipo VARCHAR(10) NOT NULL, SQL TEXT,
   aTabela VARCHAR(40), PRIMARY KEY (Nome, Tipo));
 
-CREATE TABLE segmento (ID_Segmento VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
-CREATE TABLE uf (UF VARCHAR(2) NOT NULL PRIMARY KEY, Nome VARCHAR(40), CodigoIBGE VARCHAR(2), AliqICMSInterna DECIMAL(5,2));
-CREATE TABLE municipios (IBGE VARCHAR(7) NOT NULL PRIMARY KEY, Nome VARCHAR(60), UF VARCHAR(2));
 
 CREATE TABLE vendedor (
   Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60), Email VARCHAR(60), LoginKTR_FV VARCHAR(60),
@@ -24,7 +21,6 @@ CREATE TABLE vendedorcodigos (
   Vendedor VARCHAR(3) NOT NULL, VendedorExterno VARCHAR(3), VendedorInterno VARCHAR(3), Corretor VARCHAR(3));
 CREATE TABLE vendedorclientes (Vendedor VARCHAR(3) NOT NULL, Cliente VARCHAR(6) NOT NULL);
 CREATE TABLE vendedoracesso (Vendedor VARCHAR(3) NOT NULL, Acesso VARCHAR(40));
-CREATE TABLE corretores (Corretor VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60), Comissao DECIMAL(5,2));
 
 CREATE TABLE cp (
   codigo VARCHAR(6) NOT NULL PRIMARY KEY, nome VARCHAR(60), apelido VARCHAR(40), cliente VARCHAR(5), ativo VARCHAR(3),
@@ -40,15 +36,7 @@ CREATE TABLE cp (
   DHUA DATETIME);
 CREATE INDEX cp_uf ON cp (uf);
 CREATE TABLE cpsegmentos (Cliente VARCHAR(6) NOT NULL, ID_Segmento VARCHAR(3) NOT NULL, PRIMARY KEY (Cliente, ID_Segmento));
-CREATE TABLE contatos (
-  ID INTEGER PRIMARY KEY, Cliente VARCHAR(6) NOT NULL, Nome VARCHAR(60), Cargo VARCHAR(40), Fone VARCHAR(20),
-  Email VARCHAR(60), Aniversario DATE, DHUA DATETIME);
-CREATE TABLE relacionamentocp (
-  ID INTEGER PRIMARY KEY, Cliente VARCHAR(6) NOT NULL, ClienteRelacionado VARCHAR(6), Tipo VARCHAR(20), DHUA DATETIME);
 
-CREATE TABLE fabricante (codigo VARCHAR(3) NOT NULL PRIMARY KEY, Nome VARCHAR(60));
-CREATE TABLE classe (codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
-CREATE TABLE gruposubgrupo (ID_Grupo VARCHAR(6) NOT NULL PRIMARY KEY, Grupo VARCHAR(40), SubGrupo VARCHAR(40));
 CREATE TABLE produto (
   codigo VARCHAR(10) NOT NULL PRIMARY KEY, CodigoPalm VARCHAR(10), descricao VARCHAR(80), referencia VARCHAR(30),
   codigobarras VARCHAR(14), CodigoFabricante VARCHAR(30), unidade VARCHAR(3), pesoL DECIMAL(12,4), pesoB DECIMAL(12,4),
@@ -63,20 +51,14 @@ CREATE TABLE produto (
 CREATE TABLE saldos (
   codigo VARCHAR(10) NOT NULL, filial VARCHAR(2) NOT NULL, local VARCHAR(2) NOT NULL, Saldo_atual DECIMAL(15,4),
   Saldo_Reservado DECIMAL(15,4), DHUA DATETIME, PRIMARY KEY (codigo, filial, local));
-CREATE TABLE locais (codigo VARCHAR(2) NOT NULL PRIMARY KEY, Descricao VARCHAR(40));
 
-CREATE TABLE tabelaprecos (Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40), Classe VARCHAR(3), Ativa VARCHAR(3), DHUA DATETIME);
-CREATE TABLE tabelaprecositens (
-  ID INTEGER PRIMARY KEY, Codigo VARCHAR(3) NOT NULL, Produto VARCHAR(10) NOT NULL, Preco DECIMAL(15,4),
-  DescontoMaximo DECIMAL(5,2), DHUA DATETIME);
-CREATE TABLE tabelaprecosvendedor (Codigo VARCHAR(3) NOT NULL, Vendedor VARCHAR(3) NOT NULL);
 
 CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3),
   UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INTEGER, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120));
-CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, Assunto VARCHAR(80), Corpo TEXT);
 
--- The server's own bookkeeping of devices and received orders. The order
--- tables themselves have the client's columns (schema/local/orders.sql).
+-- The server's own bookkeeping of devices and received orders. The order and
+-- lookup tables have the client's columns: they come from schema/local
+-- (the statements marked "-- server").
 CREATE TABLE dispositivos (
   Dispositivo VARCHAR(60) NOT NULL PRIMARY KEY, NomeComputador VARCHAR(60), Vendedor VARCHAR(3),
   DHCadastro DATETIME, DHUA_Cadastros DATETIME, DHUA_Pedidos DATETIME);

@@ -19,6 +19,8 @@ QList<SchemaObject> parseSchema(const QString &text)
             const QString note = trimmed.mid(2).trimmed();
             if (note == u"base")
                 pending.base = true;
+            else if (note == u"server")
+                pending.server = true;
             else if (note.startsWith(QLatin1String("aTabela:")))
                 pending.cacheKey = note.mid(8).trimmed();
             continue;
@@ -50,7 +52,7 @@ const QList<SchemaObject> &localSchema()
 {
     static const QList<SchemaObject> objects = [] {
         QList<SchemaObject> all;
-        for (const char *group : {"synchronisation", "company", "salesperson", "orders"}) {
+        for (const char *group : {"synchronisation", "company", "salesperson", "customers", "products", "orders", "lookups"}) {
             QFile file(QStringLiteral(":/fv/schema/local/%1.sql").arg(QLatin1String(group)));
             if (file.open(QIODevice::ReadOnly))
                 all.append(parseSchema(QString::fromUtf8(file.readAll())));

@@ -12,7 +12,8 @@ struct SchemaObject {
     QString kind;     // "table" or "index"
     QString sql;      // the statement, exactly as SQLite keeps it
     QString cacheKey; // controlecache key of a table, when it has one
-    bool base = false; // created by a new installation
+    bool base = false;   // created by a new installation
+    bool server = false; // the reference server holds the same table
 };
 
 // Every table and index, in the order of the files and of their statements.

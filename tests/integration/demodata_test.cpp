@@ -322,3 +322,89 @@ TEST(BackOffice, ChangesMadeWhileTheServerRunsReachTheIncrementalStatements)
         EXPECT_FALSE(run(bad)) << bad.join(' ').toStdString();
     server.stop();
 }
+
+TEST_F(DemoServer, EveryFixedDownloadStatementRunsOnTheDemoCompany)
+{
+    struct Case {
+        const char *statement;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"Select * from ControleCache where DisponivelFV = 'Sim' ", 1},
+        {"Select * from categorias ", 1},
+        {"Select * from cfop where codigo like '5%' or Codigo like '6%' ", 3},
+        {"Select * from classfiscal ", 1},
+        {"Select * from condicaopagto where ExportaPalm = \"Sim\" ", 3},
+        {"Select * from condicaopagtoitens ", 1},
+        {"Select * from codigotributario ", 1},
+        {"Select * from codigotributarioipi WHERE Tipo_E_S = 'S' ", 2},
+        {"Select * from codigotributarioiss ", 1},
+        {"Select * from codigotributarioorigem ", 1},
+        {"Select * from codigotributariopiscofins WHERE Tipo_E_S = 'S' ", 2},
+        {"Select * from basereduz ", 1},
+        {"Select * from basereduzitem where UF in ( Select uf from vendedoruf where vendedor = '001' )", 2},
+        {"Select * from basereduztipo ", 1},
+        {"Select * from basepiscofins ", 1},
+        {"Select * from basepiscofins_itens ", 1},
+        {"Select * from basepiscofinstipo ", 1},
+        {"Select * from fabricante WHERE codigo in (\"151\", \"152\") ", 2},
+        {"Select * from formapagto ", 1},
+        {"Select * from grupoclifor ", 1},
+        {"Select gs.* from gruposubgrupo gs left join produto p on p.ID_Grupo = gs.ID_Grupo WHERE LENGTH(p.Codigo) = 5 "
+         "and p.DisponivelRemoto = \"Sim\" AND p.fabricante in (\"151\",\"152\")      GROUP BY p.ID_Grupo", 1},
+        {"Select c.* from classe c left join produto p on p.classe = c.codigo WHERE LENGTH(p.Codigo) = 5 and "
+         "p.DisponivelRemoto = 'Sim' AND p.fabricante in (\"152\") GROUP BY p.Classe", 2},
+        {"Select * from locais where codigo = \"01\" ", 1},
+        {"Select * from municipios Where UF in ( Select uf from vendedoruf where vendedor = '002' )", 5},
+        {"Select * from codigonaturezareceita ", 1},
+        {"Select * from observacoes ", 1},
+        {"Select * from tipoocorrencia ", 1},
+        {"Select * from parametros where filial = \"00\" ", 1},
+        {"Select * from parametros_email ", 1},
+        {"Select * from portador ", 1},
+        {"Select r.* FROM Rota r where 1=2  ", 0},
+        {"Select * from rota_itens WHERE 1 = 2", 0},
+        {"Select * from segmento ", 3},
+        {"Select * from situacaolancamento where situacaoPed = \"Sim\" ", 8},
+        {"Select * from tabelaprecos Where Codigo in ( SELECT codigo from tabelaprecosvendedor where vendedor IN ( "
+         "SELECT vendedorexterno from vendedorcodigos where Vendedor = '001'))", 1},
+        {"Select * from tabelaprecosvendedor WHERE Vendedor in ( SELECT vendedorexterno from vendedorcodigos where "
+         "Vendedor = '001')", 1},
+        {"Select * from tipocliente ", 1},
+        {"Select * from tipofrete ", 1},
+        {"Select * from tipolancamento WHERE Disponivel_KTR_FV = 'Sim' ", 2},
+        {"Select * from tipooperacao WHERE Codigo in ('001', '010')  ", 2},
+        {"Select * from uf  ", 3},
+        {"Select * from unidade ", 1},
+        {"Select * from corretores where Corretor in ( select corretor from vendedorcodigos where vendedor = '001' )", 1},
+        {"Select * from vendedorUF where Vendedor = '002' ", 2},
+        {"Select * from vendedorcodigos where Vendedor = '001' ", 1},
+        {"Select * from vendedorsegmento where Vendedor = '002' ", 2},
+        {"Select * from vendedorclientes where Vendedor = '001' ", 0},
+        {"select * from contatos Where Cliente = '000003'", 1},
+    };
+    for (const Case &c : cases) {
+        const wire::FdTable table = select(QString::fromUtf8(c.statement));
+        EXPECT_GE(table.rows.size(), c.atLeast) << c.statement;
+        EXPECT_FALSE(table.columns.isEmpty()) << c.statement;
+    }
+}
+
+TEST_F(DemoServer, ProductStatementHasEveryColumnTheClientReads)
+{
+    QStringList columns;
+    for (const char *column :
+         {"codigo", "CodigoPalm", "descricao", "referencia", "codigobarras", "CodigoFabricante", "unidade", "pesoL", "pesoB",
+          "ID_Grupo", "grupo", "subgrupo", "gruposubgrupo", "classfiscal", "fabricante", "Categoria", "Classe", "ipi",
+          "precoVenda", "precovendaAnterior", "DataUltimoPreco", "desconto", "QtdeEmbalagem", "datacadastro", "comissao",
+          "ipi_sobre_icms_st", "tipomater", "DefinicaoBC", "CalculaQtdePorPeso", "PesoPorM", "AreaTamLinear", "TipoItem",
+          "iss", "Ativo", "DefinicaoPisCofins", "Produto_Aplicacao", "CSTIPIDefault", "UsaMateriaPrimaImportada",
+          "Nro_FCI", "Percent_FCI", "Custo_FCI", "NCM", "ControlaMarcaModelo", "DisponivelRemoto", "DHUA"})
+        columns.append(QStringLiteral("P.") + QLatin1String(column));
+    const wire::FdTable products = select("SELECT " + columns.join(", ")
+                                          + " FROM produto AS P WHERE LENGTH(p.Codigo) = 5 and p.DisponivelRemoto = 'Sim' "
+                                            "AND p.Ativo = 'Sim' AND p.fabricante in (\"151\",\"152\")");
+    EXPECT_EQ(products.columns.size(), 45);
+    EXPECT_GT(products.rows.size(), 150);
+    EXPECT_LT(products.rows.size(), 200); // inactive ones are left out
+}
