@@ -12,7 +12,7 @@ AppServer::AppServer(ServerConfig config, std::unique_ptr<ServerDatabase> databa
       m_methodService(m_methods, m_methodSessions, m_config.methodCredentials, m_config.maximumBodyBytes, &m_faults),
       m_sessionService(m_sessionMethods, m_serviceSessions, m_config.sessionCredentials, m_config.maximumBodyBytes,
                        &m_faults),
-      m_methodFront(m_methodService), m_sessionFront(m_sessionService)
+      m_methodFront(m_methodService, m_config.maximumBodyBytes), m_sessionFront(m_sessionService, m_config.maximumBodyBytes)
 {
     registerRemoteMethods(m_methods, *m_database, m_config.layout);
     registerOrderMethods(m_methods, *m_database, m_config.layout);

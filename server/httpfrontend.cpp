@@ -25,7 +25,11 @@ HttpExchange exchangeOf(const httplib::Request &request)
 
 } // namespace
 
-HttpFrontend::HttpFrontend(const RestService &service) : m_service(service), m_server(std::make_unique<httplib::Server>()) {}
+HttpFrontend::HttpFrontend(const RestService &service, qint64 maximumBodyBytes)
+    : m_service(service), m_server(std::make_unique<httplib::Server>())
+{
+    m_server->set_payload_max_length(size_t(maximumBodyBytes) + 1); // one byte more, so the service can answer it
+}
 
 HttpFrontend::~HttpFrontend()
 {

@@ -16,7 +16,8 @@ class RestService;
 // Serves one REST service over HTTP on its own thread pool.
 class HttpFrontend {
 public:
-    explicit HttpFrontend(const RestService &service);
+    // Bodies beyond `maximumBodyBytes` are not read at all.
+    HttpFrontend(const RestService &service, qint64 maximumBodyBytes);
     ~HttpFrontend();
 
     // Binds host:port (port 0 picks a free one) and starts serving; the port, or -1.

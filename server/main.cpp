@@ -22,7 +22,7 @@ int usage(QTextStream &err)
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
            "                     [--layout new|old|plain] [--user U --password P]\n"
            "                     [--session-user U --session-password P]\n"
-           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...]\n"
+           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...] [--max-body BYTES]\n"
            "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
         << backOfficeUsage();
     err.flush();
@@ -63,6 +63,8 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
             config.sessionCredentials.user = value;
         else if (option == u"--session-password")
             config.sessionCredentials.password = value;
+        else if (option == u"--max-body" && value.toLongLong() > 0)
+            config.maximumBodyBytes = value.toLongLong();
         else if (option == u"--fault" && FaultPlan().add(value))
             config.faults.append(value);
         else if (option == u"--layout" && layoutNamed(value))

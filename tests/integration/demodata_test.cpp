@@ -408,3 +408,19 @@ TEST_F(DemoServer, ProductStatementHasEveryColumnTheClientReads)
     EXPECT_GT(products.rows.size(), 150);
     EXPECT_LT(products.rows.size(), 200); // inactive ones are left out
 }
+
+TEST_F(DemoServer, AnOrderThatCannotBeStoredLeavesNothingBehind)
+{
+    wire::RestCall broken = orderCall("00000099", "QUEBRADO|WIN32");
+    broken.inputs[2] = wire::JsonText{R"([{"codigo":"10001","qtde":1},{"codigo":"10002","data":null}])"}; // "data" is required
+    const int ordersBefore = select("select count(*) from movim").rows[0][0].toInt();
+    httplib::Client client("127.0.0.1", s_server->port());
+    client.set_basic_auth(wire::builtin::dataSnapUser.toStdString(), wire::builtin::dataSnapPassword.toStdString());
+    const wire::HttpRequest request = wire::buildRequest(broken, {});
+    const auto answer = client.Post(request.path.toStdString(), request.body.toStdString(), "text/plain");
+    EXPECT_EQ(answer->status, 500);
+    EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object().value("error").toString().isEmpty());
+    EXPECT_EQ(select("select count(*) from movim").rows[0][0].toInt(), ordersBefore);
+    EXPECT_EQ(select("select count(*) from pedidosrecebidos where Dispositivo = 'QUEBRADO|WIN32'").rows[0][0].toInt(), 0);
+    EXPECT_EQ(call({"DSAdmin", "GetPlatformName", wire::Verb::Get, {}}), QJsonArray{"win32"}); // and the server goes on
+}
