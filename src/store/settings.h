@@ -38,12 +38,16 @@ inline const QString databaseKey = QStringLiteral("Geral/BancoDados/Chave");
 inline const QString supportPhone = QStringLiteral("Geral/Suporte/Telefone");
 inline const QString serverCodePage = QStringLiteral("Geral/Servidor/PaginaDeCodigo");      // 8-bit texts
 inline const QString payloadLimit = QStringLiteral("Geral/Servidor/LimiteDescompactado"); // bytes
+inline const QString serverHost = QStringLiteral("Geral/Servidor/Host");
+inline const QString serverPort = QStringLiteral("Geral/Servidor/Porta");
+inline const QString sessionPort = QStringLiteral("Geral/Servidor/PortaSessao");
 } // namespace keys
 
 // Built-in values that ship with the program; each can be replaced by its setting.
 namespace defaults {
 inline const QString databaseKey = QStringLiteral("Vdz#KtrFv!2019");
 inline const QString supportPhone = QStringLiteral("(31) 3025-4410");
+inline const QString serverHost = QStringLiteral("fv.quorindal.com.br"); // the maker's hosted application server
 } // namespace defaults
 
 } // namespace fv::store

@@ -424,3 +424,32 @@ TEST_F(DemoServer, AnOrderThatCannotBeStoredLeavesNothingBehind)
     EXPECT_EQ(select("select count(*) from pedidosrecebidos where Dispositivo = 'QUEBRADO|WIN32'").rows[0][0].toInt(), 0);
     EXPECT_EQ(call({"DSAdmin", "GetPlatformName", wire::Verb::Get, {}}), QJsonArray{"win32"}); // and the server goes on
 }
+
+TEST_F(DemoServer, ComposedCustomerAndUpdateStatements)
+{
+    const QString cnpj = select("select cnpj from cp where codigo = '000004'").rows[0][0].toString();
+    EXPECT_EQ(select("SELECT cp.codigo, cp.nome FROM cp WHERE cp.CNPJ = '" + cnpj + "'").rows.value(0).value(0),
+              QVariant("000004"));
+
+    const QString scope = "SELECT CODIGO FROM cp WHERE cp.uf IN (Select uf from vendedoruf where vendedor = '002' ) and "
+                          "Disponivel_FV = 'Sim' and cp.Codigo in (select Cliente from cpsegmentos where ID_Segmento in "
+                          "( SELECT ID_Segmento from vendedorsegmento where vendedor = '002' ))";
+    EXPECT_GT(select("select * from contatos Where Cliente IN ( " + scope + " )").rows.size(), 10);
+    const QString related = QString(scope).replace("Disponivel_FV = 'Sim'", "Disponivel_FV = 'Sim' and cp.Categoria = \"C\"");
+    EXPECT_FALSE(select("SELECT * from relacionamentoCP where cliente in ( " + related + " )").columns.isEmpty());
+
+    const QString products = "SELECT P.codigo, P.DHUA FROM produto AS P WHERE LENGTH(p.Codigo) = 5 and "
+                             "p.DisponivelRemoto = 'Sim' AND p.Ativo = 'Sim'";
+    EXPECT_GT(select(products + " AND DHUA > '2026-11-30 00:00:00' ").rows.size(), 100);
+    EXPECT_TRUE(select(products + " AND DHUA > '2026-12-01 08:00:00' ").rows.isEmpty());
+
+    const QString balances =
+        "select left(s.codigo,5)AS Codigo, a.Saldo_atual, a.Saldo_Reservado, a.DHUA from saldos s left join produto p on "
+        "s.codigo = p.codigo left join ( Select sum(Saldo_atual) AS Saldo_atual, sum(Saldo_Reservado) as Saldo_Reservado, "
+        "DHUA, filial, local, codigo from saldos where filial = '00' and local = '01' GROUP BY left(codigo,5) ) as A on "
+        "s.Filial = a.Filial and s.Local = a.local and left(s.codigo,5) = left(a.codigo,5) where s.DHUA > '%1' and "
+        "s.filial = '00' and s.local = '01' AND p.Ativo = 'Sim' AND s.Codigo not like '9%' "
+        "GROUP BY left(s.codigo, 5) ORDER by left(s.codigo, 5)";
+    EXPECT_GT(select(QString(balances).arg("2026-11-30 00:00:00")).rows.size(), 100);
+    EXPECT_TRUE(select(QString(balances).arg("2026-12-01 08:00:00")).rows.isEmpty());
+}
