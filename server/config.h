@@ -18,7 +18,7 @@ struct ServerConfig {
     wire::ListLayout layout = wire::ListLayout::Newer;
     qint64 maximumBodyBytes = 64 << 20;
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
-    QStringList faults; // FaultPlan specifications
+    QStringList faults; // FaultPlan rules, e.g. "TdmLookUps.GetTabela=error"
 };
 
 } // namespace fv::appserver

@@ -2,10 +2,10 @@
 
 namespace fv::appserver {
 
-bool FaultPlan::add(const QString &specification)
+bool FaultPlan::add(const QString &rule)
 {
-    const QString method = specification.section(u'=', 0, 0).trimmed();
-    const QString kind = specification.section(u'=', 1).trimmed().toLower();
+    const QString method = rule.section(u'=', 0, 0).trimmed();
+    const QString kind = rule.section(u'=', 1).trimmed().toLower();
     if (method.isEmpty())
         return false;
     Fault fault;

@@ -20,7 +20,7 @@ public:
     };
 
     // "TdmLookUps.GetTabela=delay:1500", "*=error", "DSAdmin.GetPlatformName=drop", "X.Y=expire".
-    bool add(const QString &specification);
+    bool add(const QString &rule);
     void set(const QString &method, Fault fault);
     void clear();
     std::optional<Fault> faultFor(const QString &className, const QString &methodName) const;
