@@ -1,0 +1,51 @@
+#include "remote/datasnapconnection.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace fv::remote {
+
+DataSnapConnection::DataSnapConnection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
+
+QString DataSnapConnection::sessionId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionId;
+}
+
+void DataSnapConnection::clearSession()
+{
+    std::lock_guard lock(m_mutex);
+    m_sessionId.clear();
+}
+
+Result<wire::RestAnswer> DataSnapConnection::call(const wire::RestCall &call)
+{
+    const wire::HttpRequest request = wire::buildRequest(call, m_settings.credentials, sessionId());
+    const QString base = QStringLiteral("http://%1:%2").arg(m_settings.host).arg(m_settings.port);
+    Result<HttpResponse> response = m_transport.send(base, request, m_settings.timeoutMs);
+    if (!response)
+        return Failure{response.error()};
+    if (const auto session = wire::parseSessionPragma(response->header("Pragma"))) {
+        std::lock_guard lock(m_mutex);
+        m_sessionId = session->id;
+    }
+    if (!m_settings.rawAnswerFolder.isEmpty())
+        saveRawAnswer(call, response.value());
+    return wire::parseAnswer(response->status, response->body);
+}
+
+void DataSnapConnection::saveRawAnswer(const wire::RestCall &call, const HttpResponse &response) const
+{
+    QDir().mkpath(m_settings.rawAnswerFolder);
+    const QString name = QStringLiteral("%1-%2.%3-%4.json")
+                             .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"), call.className,
+                                  call.methodName)
+                             .arg(response.status);
+    QFile file(QDir(m_settings.rawAnswerFolder).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(response.body);
+}
+
+} // namespace fv::remote
