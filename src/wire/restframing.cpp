@@ -130,6 +130,7 @@ RestAnswer parseAnswer(int status, const QByteArray &body)
 {
     RestAnswer answer;
     answer.status = status;
+    answer.body = body;
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     const QJsonObject object = document.object();

@@ -56,6 +56,7 @@ struct RestAnswer {
     int status = 0;
     QJsonArray result; // out parameters in order, then the function result
     QString message;   // the server's message, or ours for a malformed answer
+    QByteArray body;   // the answer as it came
 };
 RestAnswer parseAnswer(int status, const QByteArray &body);
 

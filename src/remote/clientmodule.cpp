@@ -1,0 +1,233 @@
+#include "remote/clientmodule.h"
+
+#include "common/messageservice.h"
+#include "remote/methodcatalogue.h"
+#include "wire/datasetlist.h"
+#include "wire/decoding.h"
+#include "wire/rowsetconversion.h"
+
+#include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace fv::remote {
+
+namespace {
+
+bool isFailure(const wire::RestAnswer &answer)
+{
+    return answer.kind != wire::RestAnswer::Kind::Ok;
+}
+
+} // namespace
+
+ClientModule::ClientModule(ConnectionSettings settings, MessageService &messages)
+    : m_settings(std::move(settings)), m_messages(messages),
+      m_connection(std::make_unique<DataSnapConnection>(m_settings))
+{
+}
+
+ClientModule::~ClientModule() = default;
+
+void ClientModule::handleRestError(const wire::RestAnswer &answer, const QString &prefix)
+{
+    QString message;
+    const QJsonDocument json = QJsonDocument::fromJson(answer.body);
+    if (json.isObject() && !json.object().isEmpty()) {
+        const QString member = json.object().begin().key();
+        if (member == u"SessionExpired")
+            m_connection->clearSession(); // the next call opens a new session
+        message = json.object().begin().value().toVariant().toString();
+    } else {
+        message = answer.body.isEmpty() ? answer.message : QString::fromUtf8(answer.body);
+    }
+    m_messages.information(QStringLiteral("%1: %2").arg(prefix, message));
+}
+
+wire::RestAnswer ClientModule::callOrThrow(const char *className, const char *method, const QList<wire::RestValue> &inputs)
+{
+    const CatalogueMethod *declared = findMethod(QString::fromLatin1(className), QString::fromLatin1(method));
+    if (!declared)
+        throw RemoteError(QStringLiteral("%1.%2 não está no catálogo").arg(QLatin1String(className), QLatin1String(method)));
+    Result<wire::RestCall> call = callOf(*declared, inputs);
+    if (!call)
+        throw RemoteError(call.error());
+    Result<wire::RestAnswer> answer = m_connection->call(call.value());
+    if (!answer)
+        throw RemoteError(answer.error());
+    if (answer->kind == wire::RestAnswer::Kind::Malformed)
+        throw RemoteError(answer->message);
+    return answer.value();
+}
+
+std::optional<wire::RestAnswer> ClientModule::callWrapped(const char *className, const char *method,
+                                                          const QList<wire::RestValue> &inputs, const QString &prefix)
+{
+    wire::RestAnswer answer = callOrThrow(className, method, inputs);
+    if (isFailure(answer)) {
+        handleRestError(answer, prefix);
+        return std::nullopt;
+    }
+    return answer;
+}
+
+store::RowSet singleDataset(const QJsonValue &list)
+{
+    Result<QList<wire::NamedPayload>> datasets = wire::readDataSetList(list);
+    if (!datasets)
+        throw RemoteError(datasets.error());
+    if (datasets->size() != 1)
+        throw RemoteError(QStringLiteral("A resposta do servidor traz %1 datasets; esperava 1.").arg(datasets->size()));
+    Result<QList<wire::FdTable>> tables = wire::tablesOfPayload(datasets->first().payload);
+    if (!tables)
+        throw RemoteError(tables.error());
+    if (tables->size() != 1)
+        throw RemoteError(QStringLiteral("O dataset do servidor traz %1 tabelas; esperava 1.").arg(tables->size()));
+    return wire::toRowSet(tables->first());
+}
+
+bool ClientModule::datasetWrapper(const char *method, const QList<wire::RestValue> &inputs, const QString &prefix,
+                                  store::RowSet &target)
+{
+    const std::optional<wire::RestAnswer> answer = callWrapped("TdmPedidos", method, inputs, prefix);
+    if (!answer)
+        return false;
+    target = singleDataset(answer->result.at(0));
+    return true;
+}
+
+bool ClientModule::incluiPedidoNovo(const QByteArray &movim, const QByteArray &cliente, const QByteArray &mater,
+                                    const QByteArray &finan, const QString &dispositivo, const QString &deviceNome,
+                                    NewOrder &order)
+{
+    const auto json = [](const QByteArray &value) { return wire::JsonText{value.isEmpty() ? QByteArray("null") : value}; };
+    const std::optional<wire::RestAnswer> answer =
+        callWrapped("TServerMethods1", "IncluiPedido",
+                    {json(movim), json(cliente), json(mater), json(finan), dispositivo, deviceNome},
+                    QStringLiteral("IncluiPedidoNovo"));
+    if (!answer)
+        return false;
+    order = {answer->result.at(0).toString(), answer->result.at(1).toString(), answer->result.at(2).toString()};
+    return answer->result.at(3).toBool();
+}
+
+bool ClientModule::insereNovoDispositivo(const QString &device, const QString &computer, const QString &seller)
+{
+    return callWrapped("TdmPedidos", "InsereNovoDispositivo", {device, computer, seller},
+                       QStringLiteral("InsereNovoDispositivo"))
+        .has_value();
+}
+
+bool ClientModule::getSituacaoPedido(const QString &xref, int &situacao)
+{
+    situacao = -1;
+    const auto answer = callWrapped("TdmPedidos", "GetSituacaoPedido", {xref}, QStringLiteral("GetSituacaoPedido "));
+    if (!answer)
+        return false;
+    situacao = answer->result.at(0).toInt();
+    return answer->result.at(1).toBool();
+}
+
+bool ClientModule::cancelaPedido(const QString &xref, const QString &user, int &situacao, int ocorrencia)
+{
+    const auto answer = callWrapped("TdmPedidos", "CancelaPedido", {xref, user, qint64(ocorrencia)},
+                                    QStringLiteral("CancelaPedidos"));
+    if (!answer)
+        return false;
+    situacao = answer->result.at(0).toInt();
+    return answer->result.at(1).toBool();
+}
+
+bool ClientModule::getPedidosVendedor(const QString &seller, const QString &stamp, store::RowSet &target)
+{
+    return datasetWrapper("GetPedidosVendedor", {seller, stamp}, QStringLiteral("GetPedidosVendedor "), target);
+}
+
+bool ClientModule::getPedidosItensVendedor(const QString &seller, const QString &stamp, store::RowSet &target)
+{
+    return datasetWrapper("GetPedidosItensVendedor", {seller, stamp}, QStringLiteral("GetPedidosItensVendedor "), target);
+}
+
+bool ClientModule::getPedidosFinanVendedor(const QString &seller, const QString &stamp, store::RowSet &target)
+{
+    return datasetWrapper("GetPedidosFinanVendedor", {seller, stamp}, QStringLiteral("GetPedidosFinanVendedor "), target);
+}
+
+bool ClientModule::atualizaDHUA_Cadastros(const QString &device)
+{
+    return callWrapped("TdmPedidos", "AtualizaDHUA_Cadastros", {device}, QStringLiteral("AtualizaUltimoAcessoCadastros"))
+        .has_value();
+}
+
+bool ClientModule::atualizaDHUA_Pedidos(const QString &device)
+{
+    return callWrapped("TdmPedidos", "AtualizaDHUA_Pedidos", {device}, QStringLiteral("AtualizaUltimoAcessoPedidos"))
+        .has_value();
+}
+
+bool ClientModule::getDicionario(const QString &statement, store::RowSet &target)
+{
+    datasetWrapper("GetDicionario", {statement}, QStringLiteral("GetDicionario "), target);
+    return true; // after a server error too: the rows stay as they were
+}
+
+store::RowSet ClientModule::openLookup(const QString &table, const QString &parameter, const QString &order)
+{
+    const wire::RestAnswer answer = callOrThrow("TdmLookUps", "Openlookups", {table, parameter, order});
+    if (isFailure(answer))
+        throw RemoteError(answer.message);
+    return singleDataset(answer.result.at(0));
+}
+
+store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase)
+{
+    const wire::RestAnswer answer = callOrThrow("TdmLookUps", "GetTabela", {statement, generalDatabase});
+    if (isFailure(answer))
+        throw RemoteError(answer.message);
+    return singleDataset(answer.result.at(0));
+}
+
+bool ClientModule::verificaServidor()
+{
+    const wire::RestCall call{QStringLiteral("DSAdmin"), QStringLiteral("GetPlatformName"), wire::Verb::Get, {}};
+    const Result<wire::RestAnswer> answer = m_connection->call(call);
+    const bool up = answer && answer->kind == wire::RestAnswer::Kind::Ok && !answer->result.at(0).toString().isEmpty();
+    if (!up)
+        m_connection->clearSession();
+    return up;
+}
+
+bool ClientModule::servidorOnline()
+{
+    if (verificaServidor())
+        return true;
+    m_messages.warning(QStringLiteral("Servidor Off-Line ou sem conexão com a internet!\n\rTentando novamente..."));
+    m_connection = std::make_unique<DataSnapConnection>(m_settings); // a fresh connection, as a new module has
+    if (verificaServidor())
+        return true;
+    m_messages.error(QStringLiteral("Servidor Off-Line ou sem conexão com a internet!"));
+    return false;
+}
+
+QString nomeComputador(MessageService &messages)
+{
+#ifdef Q_OS_WIN
+    wchar_t buffer[21] = {};
+    DWORD size = 21;
+    if (!GetComputerNameW(buffer, &size)) {
+        messages.error(QStringLiteral("Ocorreu o erro %1 ao procurar o nome do computador.").arg(GetLastError()));
+        return {};
+    }
+    return QString::fromWCharArray(buffer, int(size));
+#else
+    Q_UNUSED(messages);
+    return QHostInfo::localHostName();
+#endif
+}
+
+} // namespace fv::remote

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "remote/datasnapconnection.h"
+#include "store/row.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+namespace fv {
+class MessageService;
+}
+
+namespace fv::remote {
+
+// A failure the wrappers do not handle themselves (transport errors, answers
+// that are not the platform's): it reaches the caller, or the program-wide
+// handler.
+class RemoteError : public std::runtime_error {
+public:
+    explicit RemoteError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The client module: one wrapper per server method the program calls. A
+// server-side error is shown as "<prefix>: <server's message>" and turns into
+// the wrapper's failure result; anything else is thrown as RemoteError.
+class ClientModule {
+public:
+    ClientModule(ConnectionSettings settings, MessageService &messages);
+    ~ClientModule();
+
+    DataSnapConnection &connection() { return *m_connection; }
+
+    struct NewOrder {
+        QString xref, number, stamp;
+    };
+    bool incluiPedidoNovo(const QByteArray &movim, const QByteArray &cliente, const QByteArray &mater,
+                          const QByteArray &finan, const QString &dispositivo, const QString &deviceNome,
+                          NewOrder &answer);
+    bool insereNovoDispositivo(const QString &device, const QString &computer, const QString &seller);
+    bool getSituacaoPedido(const QString &xref, int &situacao);
+    bool cancelaPedido(const QString &xref, const QString &user, int &situacao, int ocorrencia);
+    bool getPedidosVendedor(const QString &seller, const QString &stamp, store::RowSet &target);
+    bool getPedidosItensVendedor(const QString &seller, const QString &stamp, store::RowSet &target);
+    bool getPedidosFinanVendedor(const QString &seller, const QString &stamp, store::RowSet &target);
+    bool atualizaDHUA_Cadastros(const QString &device);
+    bool atualizaDHUA_Pedidos(const QString &device);
+    bool getDicionario(const QString &statement, store::RowSet &target);
+    // Not caught: a server error is thrown.
+    store::RowSet openLookup(const QString &table, const QString &parameter, const QString &order);
+    store::RowSet getTabela(const QString &statement, bool generalDatabase);
+
+    bool verificaServidor();
+    bool servidorOnline();
+
+    // Shows "<prefix>: <message>"; an expired session is forgotten.
+    void handleRestError(const wire::RestAnswer &answer, const QString &prefix);
+
+private:
+    std::optional<wire::RestAnswer> callWrapped(const char *className, const char *method,
+                                                const QList<wire::RestValue> &inputs, const QString &prefix);
+    wire::RestAnswer callOrThrow(const char *className, const char *method, const QList<wire::RestValue> &inputs);
+    bool datasetWrapper(const char *method, const QList<wire::RestValue> &inputs, const QString &prefix,
+                        store::RowSet &target);
+
+    ConnectionSettings m_settings;
+    MessageService &m_messages;
+    std::unique_ptr<DataSnapConnection> m_connection;
+};
+
+// The single dataset of a dataset-list result, as rows. Other than one dataset
+// is an error.
+store::RowSet singleDataset(const QJsonValue &list);
+
+// The computer's name; elsewhere than Windows, the host name.
+QString nomeComputador(MessageService &messages);
+
+} // namespace fv::remote
