@@ -2,6 +2,7 @@
 #include "common/scriptedmessageservice.h"
 #include "demodata.h"
 #include "remote/clientmodule.h"
+#include "remote/tabledownload.h"
 #include "support/qtprinters.h"
 #include "wire/datasetlist.h"
 #include "wire/fdreader.h"
@@ -182,4 +183,58 @@ TEST(NomeComputador, IsTheHostName)
     ScriptedMessageService messages;
     EXPECT_FALSE(nomeComputador(messages).isEmpty());
     EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
+{
+    const DownloadContext context{"\"1\", \"2\"", "bruno@vesmarino.com.br"};
+    struct Case {
+        Tabela tabela;
+        const char *argument;
+        int atLeast;
+        const char *column; // one the local table needs
+    };
+    const Case cases[] = {
+        {Tabela::_EMPRESAS, "", 1, "logonfetop"}, {Tabela::_CACHE, "", 8, "NomeTabela"},
+        {Tabela::_CATEGORIA, "", 1, "descricao"}, {Tabela::_CFOP, "", 3, "Codigo"},
+        {Tabela::_CLASSE, "", 2, "descricao"}, {Tabela::_CLASSFISCAL, "", 1, "NCM"},
+        {Tabela::_CLIENTES, "002", 50, "CondicaoEspecial"}, {Tabela::_CLIENTES_UPDATE, "002|2026-11-30 00:00:00", 50, "DHUA"},
+        {Tabela::_CLIENTECONTATOS, "000003", 1, "Nome"}, {Tabela::_CLIENTESCONTATO, "002", 10, "Cliente"},
+        {Tabela::_CLIENTESCONTATO_UPDATE, "002|2026-11-30 00:00:00", 10, "Cliente"},
+        {Tabela::_CLIENTESRELACIONAMENTO, "002", 0, "ClienteRelacionado"},
+        {Tabela::_CLIENTESRELACIONAMENTO_UPDATE, "002|2026-11-30", 0, "ClienteRelacionado"},
+        {Tabela::_CORRETOR, "002", 1, "Nome"}, {Tabela::_CPAGTO, "", 3, "Descricao"}, {Tabela::_CPAGTOITENS, "", 5, "Dias"},
+        {Tabela::_CSTICMS, "", 4, "descricao"}, {Tabela::_CSTIPI, "", 2, "CSTIPI"}, {Tabela::_CSTISS, "", 1, "CST_ISS"},
+        {Tabela::_CSTORIGEM, "", 2, "Codigo"}, {Tabela::_CSTPIS, "", 2, "CSTPIS"}, {Tabela::_DEF_BC, "", 1, "Codigo"},
+        {Tabela::_DEF_BC_ITENS, "002", 3, "ICMS"}, {Tabela::_DEF_BC_ITENS_TIPO, "", 2, "Tipo"},
+        {Tabela::_DEF_PISCOFINS, "", 1, "Codigo"}, {Tabela::_DEF_PISCOFINS_ITENS, "", 1, "AliqCOFINS"},
+        {Tabela::_DEF_PISCOFINS_TIPO, "", 1, "Tipo"}, {Tabela::_FABRICANTE, "", 2, "descricao"},
+        {Tabela::_FPAGTO, "", 3, "Descricao"}, {Tabela::_GRUPOCLIFOR, "", 2, "descricao"},
+        {Tabela::_GRUPOSUBGRUPO, "", 1, "id_parent"}, {Tabela::_LOCAIS, "", 1, "Descricao"},
+        {Tabela::_MUNICIPIOS, "002", 5, "IBGE"}, {Tabela::_NATRECEITA, "", 1, "Codigo"}, {Tabela::_OBS, "", 1, "Texto"},
+        {Tabela::_OCORR, "", 3, "ID_Ocorr"}, {Tabela::_PARAMETROS, "", 1, "QtdeDigitosUnitario"},
+        {Tabela::_PARAMETROSEMAIL, "", 1, "Assunto"}, {Tabela::_PORTADOR, "", 3, "Descricao"},
+        {Tabela::_PRODUTOS, "", 150, "DisponivelRemoto"}, {Tabela::_PRODUTOS_UPDATE, "2026-11-30 00:00:00", 150, "NCM"},
+        {Tabela::_ROTAS, "", 0, "descricao"}, {Tabela::_ROTASITENS, "", 0, "Cliente"}, {Tabela::_SALDOS, "", 150, "Saldo_Reservado"},
+        {Tabela::_SALDOS_UPDATE, "2026-11-30 00:00:00", 150, "Saldo_atual"}, {Tabela::_SEGMENTO, "", 3, "Segmento"},
+        {Tabela::_SITUACAOLCTOPED, "", 8, "Situacao"}, {Tabela::_TABELA, "002", 2, "Descricao"},
+        {Tabela::_TABELAITENS, "002", 400, "Preco"}, {Tabela::_TABELAVENDEDOR, "002", 1, "Vendedor"},
+        {Tabela::_TIPOCLI, "", 2, "Descricao"}, {Tabela::_TIPOFRETE, "", 3, "ID_TipoFrete"},
+        {Tabela::_TIPOLCTO, "", 2, "Seq"}, {Tabela::_TIPOMOV, "", 2, "Especie"}, {Tabela::_UF, "", 3, "Nome"},
+        {Tabela::_UNIDADE, "", 3, "descricao"}, {Tabela::_VENDEDOR, "002", 2, "SyncObrigatoria"},
+        {Tabela::_VENDEDORACESSO, "", 1, "PermiteAcessoKTR_FV"}, {Tabela::_VENDEDORUFS, "002", 2, "UF"},
+        {Tabela::_VENDEDORCODIGOS, "002", 1, "VendedorExterno"}, {Tabela::_VENDEDORSEGMENTO, "002", 2, "ID_Segmento"},
+        {Tabela::_VENDEDORCLIENTES, "002", 0, "Cliente"}, {Tabela::_QGERAL, "SELECT UUID();", 1, ""},
+    };
+    for (const Case &c : cases) {
+        const store::RowSet rows = getTabela(module, c.tabela, QString::fromUtf8(c.argument), context);
+        EXPECT_GE(rows.size(), c.atLeast) << tabelaName(c.tabela).toStdString();
+        if (*c.column) {
+            EXPECT_TRUE(rows.columns().contains(QString::fromLatin1(c.column))) << tabelaName(c.tabela).toStdString();
+        }
+    }
+    const store::RowSet customer = getTabela(module, Tabela::_CLIENTE, getTabela(module, Tabela::_CLIENTES, "001", context)
+                                                                             .value(0, u"cnpj").toString(), context);
+    EXPECT_EQ(customer.size(), 1);
+    EXPECT_THROW(getTabela(module, Tabela::_GRID, "", context), RemoteError); // no statement for it
 }
