@@ -47,12 +47,13 @@ void registerSessionMethods(MethodRegistry &registry, ServerDatabase &database)
         call.sessions.setVariable(call.sessionId, call.text(0), call.text(1));
         return one("true");
     });
+    // Variables come back as a bare object, the variable's name its member.
     registry.add(QStringLiteral("TSM"), QStringLiteral("GetVar"), 1, [](const CallContext &call) -> Result<MethodResult> {
         const auto value = call.sessions.variable(call.sessionId, call.text(0));
-        return one(object(value ? QMap<QString, QString>{{call.text(0), *value}} : QMap<QString, QString>{}));
+        return MethodResult{{}, object(value ? QMap<QString, QString>{{call.text(0), *value}} : QMap<QString, QString>{})};
     });
     registry.add(QStringLiteral("TSM"), QStringLiteral("GetVars"), 0, [](const CallContext &call) -> Result<MethodResult> {
-        return one(object(call.sessions.variables(call.sessionId)));
+        return MethodResult{{}, object(call.sessions.variables(call.sessionId))};
     });
 
     // The credit position answers a bare object with the member LimiteCredito.

@@ -246,8 +246,8 @@ TEST(AppServer, SessionServiceEndpoints)
     EXPECT_EQ(ping->status, 200);
     EXPECT_EQ(ping->body, R"({"result":["321"]})");
     EXPECT_EQ(client.Get("/datasnap/rest/TSM/SetVar/cor/azul" + sid)->status, 200);
-    EXPECT_EQ(client.Get("/datasnap/rest/TSM/GetVar/cor" + sid)->body, R"({"result":[{"cor":"azul"}]})");
-    EXPECT_EQ(client.Get("/datasnap/rest/TSM/GetVars" + sid)->body, R"({"result":[{"cor":"azul"}]})");
+    EXPECT_EQ(client.Get("/datasnap/rest/TSM/GetVar/cor" + sid)->body, R"({"cor":"azul"})");
+    EXPECT_EQ(client.Get("/datasnap/rest/TSM/GetVars" + sid)->body, R"({"cor":"azul"})");
 
     const auto credit = client.Get("/datasnap/rest/TSMCadastros/_LimiteCredito/000001" + sid);
     ASSERT_EQ(credit->status, 200);

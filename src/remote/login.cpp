@@ -1,0 +1,278 @@
+#include "remote/login.h"
+
+#include "common/messageservice.h"
+#include "remote/clientmodule.h"
+#include "wire/restframing.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+namespace fv::remote {
+
+namespace {
+
+// 1-based position of `ch`, as the platform's 8-bit position helpers give it:
+// 0 when absent or beyond the 255th character.
+int position8(const QString &text, QChar ch)
+{
+    const qsizetype at = text.indexOf(ch);
+    return (at < 0 || at >= 255) ? 0 : int(at) + 1;
+}
+
+// Non-ASCII characters as \u escapes: the text is pure ASCII.
+QString asciiJson(const QByteArray &json)
+{
+    const QString text = QString::fromUtf8(QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            out.append(ch);
+        else
+            out.append(QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')));
+    }
+    return out;
+}
+
+// The verb by its name; anything else is a GET.
+QByteArray verbOf(const QString &metodo)
+{
+    return metodo == u"POST" || metodo == u"PUT" || metodo == u"DELETE" ? metodo.toLatin1() : QByteArray("GET");
+}
+
+} // namespace
+
+LoginPragma parseLoginPragma(const QString &pragma)
+{
+    const QString kept = pragma.mid(position8(pragma, u'='), 255);
+    const int comma = position8(kept, u',');
+    LoginPragma result;
+    result.sessionId = comma > 0 ? kept.left(comma - 1) : kept;
+    const QString rest = comma > 0 ? kept.mid(comma) : QString();
+    result.duration = rest.isEmpty() ? QString() : rest.mid(position8(rest, u'='), 255);
+    return result;
+}
+
+Login::Login(Settings settings, MessageService &messages)
+    : m_settings(std::move(settings)), m_messages(messages),
+      m_urlBase(QStringLiteral("http://") + m_settings.server + QStringLiteral("/datasnap/rest/"))
+{
+}
+
+QString Login::sessionId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionId;
+}
+
+QString Login::sessionDuracao() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionDuracao;
+}
+
+QDateTime Login::sessaoInicioLocal() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessaoInicioLocal;
+}
+
+QString Login::sessaoTermino() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessaoTermino;
+}
+
+QString Login::lastHeader() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastHeader;
+}
+
+QString Login::statusText(const Reply &reply)
+{
+    if (!reply.reached)
+        return reply.failure;
+    return QString::number(reply.response.status) + u'-' + QString::fromUtf8(reply.response.reason);
+}
+
+Login::Reply Login::get(const QString &endpoint, const QList<QPair<QString, QString>> &query, int timeoutMs,
+                        const QByteArray &method, const QByteArray &body)
+{
+    QString path = QStringLiteral("/datasnap/rest/") + endpoint;
+    if (!query.isEmpty()) {
+        QUrlQuery encoded;
+        for (const auto &[name, value] : query)
+            encoded.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        path += (path.contains(u'?') ? u'&' : u'?') + encoded.toString(QUrl::FullyEncoded);
+    }
+    wire::HttpRequest request{method, path.toUtf8(), {}, body};
+    request.headers.append(
+        qMakePair(QByteArray("Authorization"), wire::basicAuthorization({m_settings.loginWS, m_settings.senhaWS})));
+    if (!body.isEmpty())
+        request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    Reply reply;
+    Result<HttpResponse> response = m_transport.send(QStringLiteral("http://") + m_settings.server, request, timeoutMs);
+    if (!response) {
+        reply.failure = response.error();
+        return reply;
+    }
+    reply.reached = true;
+    reply.response = std::move(response).value();
+    return reply;
+}
+
+bool Login::doLogin()
+{
+    const Reply reply = get(QStringLiteral("TSM2/login"),
+                            {{QStringLiteral("ID_User"), m_settings.login}, {QStringLiteral("Login"), m_settings.login},
+                             {QStringLiteral("Empresa"), m_empresa}, {QStringLiteral("Filial"), m_filial}},
+                            30000);
+    if (!reply.reached || reply.response.status != 200) {
+        m_messages.information(statusText(reply));
+        return false;
+    }
+    QStringList lines;
+    std::lock_guard lock(m_mutex);
+    for (const auto &[name, value] : reply.response.headers) {
+        lines.append(QString::fromLatin1(name) + u'=' + QString::fromLatin1(value));
+        if (name.compare("Pragma", Qt::CaseInsensitive) != 0)
+            continue;
+        const LoginPragma pragma = parseLoginPragma(QString::fromLatin1(value));
+        m_sessionId = pragma.sessionId;
+        m_sessaoInicioLocal = QDateTime::currentDateTime();
+        m_sessionDuracao = pragma.duration;
+    }
+    m_lastHeader = lines.join(u',');
+    return true;
+}
+
+bool Login::sessaoValida()
+{
+    if (m_settings.login.isEmpty() || m_empresa.isEmpty() || m_filial.isEmpty())
+        return false;
+    QString id;
+    QDateTime end;
+    {
+        std::lock_guard lock(m_mutex);
+        id = m_sessionId;
+        if (!id.isEmpty()) {
+            bool numeric = false;
+            const qint64 duration = m_sessionDuracao.toLongLong(&numeric);
+            if (!numeric)
+                throw RemoteError(QStringLiteral("'%1' is not a valid integer value").arg(m_sessionDuracao));
+            // The server's lifetime, 5 seconds shorter, cut to whole seconds.
+            end = m_sessaoInicioLocal.addMSecs((duration - 5000) / 1000 * 1000);
+            m_sessaoTermino = end.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+    }
+    if (!id.isEmpty() && QDateTime::currentDateTime() < end) {
+        bool alive = false;
+        try {
+            alive = validarSessao(QStringLiteral("TServerMethods1/ReverseString/123"));
+        } catch (const std::exception &) {
+        }
+        if (!alive)
+            doLogin();
+        return true;
+    }
+    return doLogin();
+}
+
+bool Login::validarSessao(const QString &endpoint)
+{
+    const Reply reply = get(endpoint, {{QStringLiteral("sid"), sessionId()}}, 30000);
+    return reply.reached && reply.response.status == 200;
+}
+
+QString Login::withSession(const QString &endpoint)
+{
+    return sessaoValida() ? endpoint + QStringLiteral("?sid=") + sessionId() : endpoint;
+}
+
+bool Login::addVarSession(const QString &key, const QString &value)
+{
+    if (!sessaoValida())
+        return false;
+    // Key and value are encoded so that neither can change the path.
+    const QString endpoint = QStringLiteral("TSM/SetVar/") + QString::fromLatin1(wire::encodePathSegment(key)) + u'/'
+                             + QString::fromLatin1(wire::encodePathSegment(value));
+    const Reply reply = get(endpoint, {{QStringLiteral("sid"), sessionId()}}, 30000);
+    if (reply.reached && reply.response.status == 200)
+        return true;
+    m_messages.information(statusText(reply));
+    return false;
+}
+
+bool Login::getVarSession(const QString &key, QString &value)
+{
+    if (!sessaoValida())
+        return false;
+    const Reply reply = get(QStringLiteral("TSM/GetVar/") + QString::fromLatin1(wire::encodePathSegment(key)),
+                            {{QStringLiteral("sid"), sessionId()}}, 3000);
+    if (!reply.reached || reply.response.status != 200) {
+        m_messages.information(statusText(reply));
+        return false;
+    }
+    value = QJsonDocument::fromJson(reply.response.body).object().value(key).toString();
+    return true;
+}
+
+QString Login::getAllVarSession()
+{
+    if (!sessaoValida())
+        return {};
+    const Reply reply = get(QStringLiteral("TSM/GetVars"), {{QStringLiteral("sid"), sessionId()}}, 3000);
+    if (reply.reached && reply.response.status == 200)
+        return QString::fromUtf8(reply.response.body);
+    m_messages.information(statusText(reply));
+    return {};
+}
+
+bool Login::doRestExec(const QString &metodo, const QString &endpoint, const QString &body)
+{
+    const QByteArray verb = verbOf(metodo);
+    const Reply reply = get(withSession(endpoint), {}, m_settings.timeoutMs, verb, body.toUtf8());
+    if (reply.reached && reply.response.status == (verb == "PUT" ? 201 : 200))
+        return true;
+    const QJsonObject answer = QJsonDocument::fromJson(reply.response.body).object();
+    if (answer.contains(QLatin1String("error")))
+        m_messages.error(answer.value(QLatin1String("error")).toString());
+    else
+        m_messages.error(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
+    return false;
+}
+
+bool Login::doRestExecComRetorno(const QString &metodo, const QString &endpoint, const QString &body, QString &json)
+{
+    const QByteArray verb = verbOf(metodo);
+    const Reply reply = get(withSession(endpoint), {}, m_settings.timeoutMs, verb, body.toUtf8());
+    if (reply.reached && reply.response.status == (verb == "PUT" ? 201 : 200)) {
+        json = asciiJson(reply.response.body);
+        return true;
+    }
+    m_messages.information(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
+    return false;
+}
+
+QString Login::doRESTRequest(const QString &endpoint, const QString &body)
+{
+    try {
+        const QString target = withSession(endpoint);
+        QList<QPair<QString, QString>> query;
+        if (!body.trimmed().isEmpty())
+            query.append({QStringLiteral("oBody"), body});
+        const Reply reply = get(target, query, m_settings.timeoutMs);
+        if (!reply.reached)
+            throw RemoteError(reply.failure);
+        if (reply.response.status != 200)
+            throw RemoteError(QStringLiteral("Erro comunicando com o Servidor.\r\n") + statusText(reply)
+                              + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
+        return asciiJson(reply.response.body);
+    } catch (const std::exception &error) {
+        throw RemoteError(QStringLiteral("Falha ao comunicar com o Servidor.\r\n") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace fv::remote
