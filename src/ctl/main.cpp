@@ -1,6 +1,7 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
 #include "ctl/dbcommands.h"
 #include "ctl/payloadcommands.h"
+#include "ctl/remotecommands.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,15 @@ const QList<Command> &commands()
          QStringLiteral("ENTRADA SAIDA: lê um arquivo FireDAC e grava-o de novo"), ctl::recodePayload},
         {{QStringLiteral("payload"), QStringLiteral("encode")},
          QStringLiteral("JSON SAIDA: monta um arquivo FireDAC a partir do JSON de \"payload dump\""), ctl::encodePayload},
+        {{QStringLiteral("remote"), QStringLiteral("ping")}, QStringLiteral("testa o servidor de aplicação"),
+         ctl::remotePing},
+        {{QStringLiteral("remote"), QStringLiteral("login")},
+         QStringLiteral("abre uma sessão no serviço de sessão e mostra o id e a duração"), ctl::remoteLogin},
+        {{QStringLiteral("remote"), QStringLiteral("get-tabela")},
+         QStringLiteral("IDENTIFICADOR [ARGUMENTO] [--json]: baixa uma tabela como o programa baixa"),
+         ctl::remoteGetTabela},
+        {{QStringLiteral("remote"), QStringLiteral("call")},
+         QStringLiteral("CLASSE.METODO ARG...: chama um método do catálogo e mostra a resposta"), ctl::remoteCall},
     };
     return list;
 }
@@ -42,7 +52,7 @@ void usage(QTextStream &out)
     out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
            "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n\nComandos:\n";
     for (const Command &command : commands())
-        out << "  " << command.words.join(u' ').leftJustified(16) << command.summary << '\n';
+        out << "  " << command.words.join(u' ').leftJustified(18) << command.summary << '\n';
     out.flush();
 }
 

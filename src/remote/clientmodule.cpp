@@ -76,7 +76,7 @@ std::optional<wire::RestAnswer> ClientModule::callWrapped(const char *className,
     return answer;
 }
 
-store::RowSet singleDataset(const QJsonValue &list)
+wire::FdTable singleTable(const QJsonValue &list)
 {
     Result<QList<wire::NamedPayload>> datasets = wire::readDataSetList(list);
     if (!datasets)
@@ -88,7 +88,12 @@ store::RowSet singleDataset(const QJsonValue &list)
         throw RemoteError(tables.error());
     if (tables->size() != 1)
         throw RemoteError(QStringLiteral("O dataset do servidor traz %1 tabelas; esperava 1.").arg(tables->size()));
-    return wire::toRowSet(tables->first());
+    return tables->first();
+}
+
+store::RowSet singleDataset(const QJsonValue &list)
+{
+    return wire::toRowSet(singleTable(list));
 }
 
 bool ClientModule::datasetWrapper(const char *method, const QList<wire::RestValue> &inputs, const QString &prefix,
@@ -184,12 +189,17 @@ store::RowSet ClientModule::openLookup(const QString &table, const QString &para
     return singleDataset(answer.result.at(0));
 }
 
-store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase)
+wire::FdTable ClientModule::getTabelaDataset(const QString &statement, bool generalDatabase)
 {
     const wire::RestAnswer answer = callOrThrow("TdmLookUps", "GetTabela", {statement, generalDatabase});
     if (isFailure(answer))
         throw RemoteError(answer.message);
-    return singleDataset(answer.result.at(0));
+    return singleTable(answer.result.at(0));
+}
+
+store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase)
+{
+    return wire::toRowSet(getTabelaDataset(statement, generalDatabase));
 }
 
 bool ClientModule::verificaServidor()

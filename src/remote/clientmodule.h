@@ -2,6 +2,7 @@
 
 #include "remote/datasnapconnection.h"
 #include "store/row.h"
+#include "wire/fdtables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,7 @@ public:
     // Not caught: a server error is thrown.
     store::RowSet openLookup(const QString &table, const QString &parameter, const QString &order);
     store::RowSet getTabela(const QString &statement, bool generalDatabase);
+    wire::FdTable getTabelaDataset(const QString &statement, bool generalDatabase); // as the server typed it
 
     bool verificaServidor();
     bool servidorOnline();
@@ -73,6 +75,7 @@ private:
 // The single dataset of a dataset-list result, as rows. Other than one dataset
 // is an error.
 store::RowSet singleDataset(const QJsonValue &list);
+wire::FdTable singleTable(const QJsonValue &list);
 
 // The computer's name; elsewhere than Windows, the host name.
 QString nomeComputador(MessageService &messages);

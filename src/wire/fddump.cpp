@@ -11,9 +11,7 @@
 
 namespace fv::wire {
 
-namespace {
-
-void writeValue(JsonWriter &json, const QVariant &value, FdDataType type)
+void writeDumpValue(JsonWriter &json, const QVariant &value, FdDataType type)
 {
     if (value.isNull()) {
         json.null();
@@ -54,6 +52,8 @@ void writeValue(JsonWriter &json, const QVariant &value, FdDataType type)
     else
         json.value(value.toString());
 }
+
+namespace {
 
 Failure badValue(const QString &table, int row, const QString &column, const QString &why)
 {
@@ -158,7 +158,7 @@ QByteArray dumpTables(const QList<FdTable> &tables)
             json.beginObject();
             for (int c = 0; c < table.columns.size(); ++c) {
                 json.key(table.columns.at(c).name);
-                writeValue(json, row.value(c), table.columns.at(c).type);
+                writeDumpValue(json, row.value(c), table.columns.at(c).type);
             }
             json.endObject();
         }

@@ -13,6 +13,7 @@ namespace fv::wire {
 // NULL is null; Currency and BCD are decimal texts; DateTime
 // "YYYY-MM-DDTHH:MM:SS.mmm", Date "YYYY-MM-DD", Time "HH:MM:SS.mmm"; blobs base64.
 QByteArray dumpTables(const QList<FdTable> &tables);
+void writeDumpValue(class JsonWriter &json, const QVariant &value, FdDataType type);
 Result<QList<FdTable>> tablesFromDump(const QByteArray &json);
 
 } // namespace fv::wire

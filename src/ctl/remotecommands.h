@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ctl/dbcommands.h"
+
+namespace fv::ctl {
+
+// fvctl remote ...: each accepts --server host:port, --session-server host:port,
+// --user and --password; defaults come from the settings.
+int remotePing(const CommandContext &context, const QStringList &args);
+int remoteLogin(const CommandContext &context, const QStringList &args);
+int remoteGetTabela(const CommandContext &context, const QStringList &args);
+int remoteCall(const CommandContext &context, const QStringList &args);
+
+} // namespace fv::ctl

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# fvctl remote ... against the reference server, started here on free ports.
+set -u
+fvctl=$1
+appserver=$2
+work=$(mktemp -d)
+export FV_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$appserver" seed --db "$work/demo.db" > /dev/null || { echo "FAIL: seed"; exit 1; }
+"$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 > "$work/serve.out" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do grep -q '^listening' "$work/serve.out" && break; sleep 0.1; done
+read -r _ port session < "$work/serve.out"
+methods="--server 127.0.0.1:$port"
+
+"$fvctl" remote ping $methods > "$work/out" 2>&1 || fail "ping"
+grep -q "online: win32" "$work/out" || fail "ping output: $(cat "$work/out")"
+"$fvctl" remote login --session-server "127.0.0.1:$session" > "$work/out" 2>&1 || fail "login"
+grep -qE "^sessão [0-9]+\.[0-9]+\.[0-9]+, duração 1200000 ms" "$work/out" || fail "login output: $(cat "$work/out")"
+"$fvctl" remote get-tabela _VENDEDORUFS 002 $methods > "$work/out" 2>&1 || fail "get-tabela"
+grep -q "Select \* from vendedorUF where Vendedor = '002'" "$work/out" || fail "statement not printed"
+grep -q "2 linha(s)" "$work/out" || fail "rows: $(cat "$work/out")"
+"$fvctl" remote get-tabela _CLIENTES 002 --json --segmentos '"1", "2"' $methods > "$work/out.json" 2>&1 || fail "get-tabela --json"
+/usr/bin/python3 - "$work/out.json" <<'PY' || fail "get-tabela --json shape"
+import json, sys
+answer = json.load(open(sys.argv[1], encoding="utf-8"))
+assert set(answer) == {"statement", "columns", "rows"}, answer.keys()
+assert len(answer["columns"]) == 48 and answer["rows"], len(answer["columns"])
+assert all(row["uf"] in ("MG", "SP") for row in answer["rows"])
+assert isinstance(answer["rows"][0]["limitecredito"], str)  # FmtBCD as a decimal text
+PY
+"$fvctl" remote call TdmPedidos.GetSituacaoPedido 99999999 $methods > "$work/out" 2>&1 || true
+grep -qF '{"result":[0,false]}' "$work/out" || fail "call: $(cat "$work/out")"
+if "$fvctl" remote call TdmLookUps.GetTabela "delete from cp" false $methods > "$work/out" 2>&1; then fail "non-SELECT accepted"; fi
+grep -q "Only a single SELECT" "$work/out" || fail "refusal: $(cat "$work/out")"
+if "$fvctl" remote ping --server 127.0.0.1:1 > "$work/out" 2>&1; then fail "ping of nothing succeeded"; fi
+grep -q "127.0.0.1:1" "$work/out" || fail "unreachable message: $(cat "$work/out")"
+if "$fvctl" remote call Nada.Nada $methods > /dev/null 2>&1; then fail "unknown method accepted"; fi
+exit $((failures > 0))
