@@ -102,12 +102,25 @@ int main(int argc, char **argv)
     environment.insert("FV_BENCH_PASSWORD", "segredo");
     const QString harness = QCoreApplication::applicationDirPath() + "/fv-startup-harness";
 
+    // The main window logs in to the session service in the background: give it
+    // the reference server on loopback, as the run command does.
+    const QString serverBinary = QCoreApplication::applicationDirPath() + "/fv-appserver";
+    QProcess::execute(serverBinary, {"seed", "--db", dir.filePath("servidor.db")});
+    QProcess server;
+    server.start(serverBinary, {"serve", "--db", dir.filePath("servidor.db"), "--port", "0", "--session-port", "0"});
+    server.waitForReadyRead(10'000);
+    const QStringList ports = QString::fromLatin1(server.readLine()).split(u' ');
+    environment.insert("FV_SERVER", QString("127.0.0.1:%1:%2").arg(ports.value(1), ports.value(2).trimmed()));
+
     const Figures baseline = timeProcess(harness, {"--baseline"}, environment);
     const Figures start = timeProcess(harness, {}, environment);
     out << QString("cold start to main window: min %1 ms, median %2 ms, max %3 ms (target < 1000 ms)")
                .arg(start.min).arg(start.median).arg(start.max) << Qt::endl;
     out << QString("empty Qt window start (baseline): median %1 ms; ratio %2")
                .arg(baseline.median).arg(double(start.median) / double(baseline.median), 0, 'f', 2) << Qt::endl;
+
+    server.terminate();
+    server.waitForFinished();
 
     auto db = store::openLocalDatabase(database, store::databaseKey(*settings));
     QElapsedTimer clock;

@@ -9,6 +9,9 @@
 #include "store/maindatamodule.h"
 #include "store/programpaths.h"
 #include "store/settings.h"
+#include "remote/clientmodule.h"
+#include "remote/login.h"
+#include "remote/remotesettings.h"
 #include "sync/transfermodule.h"
 #include "widgets/fvapplication.h"
 #include "widgets/qtmessageservice.h"
@@ -17,6 +20,9 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+
+#include <atomic>
+#include <thread>
 
 namespace fv::app {
 
@@ -70,7 +76,41 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     if (!translated)
         messages.information(QStringLiteral("O arquivo \"Traducao.ini\" está faltando! Averigue."));
     sync::TransferModule transfer(data);
-    shell::ui::MainWindow window(data, transfer);
+
+    // The road to the application server: the client module for the remote
+    // methods, the REST session logging in on a worker thread.
+    remote::ClientModule clientModule(remote::methodConnectionSettings(*settings), messages);
+    remote::Login session(remote::sessionSettings(*settings), messages);
+    std::thread sessionLogin;
+    std::atomic<bool> loginDone = true;
+    shell::ShellServices services;
+    services.serverOnline = [&] { return clientModule.servidorOnline(); };
+    services.startSessionLogin = [&] {
+        loginDone = false;
+        sessionLogin = std::thread([&session, &loginDone] {
+            try {
+                session.doLogin();
+            } catch (const std::exception &) {
+                // the window keeps working offline; the next validity check logs in again
+            }
+            loginDone = true;
+        });
+    };
+    // At exit the login may still be running, and it shows its messages through
+    // the UI thread: keep serving them until it ends.
+    struct JoinAtExit {
+        std::thread &thread;
+        std::atomic<bool> &done;
+        ~JoinAtExit()
+        {
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (thread.joinable())
+                thread.join();
+        }
+    } joinLogin{sessionLogin, loginDone};
+
+    shell::ui::MainWindow window(data, transfer, services);
     shell::ErrorHandler errors(messages, data.session(),
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),
                                [&] { window.close(); });

@@ -48,6 +48,8 @@ Result<void> MainWindowPresenter::create()
     session.vendedorAtivo = m_data.empresa().has_value();
     m_data.openUser();
     m_statusVersion = QStringLiteral("V.") + versionText(FileVersion::parse(QStringLiteral(FV_VERSION_STRING)));
+    if (m_services.startSessionLogin)
+        m_services.startSessionLogin();
     return {};
 }
 

@@ -32,6 +32,7 @@ public:
 // Functions that other subsystems lend the main window. One that is not set
 // yet leaves its command at its guards.
 struct ShellServices {
+    std::function<void()> startSessionLogin; // in the background: the window does not wait
     std::function<bool()> serverOnline;
     std::function<void(const QString &uf)> initialRegisterLoad; // the wizard's first load of registers
     std::function<bool(int mode)> updateWizard;                 // true when it closed normally
