@@ -238,3 +238,27 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
     EXPECT_EQ(customer.size(), 1);
     EXPECT_THROW(getTabela(module, Tabela::_GRID, "", context), RemoteError); // no statement for it
 }
+
+TEST(ClientModuleLayouts, EveryDatasetLayoutOfTheServerReads)
+{
+    for (wire::ListLayout layout : {wire::ListLayout::Newer, wire::ListLayout::Older, wire::ListLayout::Plain}) {
+        QTemporaryDir dir;
+        auto database = ServerDatabase::open(dir.filePath("e.db"), true).value();
+        ASSERT_TRUE(seedDatabase(*database, Scale::Demo));
+        ServerConfig config;
+        config.port = 0;
+        config.sessionPort = 0;
+        config.layout = layout;
+        AppServer server(config, std::move(database));
+        ASSERT_TRUE(server.start());
+        ScriptedMessageService messages;
+        ClientModule module({"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
+                            messages);
+        const store::RowSet sellers = getTabela(module, Tabela::_VENDEDORUFS, "002", {});
+        EXPECT_EQ(sellers.size(), 2) << int(layout);
+        store::RowSet orders;
+        EXPECT_TRUE(module.getPedidosVendedor("001", "", orders)) << int(layout);
+        EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 8) << int(layout);
+        server.stop();
+    }
+}
