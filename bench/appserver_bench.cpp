@@ -6,6 +6,9 @@
 #include "restservice.h"
 #include "serverdatabase.h"
 #include "wire/builtincredentials.h"
+#include "wire/fdreader.h"
+#include "wire/payload.h"
+#include "wire/rowsetconversion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +90,30 @@ int main(int argc, char **argv)
                .arg(bytes / 1e6, 0, 'f', 1)
         << Qt::endl;
     out << QString("the SELECT alone: %1 ms; answer / SELECT: %2").arg(selectOnly).arg(double(answerTime) / double(selectOnly), 0, 'f', 1)
+        << Qt::endl;
+
+    // Where the time goes, step by step.
+    QElapsedTimer step;
+    step.start();
+    store::RowSet selected;
+    {
+        auto locked = database->company();
+        selected = ServerDatabase::select(locked.db, statement).value();
+    }
+    const qint64 tSelect = step.restart();
+    const wire::FdTable table = wire::fromRowSet(selected, "QTabela", wire::FdDataType::AnsiString);
+    const qint64 tTable = step.restart();
+    const wire::FdDocument document = wire::documentOf({table}).value();
+    const qint64 tTree = step.restart();
+    const QByteArray adbs = wire::writeDocument(document).value();
+    const qint64 tWrite = step.restart();
+    const QByteArray payload = wire::encodePayload(adbs);
+    const qint64 tPayload = step.restart();
+    const QByteArray list = wire::writeDataSetList({{"QTabela", payload}}, wire::ListLayout::Newer);
+    const qint64 tList = step.restart();
+    out << QString("  select %1 ms, rows to table %2 ms, tree %3 ms, binary %4 ms (%5 MB), zlib + base64 %6 ms, "
+                   "JSON %7 ms")
+               .arg(tSelect).arg(tTable).arg(tTree).arg(tWrite).arg(adbs.size() / 1e6, 0, 'f', 1).arg(tPayload).arg(tList)
         << Qt::endl;
     return 0;
 }

@@ -12,6 +12,58 @@ QString toDatabaseDateTime(const QDateTime &moment)
     return moment.toString(u"yyyy-MM-dd HH:mm:ss");
 }
 
+namespace {
+
+// The number in text[from, from + count), or -1 when any of it is not a digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    if (text.size() < from + count)
+        return -1;
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+QDate fromDatabaseDate(QStringView text)
+{
+    if (text.size() < 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return {};
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return {};
+    return QDate(year, month, day);
+}
+
+QTime fromDatabaseTime(QStringView text)
+{
+    if (text.size() < 8 || text.at(2) != u':' || text.at(5) != u':')
+        return {};
+    const int hour = digits(text, 0, 2), minute = digits(text, 3, 2), second = digits(text, 6, 2);
+    if (hour < 0 || minute < 0 || second < 0)
+        return {};
+    return QTime(hour, minute, second);
+}
+
+QDateTime fromDatabaseDateTime(QStringView text)
+{
+    const QDate date = fromDatabaseDate(text);
+    if (!date.isValid())
+        return {};
+    if (text.size() <= 10)
+        return QDateTime(date, QTime(0, 0));
+    if (text.at(10) != u' ' && text.at(10) != u'T')
+        return {};
+    const QTime time = fromDatabaseTime(text.mid(11));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
 QString toDisplayDate(const QDate &date)
 {
     return date.toString(QString::fromLatin1(kDisplayDateFormat));

@@ -14,4 +14,10 @@ QString toDatabaseDate(const QDate &date);          // YYYY-MM-DD
 QString toDatabaseDateTime(const QDateTime &moment); // YYYY-MM-DD HH:MM:SS
 QString toDisplayDate(const QDate &date);
 
+// The text forms read back; invalid when the text is not in the form. Written
+// by hand: QDate::fromString with a format is far too slow for bulk rows.
+QDate fromDatabaseDate(QStringView text);         // YYYY-MM-DD (a longer text: its first 10 characters)
+QTime fromDatabaseTime(QStringView text);         // HH:MM:SS
+QDateTime fromDatabaseDateTime(QStringView text); // YYYY-MM-DD HH:MM:SS, or a date alone at midnight
+
 } // namespace fv

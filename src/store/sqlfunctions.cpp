@@ -22,7 +22,7 @@ QDate dateOf(sqlite3_value *value)
     if (sqlite3_value_type(value) == SQLITE_NULL)
         return {};
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    return QDate::fromString(QString::fromUtf8(text).left(10), u"yyyy-MM-dd");
+    return fromDatabaseDate(QString::fromUtf8(text));
 }
 
 // Days from b to a, the time of day ignored; NULL when either is not a date.

@@ -1,5 +1,7 @@
 #include "wire/rowsetconversion.h"
 
+#include "common/dateformats.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUuid>
@@ -74,11 +76,11 @@ QVariant fdForm(const QVariant &value, const FdColumn &column)
     case FdDataType::FmtBCD:
         return value.typeId() == QMetaType::QString ? value : QVariant(QString::number(value.toDouble(), 'f', column.scale));
     case FdDataType::Date:
-        return QDate::fromString(value.toString().left(10), u"yyyy-MM-dd");
+        return fromDatabaseDate(value.toString());
     case FdDataType::DateTime:
-        return QDateTime::fromString(value.toString().left(19), u"yyyy-MM-dd HH:mm:ss");
+        return fromDatabaseDateTime(value.toString());
     case FdDataType::Time:
-        return QTime::fromString(value.toString().left(8), u"HH:mm:ss");
+        return fromDatabaseTime(value.toString());
     default:
         return value;
     }

@@ -36,3 +36,20 @@ TEST(SqlFunctions, NowGivesTheLocalDateTimeText)
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$)").match(now).hasMatch()) << now.toStdString();
     EXPECT_EQ(db->scalar(u"select DATEDIFF(now(), date('now', 'localtime'))").toInt(), 0);
 }
+
+#include "common/dateformats.h"
+
+TEST(DateFormats, DatabaseTextsReadBack)
+{
+    EXPECT_EQ(fv::fromDatabaseDate(u"2024-02-29"), QDate(2024, 2, 29));
+    EXPECT_EQ(fv::fromDatabaseDate(u"2024-02-29 10:00:00"), QDate(2024, 2, 29)); // the date part of a date-time
+    EXPECT_FALSE(fv::fromDatabaseDate(u"2023-02-29").isValid());
+    EXPECT_FALSE(fv::fromDatabaseDate(u"29/02/2024").isValid());
+    EXPECT_FALSE(fv::fromDatabaseDate(u"2024-2-9").isValid());
+    EXPECT_EQ(fv::fromDatabaseTime(u"23:59:58"), QTime(23, 59, 58));
+    EXPECT_FALSE(fv::fromDatabaseTime(u"24:00:00").isValid());
+    EXPECT_EQ(fv::fromDatabaseDateTime(u"2026-12-14 08:30:15"), QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15)));
+    EXPECT_EQ(fv::fromDatabaseDateTime(u"2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_FALSE(fv::fromDatabaseDateTime(u"2026-12-14 8:30").isValid());
+    EXPECT_FALSE(fv::fromDatabaseDateTime(u"").isValid());
+}
