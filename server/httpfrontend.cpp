@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace fv::appserver {
 
 namespace {
@@ -61,6 +63,9 @@ int HttpFrontend::start(const QString &host, int port)
     if (bound < 0)
         return -1;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing to a server that is not running yet: wait until it runs.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return bound;
 }
 

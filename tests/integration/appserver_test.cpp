@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/loopbackserver.h"
 #include "support/qtprinters.h"
 #include "wire/datasetlist.h"
 #include "wire/decoding.h"
@@ -21,14 +22,18 @@ const wire::Credentials kSessions{wire::builtin::sessionServiceUser, wire::built
 
 // A reference server on free loopback ports over a small company database.
 struct Server {
-    QTemporaryDir dir;
-    std::unique_ptr<AppServer> server;
+    test::LoopbackServer loopback;
+    AppServer *server;
 
     explicit Server(wire::ListLayout layout = wire::ListLayout::Newer)
+        : loopback(prepare, [layout](ServerConfig &config) { config.layout = layout; }), server(&loopback.server())
     {
-        auto database = ServerDatabase::open(dir.filePath("empresa.db"), true).value();
+    }
+
+    static void prepare(ServerDatabase &database)
+    {
         {
-            auto company = database->company();
+            auto company = database.company();
             company.db.executeScript(
                 u"CREATE TABLE controlecache (Tabela VARCHAR(40), DH DATETIME, NomeTabela VARCHAR(40), ID INTEGER, "
                 u"DisponivelFV VARCHAR(3), ProcessaNaAtualizacao VARCHAR(3));"
@@ -42,18 +47,10 @@ struct Server {
                 u"aTabela VARCHAR(40));"
                 u"INSERT INTO dicionario VALUES ('cp', 'cp', 'table', 'CREATE TABLE cp (codigo TEXT)', '_CLIENTES');");
         }
-        database->general().db.executeScript(
+        database.general().db.executeScript(
             u"CREATE TABLE empresas (Codigo VARCHAR(3), Empresa VARCHAR(60), filial VARCHAR(2));"
             u"INSERT INTO empresas VALUES ('010', 'Vesmarino Distribuidora', '00');");
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        config.layout = layout;
-        server = std::make_unique<AppServer>(config, std::move(database));
-        if (!server->start())
-            throw std::runtime_error("server did not start");
     }
-    ~Server() { server->stop(); }
 
     httplib::Client methods(const wire::Credentials &credentials = kMethods) const
     {

@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/loopbackserver.h"
 #include "common/scriptedmessageservice.h"
 #include "demodata.h"
 #include "remote/clientmodule.h"
@@ -26,20 +27,13 @@ class ClientModuleTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new QTemporaryDir;
-        auto database = ServerDatabase::open(s_dir->filePath("demo.db"), true).value();
-        ASSERT_TRUE(seedDatabase(*database, Scale::Demo));
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        s_server = new AppServer(config, std::move(database));
-        ASSERT_TRUE(s_server->start());
+        s_loopback = new test::LoopbackServer(test::LoopbackServer::demoCompany());
+        s_server = &s_loopback->server();
     }
     static void TearDownTestSuite()
     {
-        s_server->stop();
-        delete s_server;
-        delete s_dir;
+        delete s_loopback;
+        s_server = nullptr;
     }
     void TearDown() override { s_server->faults().clear(); }
 
@@ -51,7 +45,7 @@ protected:
 
     ScriptedMessageService messages;
     ClientModule module{settings(), messages};
-    static inline QTemporaryDir *s_dir = nullptr;
+    static inline test::LoopbackServer *s_loopback = nullptr;
     static inline AppServer *s_server = nullptr;
 };
 
@@ -242,15 +236,8 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
 TEST(ClientModuleLayouts, EveryDatasetLayoutOfTheServerReads)
 {
     for (wire::ListLayout layout : {wire::ListLayout::Newer, wire::ListLayout::Older, wire::ListLayout::Plain}) {
-        QTemporaryDir dir;
-        auto database = ServerDatabase::open(dir.filePath("e.db"), true).value();
-        ASSERT_TRUE(seedDatabase(*database, Scale::Demo));
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        config.layout = layout;
-        AppServer server(config, std::move(database));
-        ASSERT_TRUE(server.start());
+        test::LoopbackServer server(test::LoopbackServer::demoCompany(),
+                                    [layout](ServerConfig &config) { config.layout = layout; });
         ScriptedMessageService messages;
         ClientModule module({"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
                             messages);
@@ -259,6 +246,5 @@ TEST(ClientModuleLayouts, EveryDatasetLayoutOfTheServerReads)
         store::RowSet orders;
         EXPECT_TRUE(module.getPedidosVendedor("001", "", orders)) << int(layout);
         EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 8) << int(layout);
-        server.stop();
     }
 }

@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/loopbackserver.h"
 #include "backoffice.h"
 #include "demodata.h"
 #include "support/qtprinters.h"
@@ -24,21 +25,13 @@ class DemoServer : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new QTemporaryDir;
-        auto database = ServerDatabase::open(s_dir->filePath("demo.db"), true).value();
-        const Result<void> seeded = seedDatabase(*database, Scale::Demo);
-        ASSERT_TRUE(seeded) << seeded.error();
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        s_server = new AppServer(config, std::move(database));
-        ASSERT_TRUE(s_server->start());
+        s_loopback = new test::LoopbackServer(test::LoopbackServer::demoCompany());
+        s_server = &s_loopback->server();
     }
     static void TearDownTestSuite()
     {
-        s_server->stop();
-        delete s_server;
-        delete s_dir;
+        delete s_loopback;
+        s_server = nullptr;
     }
 
     static wire::FdTable select(const QString &statement, bool general = false)
@@ -83,7 +76,7 @@ protected:
             .arg(seller);
     }
 
-    static inline QTemporaryDir *s_dir = nullptr;
+    static inline test::LoopbackServer *s_loopback = nullptr;
     static inline AppServer *s_server = nullptr;
 };
 
@@ -267,18 +260,8 @@ TEST_F(DemoServer, DevicesAndTheDictionary)
 
 TEST(BackOffice, ChangesMadeWhileTheServerRunsReachTheIncrementalStatements)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath("empresa.db");
-    {
-        auto database = ServerDatabase::open(file, true).value();
-        ASSERT_TRUE(seedDatabase(*database, Scale::Demo));
-    }
-    ServerConfig config;
-    config.port = 0;
-    config.sessionPort = 0;
-    AppServer server(config, ServerDatabase::open(file).value());
-    ASSERT_TRUE(server.start());
-    auto office = ServerDatabase::open(file).value(); // a second process's connection, as the admin command has
+    test::LoopbackServer server(test::LoopbackServer::demoCompany());
+    auto office = ServerDatabase::open(server.databaseFile()).value(); // a second connection, as the admin command has
 
     const QString stamp = "2026-12-01 09:00:00";
     const auto run = [&](const QStringList &command) { return runBackOffice(*office, command); };
@@ -320,7 +303,6 @@ TEST(BackOffice, ChangesMadeWhileTheServerRunsReachTheIncrementalStatements)
                                    QStringList{"preco", "nada", "1"}, QStringList{"preco", "10002", "caro"},
                                    QStringList{"cache", "_NADA"}, QStringList{"voar"}})
         EXPECT_FALSE(run(bad)) << bad.join(' ').toStdString();
-    server.stop();
 }
 
 TEST_F(DemoServer, EveryFixedDownloadStatementRunsOnTheDemoCompany)

@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/loopbackserver.h"
 #include "common/scriptedmessageservice.h"
 #include "remote/clientmodule.h"
 #include "remote/login.h"
@@ -37,22 +38,17 @@ TEST(LoginPragma, ParsedAsThePlatformDoes)
 namespace {
 
 struct SessionServer {
-    QTemporaryDir dir;
-    std::unique_ptr<AppServer> server;
+    std::unique_ptr<test::LoopbackServer> server;
 
     explicit SessionServer(qint64 lifetimeMs = 20 * 60 * 1000)
+        : server(std::make_unique<test::LoopbackServer>(
+              [](ServerDatabase &database) {
+                  database.company().db.executeScript(
+                      u"CREATE TABLE cp (codigo TEXT, limitecredito REAL, debitopendente REAL, saldoatual REAL);"
+                      u"INSERT INTO cp VALUES ('000001', 1000, 250, 50);");
+              },
+              [lifetimeMs](ServerConfig &config) { config.sessionLifetimeMs = lifetimeMs; }))
     {
-        auto database = ServerDatabase::open(dir.filePath("empresa.db"), true).value();
-        database->company().db.executeScript(
-            u"CREATE TABLE cp (codigo TEXT, limitecredito REAL, debitopendente REAL, saldoatual REAL);"
-            u"INSERT INTO cp VALUES ('000001', 1000, 250, 50);");
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        config.sessionLifetimeMs = lifetimeMs;
-        server = std::make_unique<AppServer>(config, std::move(database));
-        if (!server->start())
-            throw std::runtime_error("server did not start");
     }
     Login::Settings settings() const
     {
@@ -104,8 +100,7 @@ TEST(Login, LapsedOrExpiredSessionsLogInAgain)
     Login other(s.settings(), messages);
     ASSERT_TRUE(other.doLogin());
     const QString before = other.sessionId();
-    s.server->stop(); // the ping fails...
-    s.server = nullptr;
+    s.server = nullptr; // the ping fails...
     EXPECT_TRUE(other.sessaoValida()); // ...and the check still answers true
     EXPECT_EQ(messages.shown().size(), 1); // the failed new login said so
 }

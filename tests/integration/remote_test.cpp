@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/loopbackserver.h"
 #include "remote/datasnapconnection.h"
 #include "remote/methodcatalogue.h"
 #include "support/qtprinters.h"
@@ -15,22 +16,12 @@ using namespace fv::remote;
 namespace {
 
 struct Loopback {
-    QTemporaryDir dir;
-    std::unique_ptr<AppServer> server;
+    test::LoopbackServer loopback;
+    AppServer *server = &loopback.server();
 
-    Loopback()
-    {
-        auto database = ServerDatabase::open(dir.filePath("empresa.db"), true).value();
-        ServerConfig config;
-        config.port = 0;
-        config.sessionPort = 0;
-        server = std::make_unique<AppServer>(config, std::move(database));
-        if (!server->start())
-            throw std::runtime_error("server did not start");
-    }
     ConnectionSettings settings(int timeoutMs = 5000) const
     {
-        return {"127.0.0.1", server->port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}};
+        return {"127.0.0.1", loopback.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}};
     }
 };
 
@@ -96,7 +87,7 @@ TEST(DataSnapConnection, RawAnswersCanBeKeptForDebugging)
 {
     Loopback loopback;
     ConnectionSettings settings = loopback.settings();
-    settings.rawAnswerFolder = loopback.dir.filePath("respostas");
+    settings.rawAnswerFolder = loopback.loopback.path("respostas");
     DataSnapConnection connection(settings);
     ASSERT_TRUE(connection.call(kPlatformName));
     const QStringList files = QDir(settings.rawAnswerFolder).entryList(QDir::Files);
