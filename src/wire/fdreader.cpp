@@ -356,11 +356,7 @@ private:
         if (!format)
             return Failure{QStringLiteral("valor para a coluna %1, que a tabela não tem").arg(value.column)};
         appendLE(out, quint16(value.column));
-        Result<QByteArray> bytes = m_values.write(value.value, *format);
-        if (!bytes)
-            return Failure{bytes.error()};
-        out.append(bytes.value());
-        return {};
+        return m_values.append(out, value.value, *format);
     }
 
     FdValueCodec m_values;

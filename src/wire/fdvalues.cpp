@@ -433,6 +433,13 @@ Result<void> FdValueCodec::skip(QByteArrayView data, qsizetype &offset, const Fd
 Result<QByteArray> FdValueCodec::write(const QVariant &value, const FdValueFormat &format) const
 {
     QByteArray out;
+    if (Result<void> written = append(out, value, format); !written)
+        return Failure{written.error()};
+    return out;
+}
+
+Result<void> FdValueCodec::append(QByteArray &out, const QVariant &value, const FdValueFormat &format) const
+{
     auto appendLength = [&](const QByteArray &bytes) {
         appendLE(out, quint32(bytes.size()));
         out.append(bytes);
@@ -474,7 +481,7 @@ Result<QByteArray> FdValueCodec::write(const QVariant &value, const FdValueForma
         break;
     }
     case FdDataType::Extended:
-        out = doubleToExtended(value.toDouble());
+        out.append(doubleToExtended(value.toDouble()));
         break;
     case FdDataType::Currency: {
         const Result<qint64> scaled = currencyFromText(decimalFromVariant(value));
@@ -556,7 +563,7 @@ Result<QByteArray> FdValueCodec::write(const QVariant &value, const FdValueForma
     default:
         return Failure{QStringLiteral("tipo de dado não suportado: %1").arg(typeName(format.type))};
     }
-    return out;
+    return {};
 }
 
 } // namespace fv::wire

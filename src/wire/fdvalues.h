@@ -31,6 +31,7 @@ public:
     // Checks one value as read() would, without building it.
     Result<void> skip(QByteArrayView data, qsizetype &offset, const FdValueFormat &format) const;
     Result<QByteArray> write(const QVariant &value, const FdValueFormat &format) const;
+    Result<void> append(QByteArray &out, const QVariant &value, const FdValueFormat &format) const;
 
 private:
     AnsiCodec m_ansi;
