@@ -1,6 +1,7 @@
 #include "backoffice.h"
 
 #include "demodata.h"
+#include "methodregistry.h"
 #include "serverdatabase.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
@@ -11,11 +12,6 @@
 namespace fv::appserver {
 
 namespace {
-
-QString now()
-{
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
-}
 
 Failure notFound(const QString &what, const QString &key)
 {
@@ -30,7 +26,7 @@ Result<QString> advanceSituation(store::Database &db, const QString &xref, const
         return Failure{QStringLiteral("A situação vai de 3 a 7")};
     store::Transaction tx(db);
     if (db.execute(u"UPDATE movim SET ID_Situacao = ?, Status = ?, DHUA = ? WHERE xref = ?",
-                   {situation, situation == 7 ? "C" : "N", now(), xref})
+                   {situation, situation == 7 ? "C" : "N", serverNow(), xref})
         == 0)
         return notFound(QStringLiteral("Pedido"), xref);
     tx.commit();
@@ -44,7 +40,7 @@ Result<QString> changePrice(store::Database &db, const QString &product, const Q
     if (!ok || price < 0)
         return Failure{QStringLiteral("Preço inválido: %1").arg(value)};
     store::Transaction tx(db);
-    const QString stamp = now();
+    const QString stamp = serverNow();
     if (db.execute(u"UPDATE produto SET precovendaAnterior = precoVenda, precoVenda = ?, DataUltimoPreco = date('now'), "
                    u"DHUA = ? WHERE codigo = ?",
                    {price, stamp, product})
@@ -62,7 +58,7 @@ Result<QString> changeStock(store::Database &db, const QString &product, const Q
     if (!ok)
         return Failure{QStringLiteral("Quantidade inválida: %1").arg(value)};
     if (db.execute(u"UPDATE saldos SET Saldo_atual = ?, DHUA = ? WHERE codigo = ? AND filial = '00' AND local = ?",
-                   {quantity, now(), product, place})
+                   {quantity, serverNow(), product, place})
         == 0)
         return notFound(QStringLiteral("Saldo do produto"), product);
     return QStringLiteral("Saldo de %1 no local %2: %3").arg(product, place).arg(quantity);
@@ -80,7 +76,7 @@ Result<QString> addCustomer(store::Database &db, const QStringList &args)
                              .rightJustified(6, u'0');
     db.execute(u"INSERT INTO cp (codigo, nome, apelido, cliente, ativo, TipoPessoa, uf, cnpj, Categoria, Disponivel_FV, "
                u"datacadastro, DHUA) VALUES (?, ?, ?, 'True', 'Sim', 'J', ?, ?, 'C', 'Sim', date('now'), ?)",
-               {code, name, name.left(40), uf, cnpjFor(QRandomGenerator::global()->generate()), now()});
+               {code, name, name.left(40), uf, cnpjFor(QRandomGenerator::global()->generate()), serverNow()});
     db.execute(u"INSERT INTO cpsegmentos VALUES (?, ?)", {code, segment});
     tx.commit();
     return QStringLiteral("Cliente %1 cadastrado").arg(code);
@@ -88,7 +84,7 @@ Result<QString> addCustomer(store::Database &db, const QStringList &args)
 
 Result<QString> bumpCache(store::Database &db, const QString &table)
 {
-    if (db.execute(u"UPDATE controlecache SET ID = ID + 1, DH = ? WHERE Tabela = ?", {now(), table}) == 0)
+    if (db.execute(u"UPDATE controlecache SET ID = ID + 1, DH = ? WHERE Tabela = ?", {serverNow(), table}) == 0)
         return notFound(QStringLiteral("Tabela do controle de cache"), table);
     return QStringLiteral("%1 na versão %2").arg(table, db.scalar(u"SELECT ID FROM controlecache WHERE Tabela = ?", {table}).toString());
 }

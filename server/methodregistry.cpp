@@ -1,5 +1,10 @@
 #include "methodregistry.h"
 
+#include "common/dateformats.h"
+#include "wire/jsonwriter.h"
+
+#include <QDateTime>
+
 namespace fv::appserver {
 
 bool CallContext::flag(int index) const
@@ -9,6 +14,16 @@ bool CallContext::flag(int index) const
         return value.toBool();
     const QString text = value.toString().trimmed().toLower();
     return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+QByteArray jsonString(const QString &text)
+{
+    return wire::JsonWriter::quoted(text, wire::JsonWriter::Style::DataSnap);
+}
+
+QString serverNow()
+{
+    return toDatabaseDateTime(QDateTime::currentDateTime());
 }
 
 void MethodRegistry::add(const QString &className, const QString &name, int inputCount, MethodHandler run)

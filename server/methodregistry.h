@@ -38,6 +38,14 @@ struct MethodResult {
 
 using MethodHandler = std::function<Result<MethodResult>(const CallContext &)>;
 
+// The forms the methods answer in.
+inline MethodResult singleValue(QByteArray json)
+{
+    return {{std::move(json)}, std::nullopt};
+}
+QByteArray jsonString(const QString &text); // as DataSnap writes a string
+QString serverNow();                        // YYYY-MM-DD HH:MM:SS, the server's DHUA form
+
 class MethodRegistry {
 public:
     struct Method {

@@ -1,11 +1,11 @@
 #include "ordermethods.h"
 
+#include "common/dateformats.h"
 #include "datasetanswer.h"
 #include "methodregistry.h"
 #include "serverdatabase.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
-#include "wire/jsonwriter.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -14,16 +14,6 @@
 namespace fv::appserver {
 
 namespace {
-
-QByteArray text(const QString &value)
-{
-    return wire::JsonWriter::quoted(value, wire::JsonWriter::Style::DataSnap);
-}
-
-QString now()
-{
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
-}
 
 QVariant plain(const QJsonValue &value)
 {
@@ -90,7 +80,7 @@ Result<Received> receiveOrder(store::Database &db, const CallContext &call)
         return Received{earlier.value(0, 0).toString(), earlier.value(0, 1).toString(), earlier.value(0, 2).toString()};
 
     store::Transaction tx(db);
-    const QString stamp = now();
+    const QString stamp = serverNow();
     db.execute(u"INSERT INTO numeracaopedidos (DH) VALUES (?)", {stamp});
     const qint64 serial = db.scalar(u"SELECT last_insert_rowid()").toLongLong();
     const QString xref = QString::number(serial).rightJustified(8, u'0');
@@ -124,13 +114,14 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
 {
     registry.add(QStringLiteral("TServerMethods1"), QStringLiteral("IncluiPedido"), 6,
                  [&database](const CallContext &call) -> Result<MethodResult> {
+                     const MethodResult refused{{jsonString({}), jsonString({}), jsonString({}), "false"}, std::nullopt};
                      if (!call.inputs.value(0).value<QJsonValue>().isObject())
-                         return MethodResult{{text({}), text({}), text({}), "false"}, std::nullopt};
+                         return refused;
                      auto locked = database.company();
                      Result<Received> received = receiveOrder(locked.db, call); // SQL errors roll back and reach the caller
                      if (!received)
-                         return MethodResult{{text({}), text({}), text({}), "false"}, std::nullopt};
-                     return MethodResult{{text(received->xref), text(received->number), text(received->stamp), "true"},
+                         return refused;
+                     return MethodResult{{jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},
                                          std::nullopt};
                  });
 
@@ -158,9 +149,9 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
                      [&database, column](const CallContext &call) -> Result<MethodResult> {
                          auto locked = database.company();
                          locked.db.execute(u"INSERT OR IGNORE INTO dispositivos (Dispositivo, DHCadastro) VALUES (?, ?)",
-                                           {call.text(0), now()});
+                                           {call.text(0), serverNow()});
                          locked.db.execute(QStringLiteral("UPDATE dispositivos SET %1 = ? WHERE Dispositivo = ?").arg(column),
-                                           {now(), call.text(0)});
+                                           {serverNow(), call.text(0)});
                          return MethodResult{{"true"}, std::nullopt};
                      });
     }
@@ -169,7 +160,7 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
                      auto locked = database.company();
                      locked.db.execute(u"INSERT OR REPLACE INTO dispositivos (Dispositivo, NomeComputador, Vendedor, "
                                        u"DHCadastro) VALUES (?, ?, ?, ?)",
-                                       {call.text(0), call.text(1), call.text(2), now()});
+                                       {call.text(0), call.text(1), call.text(2), serverNow()});
                      return MethodResult{{"true"}, std::nullopt};
                  });
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetSituacaoPedido"), 1,
@@ -192,12 +183,12 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
                          return MethodResult{{QByteArray::number(situation.toInt()), "false"}, std::nullopt};
                      const QDateTime moment = QDateTime::currentDateTime();
                      store::Transaction tx(db);
-                     db.execute(u"UPDATE movim SET ID_Situacao = 7, Status = 'C', DHUA = ? WHERE xref = ?", {now(), call.text(0)});
+                     db.execute(u"UPDATE movim SET ID_Situacao = 7, Status = 'C', DHUA = ? WHERE xref = ?", {serverNow(), call.text(0)});
                      db.execute(u"UPDATE movimmater SET Status = 'C' WHERE xref = ?", {call.text(0)});
                      db.execute(u"INSERT INTO movimocorrencia (XRef, ID_Ocorr, ID_Situacao, Data, Hora, User, Obs, DHUA, "
                                 u"Finalizada) VALUES (?, ?, 7, ?, ?, ?, 'Pedido cancelado', ?, 'Sim')",
-                                {call.text(0), call.inputs.value(2).toInt(), moment.toString(u"yyyy-MM-dd"),
-                                 moment.toString(u"HH:mm:ss"), call.text(1), now()});
+                                {call.text(0), call.inputs.value(2).toInt(), toDatabaseDate(moment.date()),
+                                 moment.toString(u"HH:mm:ss"), call.text(1), serverNow()});
                      tx.commit();
                      return MethodResult{{"7", "true"}, std::nullopt};
                  });

@@ -3,23 +3,12 @@
 #include "datasetanswer.h"
 #include "methodregistry.h"
 #include "serverdatabase.h"
-#include "wire/jsonwriter.h"
 
 #include <algorithm>
 
 namespace fv::appserver {
 
 namespace {
-
-QByteArray jsonText(const QString &text)
-{
-    return wire::JsonWriter::quoted(text, wire::JsonWriter::Style::DataSnap);
-}
-
-MethodResult one(QByteArray value)
-{
-    return {{std::move(value)}, std::nullopt};
-}
 
 QString reversed(QString text)
 {
@@ -40,13 +29,13 @@ QString lookupStatement(const QString &table)
 void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout)
 {
     registry.add(QStringLiteral("DSAdmin"), QStringLiteral("GetPlatformName"), 0,
-                 [](const CallContext &) -> Result<MethodResult> { return one(jsonText(QStringLiteral("win32"))); });
+                 [](const CallContext &) -> Result<MethodResult> { return singleValue(jsonString(QStringLiteral("win32"))); });
 
     for (const auto &[className, suffix] : {std::pair{"TServerMethods1", ""}, {"TdmPedidos", "2"}, {"TDMKTRApp", ""}}) {
         registry.add(QString::fromLatin1(className), QStringLiteral("EchoString") + QLatin1String(suffix), 1,
-                     [](const CallContext &call) -> Result<MethodResult> { return one(jsonText(call.text(0))); });
+                     [](const CallContext &call) -> Result<MethodResult> { return singleValue(jsonString(call.text(0))); });
         registry.add(QString::fromLatin1(className), QStringLiteral("ReverseString") + QLatin1String(suffix), 1,
-                     [](const CallContext &call) -> Result<MethodResult> { return one(jsonText(reversed(call.text(0)))); });
+                     [](const CallContext &call) -> Result<MethodResult> { return singleValue(jsonString(reversed(call.text(0)))); });
     }
 
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("GetTabela"), 2,
@@ -55,7 +44,7 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
                      Result<store::RowSet> rows = ServerDatabase::select(locked.db, call.text(0));
                      if (!rows)
                          return Failure{rows.error()};
-                     return one(datasetListAnswer(rows.value(), QStringLiteral("QTabela"), layout));
+                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QTabela"), layout));
                  });
 
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("Openlookups"), 3,
@@ -69,7 +58,7 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
                      Result<store::RowSet> rows = ServerDatabase::select(locked.db, statement);
                      if (!rows)
                          return Failure{rows.error()};
-                     return one(datasetListAnswer(rows.value(), QStringLiteral("QLookup"), layout));
+                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QLookup"), layout));
                  });
 
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetDicionario"), 1,
@@ -78,7 +67,7 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
                      Result<store::RowSet> rows = ServerDatabase::select(locked.db, call.text(0));
                      if (!rows)
                          return Failure{rows.error()};
-                     return one(datasetListAnswer(rows.value(), QStringLiteral("QDicionario"), layout));
+                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QDicionario"), layout));
                  });
 }
 

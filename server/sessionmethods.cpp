@@ -11,11 +11,6 @@ namespace fv::appserver {
 
 namespace {
 
-MethodResult one(QByteArray value)
-{
-    return {{std::move(value)}, std::nullopt};
-}
-
 QByteArray object(const QMap<QString, QString> &members)
 {
     wire::JsonWriter json;
@@ -35,17 +30,17 @@ void registerSessionMethods(MethodRegistry &registry, ServerDatabase &database)
         for (const char *name : {"ID_User", "Login", "Empresa", "Filial"})
             if (call.query.value(QString::fromLatin1(name)).isEmpty())
                 return Failure{QStringLiteral("Parâmetro %1 ausente").arg(QLatin1String(name))};
-        return one("true");
+        return singleValue("true");
     });
     registry.add(QStringLiteral("TServerMethods1"), QStringLiteral("ReverseString"), 1,
                  [](const CallContext &call) -> Result<MethodResult> {
                      QString text = call.text(0);
                      std::reverse(text.begin(), text.end());
-                     return one(wire::JsonWriter::quoted(text, wire::JsonWriter::Style::DataSnap));
+                     return singleValue(jsonString(text));
                  });
     registry.add(QStringLiteral("TSM"), QStringLiteral("SetVar"), 2, [](const CallContext &call) -> Result<MethodResult> {
         call.sessions.setVariable(call.sessionId, call.text(0), call.text(1));
-        return one("true");
+        return singleValue("true");
     });
     // Variables come back as a bare object, the variable's name its member.
     registry.add(QStringLiteral("TSM"), QStringLiteral("GetVar"), 1, [](const CallContext &call) -> Result<MethodResult> {

@@ -1,5 +1,6 @@
 #include "store/audit.h"
 
+#include "common/dateformats.h"
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
 #include "store/database.h"
@@ -26,7 +27,7 @@ void Audit::addAudit(const QString &form, const QString &acesso, const QString &
         m_db.execute(u"INSERT INTO auditoria (Empresa, Filial, user_id, user, data, hora, form, acesso, "
                      u"Chave, Descricao, acao) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      {m_session.empresaAtual, m_session.filialAtual, m_session.idUsuarioAtual,
-                      m_session.usuarioAtual, now.date().toString(u"yyyy-MM-dd"),
+                      m_session.usuarioAtual, toDatabaseDate(now.date()),
                       now.time().toString(u"HH:mm:ss"), form, acesso, chave.left(50), descricao, acao});
         tx.commit();
     } catch (const SqlError &) {
