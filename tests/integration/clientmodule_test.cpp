@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/demoserversuite.h"
 #include "support/loopbackserver.h"
 #include "common/scriptedmessageservice.h"
 #include "demodata.h"
@@ -23,18 +24,8 @@ using namespace fv::remote;
 
 namespace {
 
-class ClientModuleTest : public testing::Test {
+class ClientModuleTest : public test::DemoServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_loopback = new test::LoopbackServer(test::LoopbackServer::demoCompany());
-        s_server = &s_loopback->server();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_loopback;
-        s_server = nullptr;
-    }
     void TearDown() override { s_server->faults().clear(); }
 
     static ConnectionSettings settings(int port = 0)
@@ -45,8 +36,6 @@ protected:
 
     ScriptedMessageService messages;
     ClientModule module{settings(), messages};
-    static inline test::LoopbackServer *s_loopback = nullptr;
-    static inline AppServer *s_server = nullptr;
 };
 
 } // namespace

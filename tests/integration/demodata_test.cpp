@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "support/demoserversuite.h"
 #include "support/loopbackserver.h"
 #include "backoffice.h"
 #include "demodata.h"
@@ -21,18 +22,8 @@ using namespace fv::appserver;
 namespace {
 
 // The demo company served on loopback; statements travel as the client sends them.
-class DemoServer : public testing::Test {
+class DemoServer : public test::DemoServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_loopback = new test::LoopbackServer(test::LoopbackServer::demoCompany());
-        s_server = &s_loopback->server();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_loopback;
-        s_server = nullptr;
-    }
 
     static wire::FdTable select(const QString &statement, bool general = false)
     {
@@ -76,8 +67,6 @@ protected:
             .arg(seller);
     }
 
-    static inline test::LoopbackServer *s_loopback = nullptr;
-    static inline AppServer *s_server = nullptr;
 };
 
 } // namespace
