@@ -24,7 +24,6 @@ namespace {
 // The demo company served on loopback; statements travel as the client sends them.
 class DemoServer : public test::DemoServerSuite {
 protected:
-
     static wire::FdTable select(const QString &statement, bool general = false)
     {
         httplib::Client client("127.0.0.1", s_server->port());
