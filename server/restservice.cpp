@@ -96,8 +96,9 @@ HttpReply RestService::handle(const HttpExchange &request) const
             return {403, {}, {}};
         sessionId = m_sessions.open();
     }
+    // The session was just opened or renewed, so it has its whole lifetime ahead.
     auto withSession = [&](HttpReply reply) {
-        reply.headers.append({"Pragma", wire::sessionPragma({sessionId, m_sessions.remainingMs(sessionId)})});
+        reply.headers.append({"Pragma", wire::sessionPragma({sessionId, m_sessions.lifetimeMs()})});
         return reply;
     };
 

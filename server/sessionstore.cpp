@@ -46,13 +46,6 @@ void SessionStore::close(const QString &id)
     m_sessions.remove(id);
 }
 
-qint64 SessionStore::remainingMs(const QString &id) const
-{
-    std::lock_guard lock(m_mutex);
-    const auto found = m_sessions.constFind(id);
-    return found == m_sessions.cend() ? 0 : std::max<qint64>(0, found->expiresAt - now());
-}
-
 void SessionStore::expireAll()
 {
     std::lock_guard lock(m_mutex);

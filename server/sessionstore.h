@@ -19,7 +19,7 @@ public:
     // Renews a live session; false for an unknown or lapsed id.
     bool touch(const QString &id);
     void close(const QString &id);
-    qint64 remainingMs(const QString &id) const;
+    qint64 lifetimeMs() const { return m_lifetimeMs; }
     void expireAll(); // a fault tests can ask for
 
     void setVariable(const QString &id, const QString &key, const QString &value);
