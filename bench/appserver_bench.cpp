@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         clock.restart();
         {
             auto locked = database->company();
-            rows = ServerDatabase::select(locked.db, statement).value().size();
+            rows = locked.db.query(statement).size();
         }
         selectOnly = std::min(selectOnly, clock.elapsed());
 
@@ -92,28 +92,22 @@ int main(int argc, char **argv)
     out << QString("the SELECT alone: %1 ms; answer / SELECT: %2").arg(selectOnly).arg(double(answerTime) / double(selectOnly), 0, 'f', 1)
         << Qt::endl;
 
-    // Where the time goes, step by step.
+    // Where the time goes, step by step, as the server does it: rows stepped and encoded together.
     QElapsedTimer step;
     step.start();
-    store::RowSet selected;
-    {
-        auto locked = database->company();
-        selected = ServerDatabase::select(locked.db, statement).value();
-    }
-    const qint64 tSelect = step.restart();
-    const wire::FdTable table = wire::fromRowSet(selected, "QTabela", wire::FdDataType::AnsiString);
-    const qint64 tTable = step.restart();
-    const wire::FdDocument document = wire::documentOf({table}).value();
-    const qint64 tTree = step.restart();
+    auto locked = database->company();
+    store::Statement query(locked.db.handle(), statement);
+    const wire::FdDocument document =
+        wire::documentOf({wire::tableSourceOf(query, "QTabela", wire::FdDataType::AnsiString)}).value();
+    const qint64 tRows = step.restart();
     const QByteArray adbs = wire::writeDocument(document).value();
     const qint64 tWrite = step.restart();
-    const QByteArray payload = wire::encodePayload(adbs);
+    const QByteArray payload = wire::encodePayload(adbs, wire::Compression::Fastest);
     const qint64 tPayload = step.restart();
     const QByteArray list = wire::writeDataSetList({{"QTabela", payload}}, wire::ListLayout::Newer);
     const qint64 tList = step.restart();
-    out << QString("  select %1 ms, rows to table %2 ms, tree %3 ms, binary %4 ms (%5 MB), zlib + base64 %6 ms, "
-                   "JSON %7 ms")
-               .arg(tSelect).arg(tTable).arg(tTree).arg(tWrite).arg(adbs.size() / 1e6, 0, 'f', 1).arg(tPayload).arg(tList)
+    out << QString("  rows stepped and encoded %1 ms, binary %2 ms (%3 MB), zlib + base64 %4 ms, JSON %5 ms")
+               .arg(tRows).arg(tWrite).arg(adbs.size() / 1e6, 0, 'f', 1).arg(tPayload).arg(tList)
         << Qt::endl;
     return 0;
 }

@@ -1,10 +1,10 @@
 // Downloads "_CLIENTES" of the large demo company from the reference server on
 // loopback into a row set, end to end, next to decoding the same answer alone.
-#include "appserver.h"
+// The server runs in its own process, as it would in use.
 #include "common/scriptedmessageservice.h"
-#include "demodata.h"
 #include "remote/clientmodule.h"
 #include "remote/tabledownload.h"
+#include "wire/builtincredentials.h"
 #include "wire/datasetlist.h"
 #include "wire/decoding.h"
 #include "wire/rowsetconversion.h"
@@ -14,10 +14,29 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 using namespace fv;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+// Starts "fv-appserver serve" on free ports and returns its remote-method port.
+int startServer(QProcess &server, const QString &program, const QString &file)
+{
+    server.start(program, {"serve", "--db", file, "--port", "0", "--session-port", "0"});
+    while (server.waitForReadyRead(30000)) {
+        const QByteArray line = server.readLine().trimmed();
+        if (line.startsWith("listening "))
+            return line.split(' ').value(1).toInt();
+    }
+    qFatal("fv-appserver did not start: %s", server.readAllStandardError().constData());
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,18 +44,14 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString file = dir.filePath("empresa.db");
-    {
-        auto database = appserver::ServerDatabase::open(file, true).value();
-        appserver::seedDatabase(*database, appserver::Scale::Large);
-    }
-    appserver::ServerConfig config;
-    config.port = 0;
-    config.sessionPort = 0;
-    appserver::AppServer server(config, appserver::ServerDatabase::open(file).value());
-    server.start();
+    const QString program = QCoreApplication::applicationDirPath() + "/fv-appserver";
+    if (QProcess::execute(program, {"seed", "--db", file, "--scale", "large"}) != 0)
+        qFatal("seeding the large demo company failed");
+    QProcess server;
+    const int port = startServer(server, program, file);
 
     ScriptedMessageService messages;
-    const remote::ConnectionSettings settings{"127.0.0.1", server.port(),
+    const remote::ConnectionSettings settings{"127.0.0.1", port,
                                               {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 600000, {}};
     remote::ClientModule module(settings, messages);
     const remote::DownloadContext context{"\"1\", \"2\"", {}};
@@ -44,7 +59,7 @@ int main(int argc, char **argv)
     // End to end: statement, HTTP, the server building its answer, decoding, rows.
     qint64 endToEnd = std::numeric_limits<qint64>::max();
     qsizetype rows = 0;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
         rows = remote::getTabela(module, Tabela::_CLIENTES, "002", context).size();
@@ -57,7 +72,7 @@ int main(int argc, char **argv)
     const QByteArray body =
         connection.call({"TdmLookUps", "GetTabela", wire::Verb::Get, {statement.sql, false}}).value().body;
     qint64 decodeOnly = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
         const QJsonArray result = QJsonDocument::fromJson(body).object().value("result").toArray();
@@ -66,7 +81,8 @@ int main(int argc, char **argv)
         decodeOnly = std::min(decodeOnly, clock.nsecsElapsed());
         rows = decoded.size();
     }
-    server.stop();
+    server.terminate();
+    server.waitForFinished();
 
     const double endToEndRate = rows / (endToEnd / 1e9);
     const double decodeRate = rows / (decodeOnly / 1e9);

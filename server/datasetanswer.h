@@ -1,6 +1,9 @@
 #pragma once
 
-#include "store/row.h"
+#include "common/result.h"
+#include "methodregistry.h"
+#include "store/database.h"
+#include "wire/fdtables.h"
 #include "wire/datasetlist.h"
 
 #include <QByteArray>
@@ -9,6 +12,12 @@ namespace fv::appserver {
 
 // A query result as the company's server returns it: one FireDAC dataset, its
 // 8-bit texts as AnsiString, marshalled as a dataset list in the given layout.
-QByteArray datasetListAnswer(const store::RowSet &rows, const QString &name, wire::ListLayout layout);
+// Fails when a value does not fit its column's type.
+Result<QByteArray> datasetListAnswer(const wire::FdTableSource &table, wire::ListLayout layout);
+
+// A method's answer of one dataset: the rows of a query, encoded as they are
+// read, or the query's failure.
+Result<MethodResult> queryResult(store::Database &db, const QString &statement, const QVariantList &values,
+                                 const QString &name, wire::ListLayout layout);
 
 } // namespace fv::appserver

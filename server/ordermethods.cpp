@@ -105,7 +105,7 @@ Result<MethodResult> datasets(ServerDatabase &database, const QString &statement
                               const QString &name, wire::ListLayout layout)
 {
     auto locked = database.company();
-    return MethodResult{{datasetListAnswer(locked.db.query(statement, values), name, layout)}, std::nullopt};
+    return queryResult(locked.db, statement, values, name, layout);
 }
 
 } // namespace

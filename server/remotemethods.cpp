@@ -24,6 +24,14 @@ QString lookupStatement(const QString &table)
     return {};
 }
 
+// The client's statements run as they come, as long as they only read.
+Result<MethodResult> selectResult(store::Database &db, const QString &statement, const QString &name, wire::ListLayout layout)
+{
+    if (Result<void> checked = ServerDatabase::checkSelect(db, statement); !checked)
+        return Failure{checked.error()};
+    return queryResult(db, statement, {}, name, layout);
+}
+
 } // namespace
 
 void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout)
@@ -41,10 +49,7 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("GetTabela"), 2,
                  [&database, layout](const CallContext &call) -> Result<MethodResult> {
                      auto locked = call.flag(1) ? database.general() : database.company();
-                     Result<store::RowSet> rows = ServerDatabase::select(locked.db, call.text(0));
-                     if (!rows)
-                         return Failure{rows.error()};
-                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QTabela"), layout));
+                     return selectResult(locked.db, call.text(0), QStringLiteral("QTabela"), layout);
                  });
 
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("Openlookups"), 3,
@@ -55,19 +60,13 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
                      if (!call.text(1).trimmed().isEmpty() || !call.text(2).trimmed().isEmpty())
                          return Failure{QStringLiteral("Parametro e Ord não são aceitos pela tabela %1").arg(call.text(0))};
                      auto locked = database.company();
-                     Result<store::RowSet> rows = ServerDatabase::select(locked.db, statement);
-                     if (!rows)
-                         return Failure{rows.error()};
-                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QLookup"), layout));
+                     return selectResult(locked.db, statement, QStringLiteral("QLookup"), layout);
                  });
 
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetDicionario"), 1,
                  [&database, layout](const CallContext &call) -> Result<MethodResult> {
                      auto locked = database.company();
-                     Result<store::RowSet> rows = ServerDatabase::select(locked.db, call.text(0));
-                     if (!rows)
-                         return Failure{rows.error()};
-                     return singleValue(datasetListAnswer(rows.value(), QStringLiteral("QDicionario"), layout));
+                     return selectResult(locked.db, call.text(0), QStringLiteral("QDicionario"), layout);
                  });
 }
 

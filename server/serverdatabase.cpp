@@ -81,7 +81,7 @@ ServerDatabase::ServerDatabase(std::unique_ptr<store::Database> company, std::un
 {
 }
 
-Result<store::RowSet> ServerDatabase::select(store::Database &db, const QString &statement)
+Result<void> ServerDatabase::checkSelect(store::Database &db, const QString &statement)
 {
     const QByteArray utf8 = statement.toUtf8();
     sqlite3_stmt *prepared = nullptr;
@@ -95,11 +95,7 @@ Result<store::RowSet> ServerDatabase::select(store::Database &db, const QString 
     if (!prepared || !readOnly || (keyword != u"SELECT" && keyword != u"WITH")
         || !std::all_of(rest.begin(), rest.end(), [](char c) { return c == ';' || QChar(c).isSpace(); }))
         return Failure{QStringLiteral("Only a single SELECT statement is accepted")};
-    try {
-        return db.query(statement);
-    } catch (const store::SqlError &error) {
-        return Failure{QString::fromUtf8(error.what())};
-    }
+    return {};
 }
 
 } // namespace fv::appserver

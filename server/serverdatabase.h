@@ -24,8 +24,8 @@ public:
     Locked company() { return {std::unique_lock(m_mutex), *m_company}; }
     Locked general() { return {std::unique_lock(m_mutex), *m_general}; }
 
-    // Runs one read-only SELECT; anything else is refused before it runs.
-    static Result<store::RowSet> select(store::Database &db, const QString &statement);
+    // Accepts one read-only SELECT and refuses anything else before it runs.
+    static Result<void> checkSelect(store::Database &db, const QString &statement);
 
 private:
     ServerDatabase(std::unique_ptr<store::Database> company, std::unique_ptr<store::Database> general);

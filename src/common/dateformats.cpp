@@ -51,17 +51,17 @@ QTime fromDatabaseTime(QStringView text)
     return QTime(hour, minute, second);
 }
 
-QDateTime fromDatabaseDateTime(QStringView text)
+QDateTime fromDatabaseDateTime(QStringView text, Qt::TimeSpec spec)
 {
     const QDate date = fromDatabaseDate(text);
     if (!date.isValid())
         return {};
     if (text.size() <= 10)
-        return QDateTime(date, QTime(0, 0));
+        return QDateTime(date, QTime(0, 0), spec);
     if (text.at(10) != u' ' && text.at(10) != u'T')
         return {};
     const QTime time = fromDatabaseTime(text.mid(11));
-    return time.isValid() ? QDateTime(date, time) : QDateTime();
+    return time.isValid() ? QDateTime(date, time, spec) : QDateTime();
 }
 
 QString toDisplayDate(const QDate &date)

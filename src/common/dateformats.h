@@ -18,6 +18,8 @@ QString toDisplayDate(const QDate &date);
 // by hand: QDate::fromString with a format is far too slow for bulk rows.
 QDate fromDatabaseDate(QStringView text);         // YYYY-MM-DD (a longer text: its first 10 characters)
 QTime fromDatabaseTime(QStringView text);         // HH:MM:SS
-QDateTime fromDatabaseDateTime(QStringView text); // YYYY-MM-DD HH:MM:SS, or a date alone at midnight
+// YYYY-MM-DD HH:MM:SS, or a date alone at midnight. Qt::UTC is the cheap choice
+// for a wall-clock time that belongs to no zone: local time asks the system's zone.
+QDateTime fromDatabaseDateTime(QStringView text, Qt::TimeSpec spec = Qt::LocalTime);
 
 } // namespace fv

@@ -44,6 +44,13 @@ QString AnsiCodec::decode(QByteArrayView bytes) const
 
 QByteArray AnsiCodec::encode(const QString &text) const
 {
+    QByteArray bytes;
+    appendEncoded(bytes, text);
+    return bytes;
+}
+
+void AnsiCodec::appendEncoded(QByteArray &out, QStringView text) const
+{
     if (m_isCp1252) {
         static const QHash<char16_t, char> high = [] {
             QHash<char16_t, char> map;
@@ -51,21 +58,20 @@ QByteArray AnsiCodec::encode(const QString &text) const
                 map.insert(kCp1252High[i], char(0x80 + i));
             return map;
         }();
-        QByteArray bytes(text.size(), Qt::Uninitialized);
-        char *out = bytes.data();
+        const qsizetype start = out.size();
+        out.resize(start + text.size());
+        char *to = out.data() + start;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u < 0x80 || (u >= 0xA0 && u < 0x100))
-                *out++ = char(u);
+                *to++ = char(u);
             else
-                *out++ = high.value(u, '?');
+                *to++ = high.value(u, '?');
         }
-        return bytes;
+        return;
     }
     QStringEncoder encoder(m_codePage.toLatin1().constData());
-    if (!encoder.isValid())
-        return text.toLatin1();
-    return encoder.encode(text);
+    out.append(encoder.isValid() ? QByteArray(encoder.encode(text)) : text.toLatin1());
 }
 
 } // namespace fv::wire

@@ -1,6 +1,7 @@
 #include "wire/fdtables.h"
 
 #include "wire/fdvalues.h"
+#include "wire/littleendian.h"
 
 #include <QtEndian>
 
@@ -106,15 +107,16 @@ QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
     return tables;
 }
 
-Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version)
+Result<FdDocument> documentOf(const QList<FdTableSource> &tables, quint16 version, const AnsiCodec &ansi)
 {
     using K = FdPropertyKind;
+    const FdValueCodec codec(ansi);
     FdDocument document;
     document.version = version;
     document.root.addProperty(QStringLiteral("UpdatesRegistry"), K::Boolean, true);
     FdObject &tableList = document.root.addChild(FdObject(QStringLiteral("TableList")));
     for (int t = 0; t < tables.size(); ++t) {
-        const FdTable &source = tables.at(t);
+        const FdTableSource &source = tables.at(t);
         FdObject &table = tableList.addChild(FdObject(QStringLiteral("Table")));
         table.addProperty(QStringLiteral("Name"), K::String, source.name);
         table.addProperty(QStringLiteral("SourceName"), K::String, source.name);
@@ -141,20 +143,39 @@ Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version)
                     order.append(c);
 
         FdObject &rows = table.addChild(FdObject(QStringLiteral("RowList")));
-        for (int r = 0; r < source.rows.size(); ++r) {
-            const QVariantList &values = source.rows.at(r);
+        for (quint32 r = 0; source.next(); ++r) {
             FdObject &row = rows.addChild(FdObject(QStringLiteral("Row")));
-            row.addProperty(QStringLiteral("RowID"), K::UInt32, quint32(r));
+            row.addProperty(QStringLiteral("RowID"), K::UInt32, r);
             FdObject &original = row.addChild(FdObject(QStringLiteral("Original")));
-            for (int c : order)
-                if (c < values.size() && !values.at(c).isNull())
-                    original.values.append({c, values.at(c)});
+            original.encodedOffset = document.source.size();
+            for (int c : order) {
+                const QVariant value = source.value(c);
+                if (value.isNull())
+                    continue;
+                const FdColumn &column = source.columns.at(c);
+                appendLE(document.source, quint16(c));
+                if (Result<void> written = codec.append(document.source, value, {column.type, column.precision, column.scale});
+                    !written)
+                    return Failure{QStringLiteral("linha %1, coluna \"%2\": %3").arg(r + 1).arg(column.name, written.error())};
+            }
+            original.encodedSize = document.source.size() - original.encodedOffset;
         }
     }
     document.root.addChild(FdObject(QStringLiteral("RelationList")));
     FdObject &journal = document.root.addChild(FdObject(QStringLiteral("UpdatesJournal")));
     journal.addChild(FdObject(QStringLiteral("Changes")));
     return document;
+}
+
+Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version, const AnsiCodec &ansi)
+{
+    QList<FdTableSource> sources;
+    for (const FdTable &table : tables) {
+        auto row = std::make_shared<qsizetype>(-1);
+        sources.append({table.name, table.columns, [&table, row] { return ++*row < table.rows.size(); },
+                        [&table, row](int column) { return table.rows.at(*row).value(column); }});
+    }
+    return documentOf(sources, version, ansi);
 }
 
 } // namespace fv::wire

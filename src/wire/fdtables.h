@@ -7,6 +7,8 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace fv::wire {
 
 struct FdColumn {
@@ -30,8 +32,22 @@ struct FdTable {
 // it has one (inserted or modified rows of a change log), else from Original.
 QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi = AnsiCodec());
 
+// What a plain-data document needs of a table: its columns and its rows, one
+// at a time. next() moves to the following row (false after the last);
+// value() reads a column of the current row (a null QVariant is NULL). Rows
+// are encoded as they come, so a source may stream them from a live query.
+struct FdTableSource {
+    QString name;
+    QList<FdColumn> columns;
+    std::function<bool()> next;
+    std::function<QVariant(int column)> value;
+};
+
 // A document holding the tables as plain data, as the server's dataset
-// answers do: every row an unchanged Original.
-Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version = 15);
+// answers do: every row an unchanged Original. Values are encoded as the
+// document is built, so a value a column cannot hold fails here.
+Result<FdDocument> documentOf(const QList<FdTableSource> &tables, quint16 version = 15,
+                              const AnsiCodec &ansi = AnsiCodec());
+Result<FdDocument> documentOf(const QList<FdTable> &tables, quint16 version = 15, const AnsiCodec &ansi = AnsiCodec());
 
 } // namespace fv::wire

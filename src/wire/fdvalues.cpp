@@ -543,15 +543,21 @@ Result<void> FdValueCodec::append(QByteArray &out, const QVariant &value, const 
     }
     case FdDataType::AnsiString:
     case FdDataType::Memo:
-    case FdDataType::HMemo:
-        appendLength(m_ansi.encode(value.toString()));
+    case FdDataType::HMemo: {
+        // Encoded in place, the length written over its slot afterwards.
+        const qsizetype lengthAt = out.size();
+        appendLE(out, quint32(0));
+        m_ansi.appendEncoded(out, value.toString());
+        qToLittleEndian(quint32(out.size() - lengthAt - 4), out.data() + lengthAt);
         break;
+    }
     case FdDataType::WideString:
     case FdDataType::WideMemo:
     case FdDataType::XML:
     case FdDataType::WideHMemo: {
         const QString text = value.toString();
-        appendLength(QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+        appendLE(out, quint32(text.size() * 2));
+        out.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
         break;
     }
     case FdDataType::ByteString:

@@ -7,10 +7,10 @@
 
 namespace fv::wire {
 
-QByteArray deflate(const QByteArray &plain)
+QByteArray deflate(const QByteArray &plain, Compression compression)
 {
     z_stream stream{};
-    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    deflateInit(&stream, int(compression));
     QByteArray out(qsizetype(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
     stream.avail_in = uInt(plain.size());
@@ -56,9 +56,9 @@ Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes)
     return out;
 }
 
-QByteArray encodePayload(const QByteArray &document)
+QByteArray encodePayload(const QByteArray &document, Compression compression)
 {
-    const QByteArray base64 = deflate(document).toBase64();
+    const QByteArray base64 = deflate(document, compression).toBase64();
     QByteArray out;
     out.reserve(base64.size() + base64.size() / 38 + 2);
     for (qsizetype at = 0; at < base64.size(); at += 76) {

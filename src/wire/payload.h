@@ -6,9 +6,12 @@
 
 namespace fv::wire {
 
+// zlib's own levels; any of them reads back the same.
+enum class Compression { Default = -1, Fastest = 1 };
+
 // The text form of a dataset: base64 (76-character lines joined by CR LF) of a
 // zlib stream of the binary-storage document.
-QByteArray encodePayload(const QByteArray &document);
+QByteArray encodePayload(const QByteArray &document, Compression compression = Compression::Default);
 
 struct PayloadLimits {
     qint64 maximumInflatedBytes = qint64(1) << 30; // 1 GiB
@@ -18,6 +21,6 @@ struct PayloadLimits {
 Result<QByteArray> decodePayload(const QByteArray &text, const PayloadLimits &limits = {});
 
 Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes);
-QByteArray deflate(const QByteArray &plain);
+QByteArray deflate(const QByteArray &plain, Compression compression = Compression::Default);
 
 } // namespace fv::wire

@@ -78,7 +78,7 @@ QVariant fdForm(const QVariant &value, const FdColumn &column)
     case FdDataType::Date:
         return fromDatabaseDate(value.toString());
     case FdDataType::DateTime:
-        return fromDatabaseDateTime(value.toString());
+        return fromDatabaseDateTime(value.toString(), Qt::UTC); // the codec's zone-less form
     case FdDataType::Time:
         return fromDatabaseTime(value.toString());
     default:
@@ -105,22 +105,58 @@ store::RowSet toRowSet(const FdTable &table)
     return rows;
 }
 
-FdTable fromRowSet(const store::RowSet &rows, const QString &tableName, FdDataType textType)
+FdTableSource tableSourceOf(const store::RowSet &rows, const QString &tableName, FdDataType textType)
 {
-    FdTable table;
-    table.name = tableName;
+    FdTableSource source{tableName, {}, {}, {}};
     for (int c = 0; c < rows.columns().size(); ++c) {
         QVariant sample;
         for (int r = 0; r < rows.size() && sample.isNull(); ++r)
             sample = rows.value(r, c);
         const store::Column &column = rows.columns().at(c);
-        table.columns.append(columnForDeclared(column.name, column.declaredType, sample, textType));
+        source.columns.append(columnForDeclared(column.name, column.declaredType, sample, textType));
     }
-    for (int r = 0; r < rows.size(); ++r) {
+    auto row = std::make_shared<int>(-1);
+    source.next = [&rows, row] { return ++*row < rows.size(); };
+    source.value = [&rows, row, columns = source.columns](int column) {
+        return fdForm(rows.value(*row, column), columns.at(column));
+    };
+    return source;
+}
+
+FdTableSource tableSourceOf(store::Statement &statement, const QString &tableName, FdDataType textType)
+{
+    // The first row is read now, for the types of undeclared columns, and handed out by the first next().
+    auto pending = std::make_shared<bool>(statement.step());
+    const store::ColumnSetPtr declared = statement.columns();
+    FdTableSource source{tableName, {}, {}, {}};
+    for (int c = 0; c < declared->size(); ++c) {
+        const store::Column &column = declared->at(c);
+        const QVariant sample = *pending && column.declaredType.isEmpty() ? statement.column(c) : QVariant();
+        source.columns.append(columnForDeclared(column.name, column.declaredType, sample, textType));
+    }
+    source.next = [&statement, pending] {
+        if (*pending) {
+            *pending = false;
+            return true;
+        }
+        return statement.step();
+    };
+    source.value = [&statement, columns = source.columns](int column) {
+        return fdForm(statement.column(column), columns.at(column));
+    };
+    return source;
+}
+
+FdTable fromRowSet(const store::RowSet &rows, const QString &tableName, FdDataType textType)
+{
+    const FdTableSource source = tableSourceOf(rows, tableName, textType);
+    FdTable table{tableName, source.columns, {}, {}};
+    while (source.next()) {
         QVariantList values;
-        for (int c = 0; c < table.columns.size(); ++c)
-            values.append(fdForm(rows.value(r, c), table.columns.at(c)));
-        table.rows.append(values);
+        values.reserve(source.columns.size());
+        for (int c = 0; c < source.columns.size(); ++c)
+            values.append(source.value(c));
+        table.rows.append(std::move(values));
         table.rowStates.append(QStringLiteral("rsUnchanged"));
     }
     return table;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/row.h"
+#include "store/statement.h"
 #include "wire/fdtables.h"
 
 namespace fv::wire {
@@ -17,5 +18,14 @@ store::RowSet toRowSet(const FdTable &table);
 // produce ourselves, AnsiString where we stand for the company's server.
 FdTable fromRowSet(const store::RowSet &rows, const QString &tableName,
                    FdDataType textType = FdDataType::WideString);
+// The same table as a source of documentOf().
+FdTableSource tableSourceOf(const store::RowSet &rows, const QString &tableName,
+                            FdDataType textType = FdDataType::WideString);
+// A query's rows as a source of documentOf(), stepped as the document is
+// encoded, so a large answer never holds its rows as values. A column with no
+// declared type takes its type from the first row. The statement must outlive
+// the source; a failing step throws store::SqlError.
+FdTableSource tableSourceOf(store::Statement &statement, const QString &tableName,
+                            FdDataType textType = FdDataType::WideString);
 
 } // namespace fv::wire

@@ -1,6 +1,7 @@
 #include "support/qtprinters.h"
 #include "wire/fdreader.h"
 #include "wire/fdtables.h"
+#include "wire/fdvalues.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -202,10 +203,15 @@ TEST(FdDocument, LateColumnsAreWrittenAfterTheOthers)
     table.rows = {{QByteArray("x"), 7, QString("o")}};
     const FdDocument document = documentOf({table}).value();
     const FdObject &original = document.root.child(u"TableList")->children[0].child(u"RowList")->children[0].children[0];
-    ASSERT_EQ(original.values.size(), 3);
-    EXPECT_EQ(original.values[0].column, 1);
-    EXPECT_EQ(original.values[1].column, 0);
-    EXPECT_EQ(original.values[2].column, 2);
+    const QByteArrayView encoded = document.encodedValues(original);
+    QList<int> written;
+    for (qsizetype at = 0; at < encoded.size();) {
+        const int column = qFromLittleEndian<quint16>(encoded.data() + at);
+        at += 2;
+        written.append(column);
+        ASSERT_TRUE(FdValueCodec().skip(encoded, at, {table.columns[column].type}));
+    }
+    EXPECT_EQ(written, (QList<int>{1, 0, 2}));
 }
 
 TEST(FdDocument, EnumValueTakesItsSlotBeforeThePropertyName)
