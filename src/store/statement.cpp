@@ -113,6 +113,38 @@ QVariant Statement::column(int index) const
     }
 }
 
+Statement::Storage Statement::storage(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return Storage::Integer;
+    case SQLITE_FLOAT:
+        return Storage::Real;
+    case SQLITE_TEXT:
+        return Storage::Text;
+    case SQLITE_BLOB:
+        return Storage::Blob;
+    default:
+        return Storage::Null;
+    }
+}
+
+qint64 Statement::integer(int index) const
+{
+    return sqlite3_column_int64(m_stmt, index);
+}
+
+double Statement::real(int index) const
+{
+    return sqlite3_column_double(m_stmt, index);
+}
+
+QByteArrayView Statement::textBytes(int index) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, index));
+}
+
 ColumnSetPtr Statement::columns() const
 {
     QList<Column> columns;

@@ -2,6 +2,7 @@
 
 #include "store/row.h"
 
+#include <QByteArrayView>
 #include <QVariant>
 
 struct sqlite3;
@@ -25,6 +26,14 @@ public:
 
     int columnCount() const;
     QVariant column(int index) const;
+    // The current row's values as SQLite holds them, for readers that copy
+    // them elsewhere without building a QVariant. A TEXT value's bytes (UTF-8)
+    // are valid until the next step.
+    enum class Storage { Null, Integer, Real, Text, Blob };
+    Storage storage(int index) const;
+    qint64 integer(int index) const;
+    double real(int index) const;
+    QByteArrayView textBytes(int index) const;
     ColumnSetPtr columns() const;
 
     RowSet fetchAll();

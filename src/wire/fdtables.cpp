@@ -149,11 +149,18 @@ Result<FdDocument> documentOf(const QList<FdTableSource> &tables, quint16 versio
             FdObject &original = row.addChild(FdObject(QStringLiteral("Original")));
             original.encodedOffset = document.source.size();
             for (int c : order) {
-                const QVariant value = source.value(c);
-                if (value.isNull())
-                    continue;
-                const FdColumn &column = source.columns.at(c);
+                const qsizetype start = document.source.size();
                 appendLE(document.source, quint16(c));
+                const auto shortcut = source.appendEncoded ? source.appendEncoded(c, document.source)
+                                                           : FdTableSource::Shortcut::AskValue;
+                if (shortcut == FdTableSource::Shortcut::Appended)
+                    continue;
+                const QVariant value = shortcut == FdTableSource::Shortcut::Null ? QVariant() : source.value(c);
+                if (value.isNull()) {
+                    document.source.truncate(start);
+                    continue;
+                }
+                const FdColumn &column = source.columns.at(c);
                 if (Result<void> written = codec.append(document.source, value, {column.type, column.precision, column.scale});
                     !written)
                     return Failure{QStringLiteral("linha %1, coluna \"%2\": %3").arg(r + 1).arg(column.name, written.error())};

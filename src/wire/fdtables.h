@@ -41,6 +41,11 @@ struct FdTableSource {
     QList<FdColumn> columns;
     std::function<bool()> next;
     std::function<QVariant(int column)> value;
+    // Optional shortcut for sources that hold values cheaper to copy than to
+    // build: appends the current row's value of a column already encoded, or
+    // tells that it is NULL, or leaves `out` alone and has value() asked.
+    enum class Shortcut { Appended, Null, AskValue };
+    std::function<Shortcut(int column, QByteArray &out)> appendEncoded = {};
 };
 
 // A document holding the tables as plain data, as the server's dataset

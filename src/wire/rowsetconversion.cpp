@@ -1,10 +1,14 @@
 #include "wire/rowsetconversion.h"
 
 #include "common/dateformats.h"
+#include "wire/littleendian.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
+#include <bit>
 
 namespace fv::wire {
 
@@ -143,6 +147,44 @@ FdTableSource tableSourceOf(store::Statement &statement, const QString &tableNam
     };
     source.value = [&statement, columns = source.columns](int column) {
         return fdForm(statement.column(column), columns.at(column));
+    };
+    // Integers, doubles and ASCII text (the same bytes in UTF-8 and in any
+    // 8-bit code page) are copied straight from the row.
+    source.appendEncoded = [&statement, columns = source.columns](int column, QByteArray &out) {
+        using Storage = store::Statement::Storage;
+        using Shortcut = FdTableSource::Shortcut;
+        const Storage storage = statement.storage(column);
+        switch (columns.at(column).type) {
+        case FdDataType::Int32:
+            if (storage != Storage::Integer)
+                break;
+            appendLE(out, qint32(statement.integer(column)));
+            return Shortcut::Appended;
+        case FdDataType::Int64:
+            if (storage != Storage::Integer)
+                break;
+            appendLE(out, qint64(statement.integer(column)));
+            return Shortcut::Appended;
+        case FdDataType::Double:
+            if (storage != Storage::Real && storage != Storage::Integer)
+                break;
+            appendLE(out, std::bit_cast<quint64>(statement.real(column)));
+            return Shortcut::Appended;
+        case FdDataType::AnsiString:
+        case FdDataType::Memo: {
+            if (storage != Storage::Text)
+                break;
+            const QByteArrayView text = statement.textBytes(column);
+            if (!std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+                break;
+            appendLE(out, quint32(text.size()));
+            out.append(text);
+            return Shortcut::Appended;
+        }
+        default:
+            break;
+        }
+        return storage == Storage::Null ? Shortcut::Null : Shortcut::AskValue;
     };
     return source;
 }

@@ -1,4 +1,5 @@
-#include "support/qtprinters.h"
+#include "support/testhome.h"
+#include "wire/fdreader.h"
 #include "wire/rowsetconversion.h"
 
 #include <QDateTime>
@@ -54,4 +55,43 @@ TEST(RowSetConversion, RowsWeProduceGetTypesFromTheirDeclaredTypes)
     EXPECT_EQ(table.columns[4].type, FdDataType::Blob);
     EXPECT_EQ(table.columns[5].type, FdDataType::Int64); // no declared type: from the value
     EXPECT_EQ(table.rows[0][3], QVariant(QDate(2026, 12, 14)));
+}
+
+// A query streamed into a document takes shortcuts for plain values; the bytes
+// must be those of the same rows read first and encoded from their values.
+TEST(RowSetConversion, AStreamedQueryEncodesAsItsRows)
+{
+    fv::test::TestHome home;
+    auto db = home.createDatabase();
+    db->execute(u"CREATE TABLE t (nome VARCHAR(30), qtde INT, codigo BIGINT, preco DOUBLE, limite DECIMAL(15,2), "
+                u"emissao DATE, dhua DATETIME, obs TEXT)");
+    const QVariantList rows[] = {
+        {"Ana", 3, 9000000000LL, 2.5, 1500.5, "2026-12-14", "2026-12-14 08:30:15", "linha"},
+        {"João Ação €", -7, 0, 3, "12.30", "1980-02-29", "2000-01-01 00:00:00", "ç"},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {"", 0, -1, -0.125, 0, "2026-01-31", "2026-01-31", ""},
+    };
+    for (const QVariantList &row : rows)
+        db->execute(u"INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?, ?)", row);
+    const QString select = "SELECT t.*, qtde * 2 AS dobro, upper(nome) AS grande FROM t";
+
+    const fv::store::RowSet read = db->query(select);
+    const auto fromRows = documentOf({tableSourceOf(read, "QTabela", FdDataType::AnsiString)});
+    ASSERT_TRUE(fromRows) << fromRows.error();
+    fv::store::Statement query(db->handle(), select);
+    const auto streamed = documentOf({tableSourceOf(query, "QTabela", FdDataType::AnsiString)});
+    ASSERT_TRUE(streamed) << streamed.error();
+    EXPECT_EQ(writeDocument(streamed.value()).value(), writeDocument(fromRows.value()).value());
+
+    const FdTable back = tablesOf(readDocument(writeDocument(streamed.value()).value()).value()).value(0);
+    ASSERT_EQ(back.rows.size(), 4);
+    EXPECT_EQ(back.columns[8].type, FdDataType::Int64); // "dobro" has no declared type
+    EXPECT_EQ(back.rows[1][0], QVariant("João Ação €"));
+    EXPECT_EQ(back.rows[0][2], QVariant(9000000000LL));
+    EXPECT_EQ(back.rows[1][3], QVariant(3.0)); // an integer in a DOUBLE column
+    EXPECT_EQ(back.rows[1][4], QVariant("12.30"));
+    EXPECT_EQ(back.rows[0][6], QVariant(QDateTime({2026, 12, 14}, {8, 30, 15}, Qt::UTC)));
+    for (int c = 0; c < back.columns.size(); ++c)
+        EXPECT_TRUE(back.rows[2][c].isNull()) << c;
+    EXPECT_EQ(back.rows[3][0], QVariant(""));
 }
