@@ -62,8 +62,9 @@ int main(int argc, char **argv)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        rows = remote::getTabela(module, Tabela::_CLIENTES, "002", context).size();
-        endToEnd = std::min(endToEnd, clock.nsecsElapsed());
+        const store::RowSet downloaded = remote::getTabela(module, Tabela::_CLIENTES, "002", context);
+        endToEnd = std::min(endToEnd, clock.nsecsElapsed()); // before the rows are freed, as below
+        rows = downloaded.size();
     }
 
     // The same answer decoded alone.
@@ -71,6 +72,14 @@ int main(int argc, char **argv)
     remote::DataSnapConnection connection(settings);
     const QByteArray body =
         connection.call({"TdmLookUps", "GetTabela", wire::Verb::Get, {statement.sql, false}}).value().body;
+    // The server building and sending its answer, with no decoding after it.
+    qint64 serverAndTransfer = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        connection.call({"TdmLookUps", "GetTabela", wire::Verb::Get, {statement.sql, false}}).value();
+        serverAndTransfer = std::min(serverAndTransfer, clock.nsecsElapsed());
+    }
     qint64 decodeOnly = std::numeric_limits<qint64>::max();
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer clock;
@@ -89,6 +98,7 @@ int main(int argc, char **argv)
     out << QString("_CLIENTES (large, seller 002): %1 rows, answer %2 MB").arg(rows).arg(body.size() / 1e6, 0, 'f', 1)
         << Qt::endl;
     out << QString("end to end: %1 ms, %2 rows/s").arg(endToEnd / 1e6, 0, 'f', 0).arg(endToEndRate, 0, 'f', 0) << Qt::endl;
+    out << QString("of which the server's answer and HTTP: %1 ms").arg(serverAndTransfer / 1e6, 0, 'f', 0) << Qt::endl;
     out << QString("decode only: %1 ms, %2 rows/s").arg(decodeOnly / 1e6, 0, 'f', 0).arg(decodeRate, 0, 'f', 0) << Qt::endl;
     out << QString("end-to-end rate / decode-only rate: %1 (target >= 0.5)").arg(endToEndRate / decodeRate, 0, 'f', 2)
         << Qt::endl;
