@@ -18,4 +18,4 @@ CREATE TABLE movimocorrencia (ID INTEGER PRIMARY KEY AUTOINCREMENT, XRef VARCHAR
 
 CREATE TABLE movimpedido (xref VARCHAR(8) NOT NULL, xrefpedido VARCHAR(8) NOT NULL);
 
-CREATE TABLE auxmovim (ID INTEGER PRIMARY KEY AUTOINCREMENT, TipoMov VARCHAR(3), Tipo VARCHAR(1), Filial VARCHAR(2), Especie VARCHAR(5), Serie VARCHAR(3), Numero VARCHAR(8), Sistema VARCHAR(1));
+CREATE TABLE auxmovim (id_movim INTEGER PRIMARY KEY AUTOINCREMENT, tipomov VARCHAR(3), tipo VARCHAR(1), filial VARCHAR(2), especie VARCHAR(5), serie VARCHAR(3), nfiscal VARCHAR(8), seloserie VARCHAR(3), seloNumero VARCHAR(10), UtilizaSerieSaida VARCHAR(5), sistema VARCHAR(1), status VARCHAR(1), Controle VARCHAR(1), xref VARCHAR(8));

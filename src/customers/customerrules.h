@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace fv::customers {
+
+// The code of a new customer numbered automatically: the CPF root and "1" for
+// a person, the CNPJ root and the branch's last two digits for a company;
+// empty when neither applies (the code stays as it is).
+QString codeFromDocument(const QString &tipoPessoa, const QString &document);
+
+// An "O" customer's code: after the highest such code, or, when that one is
+// taken, in the first gap of all the codes in order (after the last when none).
+QString nextOtherCode(store::Database &db);
+// The gap rule on codes already sorted.
+QString codeAfterFirstGap(const QStringList &sortedCodes);
+
+// "CNPJ/CPF já utilizado no Registro ..." when another customer holds the document.
+std::optional<QString> duplicateDocument(store::Database &db, const QString &document);
+
+// tipologr + " " + logradouro + ", " + logrnumero.
+QString montaEndereco(const QString &tipologr, const QString &logradouro, const QString &logrnumero);
+
+// The credit fields after the limit is changed: a limit below the pending debit
+// is raised to it, with the error text; the balance is limit minus debit.
+struct CreditFields {
+    double limiteCredito = 0;
+    double saldoAtual = 0;
+    std::optional<QString> error;
+};
+CreditFields changeLimiteCredito(double limite, double debitoPendente, double saldoAtual);
+
+} // namespace fv::customers

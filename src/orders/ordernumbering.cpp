@@ -1,0 +1,66 @@
+#include "orders/ordernumbering.h"
+
+#include "orders/orderrules.h"
+#include "store/transaction.h"
+
+#include <stdexcept>
+
+namespace fv::orders {
+
+QString reservaNumeroPedido(store::Database &db, const Reservation &r)
+{
+    store::Transaction transaction(db);
+    db.execute(u"INSERT INTO auxmovim( tipomov, tipo, filial, especie, serie, nfiscal, seloserie, seloNumero, "
+               u"UtilizaSerieSaida, sistema, status, Controle ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A' )",
+               {r.tipomov, r.tipo, r.filial, r.especie, r.serie, r.nfiscal,
+                r.seloserie.isEmpty() ? QVariant() : QVariant(r.seloserie), r.seloNumero, r.utilizaSerieSaida, r.sistema});
+    const qlonglong id = db.scalar(u"Select LAST_INSERT_ROWID() ;").toLongLong();
+    transaction.commit();
+    return preencheZerosEsquerda(QString::number(id), 8);
+}
+
+void liberaNumeroPedido(store::Database &db, const QString &xref)
+{
+    db.execute(u"delete from auxmovim where ID_Movim = ?", {xref.toLongLong()});
+}
+
+int getProxNFiscal(store::Database &db, const QString &filial, const QString &tipomov, const QString &serie)
+{
+    const QVariant max = db.scalar(u"Select Max(nfiscal) as max From auxmovim where filial = ? and tipomov = ? and "
+                                   u"Serie = ? and Controle = 'I'",
+                                   {filial, tipomov, serie});
+    const QString text = max.toString().trimmed();
+    return text.isEmpty() ? 1 : text.toInt() + 1;
+}
+
+void numeraLancamento(store::Database &db, const Numbering &n)
+{
+    db.execute(u"update auxmovim set controle = 'I', UtilizaSerieSaida = ?, nfiscal = ?, xref = ?, Especie = ?, "
+               u"Serie = ? where id_movim = ?",
+               {n.utilizaSerieSaida, n.nfiscal, n.xref, n.especie, n.serie, n.xref.toLongLong()});
+}
+
+void aprovaCotacao(store::Database &db, const QString &xref)
+{
+    store::Transaction transaction(db);
+    const int changed = db.execute(u"update movim set TipoMov = '010', ID_TipoLancamento = 1 where xref = ?", {xref});
+    if (changed != 1)
+        throw std::runtime_error(
+            "Problemas tentando atualizar Registro! Atualize a tela de pedidos e tente novamente."); // rolled back
+    transaction.commit();
+}
+
+ClienteRelacionado descricaoClienteRelacionado(store::Database &db, const QString &customer)
+{
+    const store::RowSet found = db.query(u"select categoria, codigo, nome from cp where codigo = ?", {customer});
+    if (found.size() > 0 && found.value(0, u"categoria").toString() == u"C")
+        return {QStringLiteral("C-%1-%2").arg(found.value(0, u"codigo").toString(), found.value(0, u"nome").toString())};
+    const store::RowSet main = db.query(u"Select rcp.clienterel, rcp.cliente, cp.nome from relacionamentocp rcp "
+                                        u"Left Join cp on rcp.cliente = cp.codigo where rcp.clienterel = ?",
+                                        {customer});
+    if (main.size() == 0)
+        return {QStringLiteral("A-%1-?????").arg(customer), true};
+    return {QStringLiteral("A-%1-%2").arg(main.value(0, u"cliente").toString(), main.value(0, u"nome").toString())};
+}
+
+} // namespace fv::orders
