@@ -1,0 +1,75 @@
+#include "customers/customerrules.h"
+#include "customers/documents.h"
+#include "store/localschema.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using namespace fv::customers;
+
+TEST(Documents, CheckDigitsOfCpfAndCnpj)
+{
+    struct Case {
+        QString document;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"123.456.789-09", true},      {"123.456.789-08", false},    {"111.111.111-11", true}, // repeated digits pass
+        {"529.982.247-25", true},      {"529.982.247-52", false},    {"11.222.333/0001-81", true},
+        {"11.222.333/0001-80", false}, {"11.444.777/0001-61", true}, {"11.444.777/0001-16", false},
+        {"12.ABC.333/0001-81", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!documentRefusal(c.document).has_value(), c.valid) << c.document.toStdString();
+    EXPECT_EQ(documentRefusal("123.456.789-08"), "CPF incorreto, 123.456.789-08 verifique!");
+    EXPECT_EQ(documentRefusal("11.222.333/0001-80"), "CNPJ incorreto, 11.222.333/0001-80 verifique!");
+    EXPECT_FALSE(documentRefusal("RG 1234")); // other lengths are not checked
+    EXPECT_TRUE(validaCpf("12345678909"));
+    EXPECT_FALSE(validaCpf("1234567890"));
+    EXPECT_TRUE(validaCnpj("11222333000181"));
+    EXPECT_FALSE(validaCnpj("1122233300018X"));
+}
+
+TEST(CustomerCode, FromTheDocument)
+{
+    EXPECT_EQ(codeFromDocument("F", "123.456.789-09"), "1234567891");
+    EXPECT_EQ(codeFromDocument("J", "11.222.333/0001-81"), "1122233301");
+    EXPECT_EQ(codeFromDocument("J", ""), "");
+    EXPECT_EQ(codeFromDocument("O", "123"), "");
+}
+
+TEST(CustomerCode, OthersAfterTheHighestOrInTheFirstGap)
+{
+    EXPECT_EQ(codeAfterFirstGap({}), "0000000001");
+    EXPECT_EQ(codeAfterFirstGap({"0000000001", "0000000002", "0000000005"}), "0000000003");
+    EXPECT_EQ(codeAfterFirstGap({"0000000001", "0000000002"}), "0000000003");
+
+    test::TestHome home;
+    auto db = home.createDatabase();
+    for (const store::SchemaObject &object : store::localSchema())
+        if (object.kind == u"table" && object.table == u"cp" && !object.base)
+            db->execute(object.sql);
+    EXPECT_EQ(nextOtherCode(*db), "0000000001");
+    db->execute(u"insert into cp (codigo, TipoPessoa) values ('0000000001', 'O'), ('0000000002', 'J'), "
+                u"('0000000004', 'F')");
+    EXPECT_EQ(nextOtherCode(*db), "0000000003"); // 2 is taken: the gap after it
+    db->execute(u"insert into cp (codigo, TipoPessoa) values ('0000000003', 'O')");
+    EXPECT_EQ(nextOtherCode(*db), "0000000005"); // 4 is taken and there is no gap
+
+    db->execute(u"update cp set cnpj = '123.456.789-09', nome = 'ANA' where codigo = '0000000004'");
+    EXPECT_EQ(duplicateDocument(*db, "123.456.789-09"),
+              "CPF já utilizado no Registro : \r\nCódigo : 0000000004 \r\nRazão Social : ANA \r\nCNPJ : 123.456.789-09 ");
+    EXPECT_FALSE(duplicateDocument(*db, "529.982.247-25"));
+}
+
+TEST(CustomerRules, AddressAndCredit)
+{
+    EXPECT_EQ(montaEndereco("RUA", "DAS FLORES", "10"), "RUA DAS FLORES, 10");
+    const CreditFields below = changeLimiteCredito(100, 150, 0);
+    EXPECT_DOUBLE_EQ(below.limiteCredito, 150);
+    EXPECT_EQ(below.error, "O valor do Limite de Crédito não pode ser inferior ao Débito pendente do cliente");
+    const CreditFields above = changeLimiteCredito(500, 150, 0);
+    EXPECT_DOUBLE_EQ(above.saldoAtual, 350);
+    EXPECT_FALSE(above.error);
+}
