@@ -1,5 +1,8 @@
 #include "orders/linechecks.h"
 
+#include "orders/linepricing.h"
+#include "orders/orderrules.h"
+
 namespace fv::orders {
 
 namespace {
@@ -104,6 +107,21 @@ std::optional<Refusal> taxCodeConflict(const MaterialLine &line, const LineFigur
                            QStringLiteral("CST PIS")};
     }
     return std::nullopt;
+}
+
+std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes,
+                                   const OrderParameters &parameters, const PostContext &context)
+{
+    if (const auto excess = validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
+        return Refusal{*excess, QStringLiteral("Desc3 %")};
+    if (!line.cfopMater.trimmed().isEmpty() && temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
+        if (const auto wrongCfop = validaCfop(line.cfopMater, context.customerUf, context.orderTipo, context.companyUf))
+            return Refusal{*wrongCfop, QStringLiteral("CFOP")};
+    if (auto missing = missingLineField(line))
+        return missing;
+    if (context.recalculating)
+        return std::nullopt;
+    return taxCodeConflict(line, figures, codes);
 }
 
 } // namespace fv::orders

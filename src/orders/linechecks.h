@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orders/materialline.h"
+#include "orders/orderparameters.h"
 #include "orders/refusal.h"
 
 #include <optional>
@@ -34,5 +35,19 @@ std::optional<Refusal> missingLineField(const MaterialLine &line);
 // The line's rates against its tax codes (skipped while the order is being
 // recomputed, and for lines without a total).
 std::optional<Refusal> taxCodeConflict(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes);
+
+// What the checks before a post need besides the line.
+struct PostContext {
+    QString customerUf;
+    QString orderTipo;
+    QString companyUf;
+    bool recalculating = false;   // the order's amounts are being distributed
+    bool skipMaximumDiscount = false; // the permission lookup grants it
+};
+
+// The checks before a line is posted, in their order: maximum discount, CFOP,
+// required fields, rates against tax codes.
+std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes,
+                                   const OrderParameters &parameters, const PostContext &context);
 
 } // namespace fv::orders

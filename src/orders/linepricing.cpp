@@ -41,6 +41,28 @@ void applyPieces(MaterialLine &line, const OrderParameters &parameters)
     line.qtde = byWeight ? line.qtdePecas * line.pesoL : line.qtdePecas;
 }
 
+double quantityOnOtherLines(const std::vector<MaterialLine> &lines, size_t index)
+{
+    const MaterialLine &current = lines.at(index);
+    double sum = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i != index && lines[i].codigo == current.codigo && lines[i].local == current.local)
+            sum += valueOf(lines[i].qtde);
+    return sum;
+}
+
+void applyStockAnswer(MaterialLine &line, double qtde, double qtdePecas)
+{
+    if (qtde <= 0) {
+        line.qtdePecas = 0;
+        line.qtde = 0;
+        return;
+    }
+    line.qtdeSeparada = qtde;
+    line.qtdePecas = qtdePecas;
+    line.qtde = qtde;
+}
+
 void computePriceFigures(const MaterialLine &line, const OrderParameters &parameters, LineFigures &figures)
 {
     const double qtde = valueOf(line.qtde);

@@ -4,6 +4,7 @@
 #include "orders/orderparameters.h"
 
 #include <optional>
+#include <vector>
 
 namespace fv::orders {
 
@@ -30,6 +31,12 @@ double netUnitPrice(const MaterialLine &line, int digits);
 
 // The pieces rule: quantity and weights from the pieces entered.
 void applyPieces(MaterialLine &line, const OrderParameters &parameters);
+
+// The quantity the order's other lines ask of the same product and location.
+double quantityOnOtherLines(const std::vector<MaterialLine> &lines, size_t index);
+
+// The stock dialog's answer: no quantity clears quantity and pieces.
+void applyStockAnswer(MaterialLine &line, double qtde, double qtdePecas);
 
 // Computes the line's prices, totals and weights (not its taxes) into `figures`.
 void computePriceFigures(const MaterialLine &line, const OrderParameters &parameters, LineFigures &figures);

@@ -50,6 +50,7 @@ struct MaterialLine {
     QString unidadeTeste = QStringLiteral("UN"); // the line's sale unit
 
     Nullable qtde;
+    double qtdeSeparada = 0; // confirmed by the stock dialog
     double qtdePecas = 0;
     int qtdeItensPesados = 0;
     bool calculaQtdePorPeso = false;

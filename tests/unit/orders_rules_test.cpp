@@ -1,4 +1,5 @@
 #include "orders/linechecks.h"
+#include "orders/linepricing.h"
 #include "orders/orderrules.h"
 #include "orders/serviceline.h"
 
@@ -114,6 +115,46 @@ TEST(LineChecks, RatesAgainstTaxCodes)
     figures.total = 0; // lines without a total are not checked
     codes.icms = TaxCodes::Icms{};
     EXPECT_FALSE(taxCodeConflict(line, figures, codes));
+}
+
+TEST(LineChecks, BeforePostOrderStopsAtTheFirstRefusal)
+{
+    MaterialLine line;
+    line.codigo = "000123";
+    line.descricao = "PARAFUSO";
+    line.qtde = 1;
+    line.unitario = line.prVendaDefault = 100;
+    line.descCli = 20;
+    line.percentualCusto = 10;
+    line.cfopMater = "5102";
+    OrderParameters parameters;
+    LineFigures figures;
+    computePriceFigures(line, parameters, figures);
+    PostContext context{"PE", "S", "CE"};
+    EXPECT_EQ(lineRefusal(line, figures, {}, parameters, context)->field, "Desc3 %");
+    context.skipMaximumDiscount = true;
+    EXPECT_EQ(lineRefusal(line, figures, {}, parameters, context)->field, "CFOP"); // interstate needs 6
+    line.cfopMater = "6102";
+    EXPECT_EQ(lineRefusal(line, figures, {}, parameters, context)->field, "Desc2 %");
+}
+
+TEST(LinePricing, StockAnswerAndOtherLines)
+{
+    std::vector<MaterialLine> lines(3);
+    for (MaterialLine &line : lines) {
+        line.codigo = "000123";
+        line.local = "01";
+        line.qtde = 2;
+    }
+    lines[2].local = "02";
+    EXPECT_DOUBLE_EQ(quantityOnOtherLines(lines, 0), 2);
+    applyStockAnswer(lines[0], 5, 3);
+    EXPECT_DOUBLE_EQ(valueOf(lines[0].qtde), 5);
+    EXPECT_DOUBLE_EQ(lines[0].qtdeSeparada, 5);
+    EXPECT_DOUBLE_EQ(lines[0].qtdePecas, 3);
+    applyStockAnswer(lines[0], 0, 3);
+    EXPECT_DOUBLE_EQ(valueOf(lines[0].qtde), 0);
+    EXPECT_DOUBLE_EQ(lines[0].qtdePecas, 0);
 }
 
 TEST(Services, FiguresChecksAndDiscountLimit)
