@@ -104,7 +104,7 @@ bool usage(const CommandContext &context, const QStringList &args, int count, co
 
 int saveDocument(const CommandContext &context, const wire::FdDocument &document, const QString &path)
 {
-    const Result<QByteArray> written = wire::writeDocument(document, wireSettings(context.settings).ansi);
+    const Result<QByteArray> written = wire::writeDocument(document);
     if (!written)
         return report(context, written.error());
     if (const Result<void> saved = writeFile(path, written.value()); !saved)
@@ -156,7 +156,7 @@ int encodePayload(const CommandContext &context, const QStringList &args)
     const Result<QList<wire::FdTable>> tables = wire::tablesFromDump(json.value());
     if (!tables)
         return report(context, tables.error());
-    const Result<wire::FdDocument> document = wire::documentOf(tables.value());
+    const Result<wire::FdDocument> document = wire::documentOf(tables.value(), 15, wireSettings(context.settings).ansi);
     if (!document)
         return report(context, document.error());
     return saveDocument(context, document.value(), args.at(1));

@@ -17,12 +17,6 @@ struct FdProperty {
     QVariant value; // bool, qint32, quint32, QString (an enum's full name, or a text)
 };
 
-// One column value of a row version built in code.
-struct FdRowValue {
-    int column = 0;
-    QVariant value;
-};
-
 // A node of FireDAC's object tree. Properties and child objects keep their
 // order: child i was written after the first childPositions[i] properties.
 struct FdObject {
@@ -31,12 +25,11 @@ struct FdObject {
     std::vector<FdObject> children;
     QList<int> childPositions;
     // Row versions (Original, Current, Proposed) only. The values of a version
-    // read from a document stay encoded where they are in the document's bytes
-    // (column index and value, repeated) and are decoded when the rows are asked
-    // for; a version built in code holds its values instead.
+    // stay encoded in the document's `source` bytes (column index and value,
+    // repeated), where the reader found them or documentOf() wrote them, and
+    // are decoded when the rows are asked for.
     qsizetype encodedOffset = 0;
     qsizetype encodedSize = 0;
-    QList<FdRowValue> values;
 
     explicit FdObject(QString objectName = {}) : name(std::move(objectName)) {}
 
@@ -52,7 +45,7 @@ struct FdDocument {
     quint16 version = 15;
     QByteArray padding = QByteArray(2, '\0'); // bytes 6 and 7, content undefined
     FdObject root{QStringLiteral("Manager")};
-    QByteArray source; // the bytes the document was read from, shared, not copied
+    QByteArray source; // the bytes read (shared, not copied), or the values documentOf() encoded
 
     QByteArrayView encodedValues(const FdObject &version) const
     {

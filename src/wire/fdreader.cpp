@@ -251,7 +251,6 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const AnsiCodec &ansi) : m_values(ansi) {}
 
     Result<QByteArray> write(const FdDocument &document)
     {
@@ -293,7 +292,6 @@ private:
             return Failure{QStringLiteral("o objeto '%1' não cabe no dicionário").arg(object.name)};
         out.append(char(kBeginObject));
         out.append(char(objectIndex));
-        m_columns.enter(object.name);
 
         int child = 0;
         auto writeChildrenAt = [&](int position) -> Result<void> {
@@ -309,14 +307,10 @@ private:
         }
         if (object.encodedSize > 0)
             out.append(m_source->encodedValues(object));
-        for (const FdRowValue &value : object.values)
-            if (Result<void> written = writeRowValue(value, out); !written)
-                return written;
         if (Result<void> children = writeChildrenAt(std::numeric_limits<int>::max()); !children)
             return children;
 
         out.append(char(kEndObject));
-        m_columns.leave(object);
         return {};
     }
 
@@ -350,20 +344,9 @@ private:
         }
     }
 
-    Result<void> writeRowValue(const FdRowValue &value, QByteArray &out)
-    {
-        const FdValueFormat *format = m_columns.column(value.column);
-        if (!format)
-            return Failure{QStringLiteral("valor para a coluna %1, que a tabela não tem").arg(value.column)};
-        appendLE(out, quint16(value.column));
-        return m_values.append(out, value.value, *format);
-    }
-
-    FdValueCodec m_values;
     const FdDocument *m_source = nullptr;
     QStringList m_dictionary;
     QHash<QString, int> m_indexes;
-    ColumnTracker m_columns;
 };
 
 } // namespace
@@ -373,9 +356,9 @@ Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi)
     return Reader(data, ansi).read();
 }
 
-Result<QByteArray> writeDocument(const FdDocument &document, const AnsiCodec &ansi)
+Result<QByteArray> writeDocument(const FdDocument &document)
 {
-    return Writer(ansi).write(document);
+    return Writer().write(document);
 }
 
 } // namespace fv::wire

@@ -11,9 +11,10 @@ namespace fv::wire {
 // input can hold.
 Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi = AnsiCodec());
 
-// Writes a document back. Dictionary indexes are given in order of first use,
-// so a document read and written again comes out byte for byte the same
-// (bytes 6 and 7 are kept as read).
-Result<QByteArray> writeDocument(const FdDocument &document, const AnsiCodec &ansi = AnsiCodec());
+// Writes a document back. Row values are written as the document holds them,
+// encoded (as read, or by documentOf). Dictionary indexes are given in order
+// of first use, so a document read and written again comes out byte for byte
+// the same (bytes 6 and 7 are kept as read).
+Result<QByteArray> writeDocument(const FdDocument &document);
 
 } // namespace fv::wire

@@ -21,14 +21,11 @@ FdColumn columnOf(const FdObject &column)
     return result;
 }
 
-QVariantList valuesOf(const FdObject &version, QByteArrayView encoded, const QList<FdColumn> &columns,
+QVariantList valuesOf(QByteArrayView encoded, const QList<FdColumn> &columns,
                       const FdValueCodec &codec)
 {
     QVariantList values(columns.size());
-    for (const FdRowValue &value : version.values)
-        if (value.column < columns.size())
-            values[value.column] = value.value;
-    // Encoded values were checked when the document was read.
+    // Encoded values were checked when the document was read or built.
     for (qsizetype at = 0; at + 2 <= encoded.size();) {
         const int column = qFromLittleEndian<quint16>(encoded.data() + at);
         at += 2;
@@ -97,7 +94,7 @@ QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
                 const FdObject *version = row.child(u"Current");
                 if (!version)
                     version = row.child(u"Original");
-                result.rows.append(version ? valuesOf(*version, document.encodedValues(*version), result.columns, codec)
+                result.rows.append(version ? valuesOf(document.encodedValues(*version), result.columns, codec)
                                            : QVariantList(result.columns.size()));
                 result.rowStates.append(row.propertyValue(u"RowState", QStringLiteral("rsUnchanged")).toString());
             }
