@@ -46,7 +46,6 @@ Result<QString> changePrice(store::Database &db, const QString &product, const Q
                    {price, stamp, product})
         == 0)
         return notFound(QStringLiteral("Produto"), product);
-    db.execute(u"UPDATE tabelaprecositens SET Preco = ?, DHUA = ? WHERE Produto = ? AND Codigo = '001'", {price, stamp, product});
     tx.commit();
     return QStringLiteral("Produto %1 a %2").arg(product).arg(price, 0, 'f', 2);
 }
@@ -94,7 +93,7 @@ Result<QString> bumpCache(store::Database &db, const QString &table)
 QString backOfficeUsage()
 {
     return QStringLiteral("  situacao XREF 3..7          avança a situação de um pedido\n"
-                          "  preco PRODUTO VALOR          muda o preço de venda (e o da tabela 001)\n"
+                          "  preco PRODUTO VALOR          muda o preço de venda\n"
                           "  estoque PRODUTO QTDE [LOCAL] muda o saldo da filial 00 (local 01)\n"
                           "  cliente NOME UF [SEGMENTO]   cadastra um cliente\n"
                           "  cache TABELA                 sobe a versão de uma tabela no controle de cache\n");

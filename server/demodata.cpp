@@ -32,7 +32,7 @@ int checkDigit(const QString &digits, const QList<int> &weights)
 struct Sizes {
     int customers;
     int products;
-    int priceTables; // every product is in every table
+    int priceTables; // each with a discount item per product class
 };
 
 const QStringList kFirstNames = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio", "Gabriela", "Heitor", "Íris", "João"};
@@ -55,25 +55,42 @@ QString lookupRows()
         "INSERT INTO cfop VALUES ('5102', 'Venda de mercadoria adquirida de terceiros', 'S'),"
         " ('6102', 'Venda de mercadoria adquirida de terceiros (interestadual)', 'S'),"
         " ('5405', 'Venda de mercadoria com ST', 'S'), ('1102', 'Compra para comercialização', 'E');"
-        "INSERT INTO codigotributario VALUES ('00', 'Tributada integralmente'), ('10', 'Tributada com cobrança de ICMS por ST'),"
-        " ('20', 'Com redução de base de cálculo'), ('60', 'ICMS cobrado anteriormente por ST');"
-        "INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada'), ('53', 'S', 'Saída não tributada'),"
-        " ('00', 'E', 'Entrada com recuperação de crédito');"
+        "INSERT INTO codigotributario VALUES ('00', 'Tributada integralmente', 'Sim', 'Não', 'Não', '101', '00'),"
+        " ('10', 'Tributada com cobrança de ICMS por ST', 'Sim', 'Sim', 'Não', '201', '10'),"
+        " ('20', 'Com redução de base de cálculo', 'Sim', 'Não', 'Sim', '101', '20'),"
+        " ('60', 'ICMS cobrado anteriormente por ST', 'Não', 'Não', 'Não', '500', '60');"
+        "INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim'), ('53', 'S', 'Saída não tributada', 'Não'),"
+        " ('00', 'E', 'Entrada com recuperação de crédito', 'Sim');"
         "INSERT INTO codigotributarioiss VALUES ('00', 'Tributado normalmente');"
         "INSERT INTO codigotributarioorigem VALUES ('0', 'Nacional'), ('1', 'Estrangeira - importação direta');"
-        "INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Operação tributável (alíquota básica)'),"
-        " ('99', '99', 'S', 'Outras operações'), ('50', '50', 'E', 'Crédito vinculado a receita tributada');"
+        "INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Operação tributável (alíquota básica)', 'Sim', 'Não'),"
+        " ('99', '99', 'S', 'Outras operações', 'Não', 'Não'),"
+        " ('50', '50', 'E', 'Crédito vinculado a receita tributada', 'Sim', 'Não');"
         "INSERT INTO codigonaturezareceita VALUES (1, '101', 'Produtos hortícolas');"
         "INSERT INTO basereduz VALUES ('DEF01', 'Mercadorias em geral');"
         "INSERT INTO basereduztipo VALUES ('CON', 'Consumidor final'), ('REV', 'Revenda');"
-        "INSERT INTO basereduzitem VALUES (1, 'DEF01', 'MG', 'REV', '00', 18, 0, 0, 0), (2, 'DEF01', 'SP', 'REV', '00', 18, 0, 0, 0),"
-        " (3, 'DEF01', 'RJ', 'REV', '10', 20, 0, 20, 40), (4, 'DEF01', 'MG', 'CON', '20', 18, 41.67, 0, 0);"
+        // ICMS of the definition DEF01 for contributors (R) and consumers (C), orders (1) and quotations (10):
+        // within Minas 18 % (consumers on a base reduced to 41.67 %), to São Paulo 12 %, to Rio with ST.
+        "INSERT INTO basereduzitem VALUES"
+        " (1, 'DEF01', 1, 'R', 'MG', '00', 100, '5102', 0, NULL, 18, 4, 0, 0),"
+        " (2, 'DEF01', 10, 'R', 'MG', '00', 100, '5102', 0, NULL, 18, 4, 0, 0),"
+        " (3, 'DEF01', 1, 'C', 'MG', '20', 41.67, '5102', 0, NULL, 18, 4, 0, 0),"
+        " (4, 'DEF01', 10, 'C', 'MG', '20', 41.67, '5102', 0, NULL, 18, 4, 0, 0),"
+        " (5, 'DEF01', 1, 'R', 'SP', '00', 100, '6102', 0, NULL, 12, 4, 0, 0),"
+        " (6, 'DEF01', 10, 'R', 'SP', '00', 100, '6102', 0, NULL, 12, 4, 0, 0),"
+        " (7, 'DEF01', 1, 'C', 'SP', '00', 100, '6102', 0, NULL, 12, 4, 0, 0),"
+        " (8, 'DEF01', 10, 'C', 'SP', '00', 100, '6102', 0, NULL, 12, 4, 0, 0),"
+        " (9, 'DEF01', 1, 'R', 'RJ', '10', 100, '6403', 40, NULL, 12, 4, 20, 0),"
+        " (10, 'DEF01', 10, 'R', 'RJ', '10', 100, '6403', 40, NULL, 12, 4, 20, 0);"
         "INSERT INTO basepiscofins VALUES ('PC01', 'Não cumulativo');"
         "INSERT INTO basepiscofinstipo VALUES ('REV', 'Revenda');"
-        "INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 'REV', '01', 1.65, '01', 7.6);"
+        "INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 1, 'R', '01', '01', 1.65, 7.6, NULL, NULL),"
+        " (2, 'PC01', 10, 'R', '01', '01', 1.65, 7.6, NULL, NULL), (3, 'PC01', 1, 'C', '01', '01', 1.65, 7.6, NULL, NULL),"
+        " (4, 'PC01', 10, 'C', '01', '01', 1.65, 7.6, NULL, NULL);"
         "INSERT INTO formapagto VALUES ('BOL', 'Boleto bancário'), ('DIN', 'Dinheiro'), ('PIX', 'PIX');"
-        "INSERT INTO condicaopagto VALUES ('001', 'À vista', 1, 'Sim'), ('030', '30 dias', 1, 'Sim'),"
-        " ('306', '30/60/90 dias', 3, 'Sim'), ('999', 'Especial (escritório)', 1, 'Não');"
+        "INSERT INTO condicaopagto VALUES ('001', 'À vista', 1, 'Sim', 100, 0, 0, 0, 0),"
+        " ('030', '30 dias', 1, 'Sim', 100, 30, 0, 0, 0), ('306', '30/60/90 dias', 3, 'Sim', 33.33, 30, 2, 33.33, 30),"
+        " ('999', 'Especial (escritório)', 1, 'Não', 100, 0, 0, 0, 0);"
         "INSERT INTO condicaopagtoitens VALUES (1, '001', 1, 0, 100), (2, '030', 1, 30, 100), (3, '306', 1, 30, 33.33),"
         " (4, '306', 2, 60, 33.33), (5, '306', 3, 90, 33.34);"
         "INSERT INTO portador VALUES ('001', 'Banco do Brasil'), ('341', 'Itaú'), ('CAR', 'Carteira');"
@@ -150,7 +167,8 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                          u"('RJ', 'Rio de Janeiro', '33', 20);"
                          u"INSERT INTO locais VALUES ('01', 'Depósito central'), ('02', 'Loja');"
                          u"INSERT INTO classe VALUES ('A', 'Classe A'), ('B', 'Classe B');"
-                         u"INSERT INTO parametros VALUES ('00', 'Sim', 'Sim', 'Sim', 4, 'Não', '');");
+                         u"INSERT INTO parametros VALUES ('00', 'Sim', 'Sim', 'Sim', 4, 'Não', '', 'Não', 'Não', 'Não', 'Não', "
+                         u"'Não', 5, 3, '1', 'Sim', 'Não', 'G');");
         db.executeScript(lookupRows());
         for (const auto &[ibge, name] : kCities)
             db.execute(u"INSERT INTO municipios (IBGE, Nome, UF) VALUES (?, ?, ?)",
@@ -171,10 +189,13 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         QStringList priceTables;
         for (int t = 1; t <= sizes.priceTables; ++t) {
             priceTables.append(QString::number(t).rightJustified(3, u'0'));
-            db.execute(u"INSERT INTO tabelaprecos VALUES (?, ?, ?, 'Sim', ?)",
+            db.execute(u"INSERT INTO tabelaprecos VALUES (?, ?, ?, 'Sim', ?, 100, 1, ?)",
                        {priceTables.last(), t == 1 ? QStringLiteral("Tabela varejo") : t == 2 ? QStringLiteral("Tabela atacado")
                                                                                             : QStringLiteral("Tabela %1").arg(t),
-                        t % 2 ? "A" : "B", stamp});
+                        t % 2 ? "A" : "B", 5.0 * t, stamp});
+            for (const char *classe : {"A", "B"})
+                db.execute(u"INSERT INTO tabelaprecositens (Codigo, Classe, Desc1, Desc2, Desc3, DHUA) VALUES (?, ?, ?, ?, 0, ?)",
+                           {priceTables.last(), QString::fromLatin1(classe), 5.0 * t, classe[0] == 'A' ? 2.0 : 0.0, stamp});
         }
 
         for (int i = 1; i <= sizes.customers; ++i) {
@@ -187,15 +208,15 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             const QString uf = QString::fromLatin1(ibge).startsWith(u"31") ? "MG" : QString::fromLatin1(ibge).startsWith(u"35") ? "SP" : "RJ";
             db.execute(u"INSERT INTO cp (codigo, nome, apelido, cliente, ativo, TipoPessoa, logradouro, logrnumero, bairro, "
                        u"municipio, cidade, cep, uf, fone1, cnpj, email, vendedor, tabela, limitecredito, debitopendente, "
-                       u"saldoatual, datacadastro, Categoria, Disponivel_FV, DHUA) VALUES "
+                       u"saldoatual, datacadastro, Categoria, tp_cliente, Disponivel_FV, DHUA) VALUES "
                        u"(?, ?, ?, 'True', 'Sim', ?, 'Rua das Flores', ?, 'Centro', ?, ?, '30000-000', ?, '(31) 3333-0000', "
-                       u"?, ?, ?, '001', ?, ?, ?, '2020-01-15', 'C', ?, ?)",
+                       u"?, ?, ?, '001', ?, ?, ?, '2020-01-15', 'C', ?, ?, ?)",
                        {code, name, name.section(u' ', 0, 1), company ? "J" : "F", QString::number(random.bounded(2000)),
                         QString::fromLatin1(ibge), QString::fromUtf8(city), uf,
                         company ? cnpjFor(random.generate()) : cpfFor(random.generate()),
                         QStringLiteral("compras%1@exemplo.com.br").arg(code), i % 2 ? "001" : "002",
                         double(random.bounded(50)) * 1000.0, double(random.bounded(500)), double(random.bounded(100)),
-                        i % 25 == 0 ? "Não" : "Sim", stamp});
+                        company ? "R" : "C", i % 25 == 0 ? "Não" : "Sim", stamp});
             db.execute(u"INSERT INTO cpsegmentos VALUES (?, ?)", {code, QString::number(1 + i % 3)});
             if (i % 3 == 0)
                 db.execute(u"INSERT INTO contatos (Cliente, Nome, Cargo, Fone, Email, DHUA) VALUES (?, ?, 'Compras', "
@@ -217,9 +238,6 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             for (const char *local : {"01", "02"})
                 db.execute(u"INSERT INTO saldos VALUES (?, '00', ?, ?, ?, ?)",
                            {code, QString::fromLatin1(local), double(random.bounded(1000)), double(random.bounded(50)), stamp});
-            for (int t = 0; t < priceTables.size(); ++t)
-                db.execute(u"INSERT INTO tabelaprecositens (Codigo, Produto, Preco, DescontoMaximo, DHUA) VALUES (?, ?, ?, 10, ?)",
-                           {priceTables.at(t), code, price * (1.0 - 0.02 * t), stamp});
         }
         // A grade variant ("10001A1") and a service code starting with 9 that balances leave out.
         db.executeScript(u"INSERT INTO saldos VALUES ('10001A1', '00', '01', 5, 0, '2026-12-01 08:00:00'),"

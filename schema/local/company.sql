@@ -4,7 +4,7 @@ CREATE TABLE empresas (Codigo VARCHAR(3) NOT NULL, Empresa VARCHAR(60), apelido 
 
 -- base
 -- aTabela: _PARAMETROS
-CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3), UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INT, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120));
+CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3), UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INT, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120), TabelaPrecosPorClasse VARCHAR(3), CalculaDesctoporValor VARCHAR(3), ICMSMateriaPrimaImportada VARCHAR(3), CalculoICMSSTCargaLiquida VARCHAR(3), AutoNumeracaoProdutos VARCHAR(3), QtdeDigitosMaterial INT, QtdeDigitosQtde INT, FormulaCalcQtdePorPesoTam VARCHAR(3), OptIPI VARCHAR(3), OptSupersimples VARCHAR(3), TipoDescontoLancamento VARCHAR(1));
 
 -- base
 CREATE TABLE usuarios (id_user INTEGER PRIMARY KEY AUTOINCREMENT, login VARCHAR(100) NOT NULL UNIQUE, senha VARCHAR(255), senha2 VARCHAR(255), nome_completo VARCHAR(100), email VARCHAR(100), cel VARCHAR(20), departamento VARCHAR(40), funcao VARCHAR(40), User_Vendedor VARCHAR(3), User_Segmento VARCHAR(60), User_Conta VARCHAR(20), User_Email VARCHAR(100), User_Email_Senha VARCHAR(255), User_Email_Servidor VARCHAR(100));

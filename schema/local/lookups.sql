@@ -48,11 +48,11 @@ CREATE TABLE cfop (Codigo VARCHAR(5) NOT NULL PRIMARY KEY, Descricao VARCHAR(120
 
 -- server
 -- aTabela: _CSTICMS
-CREATE TABLE codigotributario (codigo VARCHAR(3) NOT NULL PRIMARY KEY, descricao VARCHAR(120));
+CREATE TABLE codigotributario (codigo VARCHAR(3) NOT NULL PRIMARY KEY, descricao VARCHAR(120), TemICM VARCHAR(3), TemICMST VARCHAR(3), TemICMReduzido VARCHAR(3), CSOSN VARCHAR(3), Cod_Situacao_Tributaria VARCHAR(3));
 
 -- server
 -- aTabela: _CSTIPI
-CREATE TABLE codigotributarioipi (CSTIPI VARCHAR(2) NOT NULL, Tipo_E_S VARCHAR(1) NOT NULL, Descricao VARCHAR(120), PRIMARY KEY (CSTIPI, Tipo_E_S));
+CREATE TABLE codigotributarioipi (CSTIPI VARCHAR(2) NOT NULL, Tipo_E_S VARCHAR(1) NOT NULL, Descricao VARCHAR(120), TemIPI VARCHAR(3), PRIMARY KEY (CSTIPI, Tipo_E_S));
 
 -- server
 -- aTabela: _CSTISS
@@ -64,7 +64,7 @@ CREATE TABLE codigotributarioorigem (Codigo VARCHAR(1) NOT NULL PRIMARY KEY, Des
 
 -- server
 -- aTabela: _CSTPIS
-CREATE TABLE codigotributariopiscofins (Codigo VARCHAR(2) NOT NULL, CSTPIS VARCHAR(2), Tipo_E_S VARCHAR(1) NOT NULL, Descricao VARCHAR(120), PRIMARY KEY (Codigo, Tipo_E_S));
+CREATE TABLE codigotributariopiscofins (Codigo VARCHAR(2) NOT NULL, CSTPIS VARCHAR(2), Tipo_E_S VARCHAR(1) NOT NULL, Descricao VARCHAR(120), TemPIS VARCHAR(3), RequerNatReceita VARCHAR(3), PRIMARY KEY (Codigo, Tipo_E_S));
 
 -- server
 -- aTabela: _NATRECEITA
@@ -76,7 +76,7 @@ CREATE TABLE basereduz (Codigo VARCHAR(6) NOT NULL PRIMARY KEY, Descricao VARCHA
 
 -- server
 -- aTabela: _DEF_BC_ITENS
-CREATE TABLE basereduzitem (ID INT NOT NULL PRIMARY KEY, Codigo VARCHAR(6), UF VARCHAR(2), Tipo VARCHAR(3), CodigoTributario VARCHAR(3), ICMS DOUBLE, BaseReduzida DOUBLE, ICMSST DOUBLE, MVA DOUBLE);
+CREATE TABLE basereduzitem (ID INT NOT NULL PRIMARY KEY, Base VARCHAR(6), TipoLanc INT, TipoCP VARCHAR(1), uf VARCHAR(2), CodTrib VARCHAR(3), BaseReduzida DOUBLE, CFOP_Default VARCHAR(5), mva_uf DOUBLE, Obs_Default VARCHAR(3), Aliq_ICMS DOUBLE, Aliq_ICMS_Importacao DOUBLE, aliq_icm_st_uf DOUBLE, Aliq_ICMS_ST_CargaLiquida DOUBLE);
 
 -- server
 -- aTabela: _DEF_BC_ITENS_TIPO
@@ -88,7 +88,7 @@ CREATE TABLE basepiscofins (Codigo VARCHAR(6) NOT NULL PRIMARY KEY, Descricao VA
 
 -- server
 -- aTabela: _DEF_PISCOFINS_ITENS
-CREATE TABLE basepiscofins_itens (ID INT NOT NULL PRIMARY KEY, Codigo VARCHAR(6), Tipo VARCHAR(3), CSTPIS VARCHAR(2), AliqPIS DOUBLE, CSTCOFINS VARCHAR(2), AliqCOFINS DOUBLE);
+CREATE TABLE basepiscofins_itens (ID INT NOT NULL PRIMARY KEY, ID_Pai VARCHAR(6), TipoLanc INT, TipoPessoa VARCHAR(1), CSTPis VARCHAR(2), CSTCofins VARCHAR(2), PIS DOUBLE, COFINS DOUBLE, Obs_Pis_Default VARCHAR(3), NaturezaReceita VARCHAR(10));
 
 -- server
 -- aTabela: _DEF_PISCOFINS_TIPO
@@ -100,7 +100,7 @@ CREATE TABLE formapagto (Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCH
 
 -- server
 -- aTabela: _CPAGTO
-CREATE TABLE condicaopagto (Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40), Parcelas INT, ExportaPalm VARCHAR(3));
+CREATE TABLE condicaopagto (Codigo VARCHAR(3) NOT NULL PRIMARY KEY, Descricao VARCHAR(40), Parcelas INT, ExportaPalm VARCHAR(3), percentual_entrada DOUBLE, entrada_dias INT, numero_parcelas INT, percentual_Parcelas DOUBLE, parcelas_dias INT);
 
 -- server
 -- aTabela: _CPAGTOITENS

@@ -54,7 +54,11 @@ CREATE TABLE saldos (
 
 
 CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao VARCHAR(3), AutoNumeracaoCP VARCHAR(3),
-  UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INTEGER, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120));
+  UtilizaTabelaPrecos VARCHAR(3), QtdeDigitosUnitario INTEGER, DoAuditoria VARCHAR(3), PathNFeProcNFe VARCHAR(120),
+  TabelaPrecosPorClasse VARCHAR(3), CalculaDesctoporValor VARCHAR(3), ICMSMateriaPrimaImportada VARCHAR(3),
+  CalculoICMSSTCargaLiquida VARCHAR(3), AutoNumeracaoProdutos VARCHAR(3), QtdeDigitosMaterial INTEGER,
+  QtdeDigitosQtde INTEGER, FormulaCalcQtdePorPesoTam VARCHAR(3), OptIPI VARCHAR(3), OptSupersimples VARCHAR(3),
+  TipoDescontoLancamento VARCHAR(1));
 
 -- The server's own bookkeeping of devices and received orders. The order and
 -- lookup tables have the client's columns: they come from schema/local

@@ -127,7 +127,7 @@ TEST_F(DemoServer, SellerPriceAndCompanyStatements)
     const wire::FdTable items = select("Select * from tabelaprecositens Where Codigo in ( SELECT codigo from "
                                        "tabelaprecosvendedor where vendedor IN ( SELECT vendedorexterno from "
                                        "vendedorcodigos where Vendedor = '002'))ORDER BY ID");
-    EXPECT_EQ(items.rows.size(), 400); // both tables of seller 002, 200 products each
+    EXPECT_EQ(items.rows.size(), 4); // both tables of seller 002, a discount item per class each
 
     const wire::FdTable access = select("Select Codigo, nome, LoginKTR_FV, SenhaKTR_FV, PermiteAcessoKTR_FV, Ativo, "
                                         "SyncObrigatoria from vendedor where upper(LoginKTR_FV) = 'ANA@VESMARINO.COM.BR' ");
@@ -312,10 +312,10 @@ TEST_F(DemoServer, EveryFixedDownloadStatementRunsOnTheDemoCompany)
         {"Select * from codigotributarioorigem ", 1},
         {"Select * from codigotributariopiscofins WHERE Tipo_E_S = 'S' ", 2},
         {"Select * from basereduz ", 1},
-        {"Select * from basereduzitem where UF in ( Select uf from vendedoruf where vendedor = '001' )", 2},
+        {"Select * from basereduzitem where UF in ( Select uf from vendedoruf where vendedor = '001' )", 4},
         {"Select * from basereduztipo ", 1},
         {"Select * from basepiscofins ", 1},
-        {"Select * from basepiscofins_itens ", 1},
+        {"Select * from basepiscofins_itens ", 4},
         {"Select * from basepiscofinstipo ", 1},
         {"Select * from fabricante WHERE codigo in (\"151\", \"152\") ", 2},
         {"Select * from formapagto ", 1},
