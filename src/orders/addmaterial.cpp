@@ -31,6 +31,14 @@ QString originOf(const ProductRow &product, const QString &cfop)
 
 } // namespace
 
+void applyCodigoTributario(MaterialLine &line, const QString &codigoTributario, const MaterialLookups &lookups)
+{
+    line.codigoTributario = codigoTributario;
+    const std::optional<IcmsSituation> situation = lookups.icmsSituation(codigoTributario);
+    line.csosn = situation ? situation->csosn : QString();
+    line.cstIcms = situation ? situation->cstIcms : QString();
+}
+
 QString materialCodeAsTyped(const QString &typed, const OrderParameters &parameters)
 {
     return parameters.autoNumeracaoProdutos ? preencheZerosEsquerda(typed, parameters.qtdeDigitosMaterial) : typed;
@@ -90,7 +98,7 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
     line.unidade = product.unidade;
     line.unidadeTeste = QStringLiteral("UN");
     line.unitario = product.precoVenda;
-    line.codigoTributario = icms->codTrib;
+    applyCodigoTributario(line, icms->codTrib, lookups);
     line.basereduzuf = icms->baseReduzida;
     line.cfopMater = icms->cfopDefault;
     line.mvaIcmsSt = icms->mvaUf;

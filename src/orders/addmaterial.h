@@ -60,10 +60,17 @@ struct PisCofinsDefinition {
     QString naturezaReceita;
 };
 
+// What an ICMS tax code stands for (`CodigoTributario`).
+struct IcmsSituation {
+    QString csosn;
+    QString cstIcms; // Cod_Situacao_Tributaria
+};
+
 // The local tables a product line is priced from.
 class MaterialLookups {
 public:
     virtual ~MaterialLookups() = default;
+    virtual std::optional<IcmsSituation> icmsSituation(const QString &codigoTributario) const = 0;
     virtual std::optional<ProductRow> product(const QString &code, const QString &tabela) const = 0;
     virtual std::optional<IcmsDefinition> icmsDefinition(const QString &base, int tipoLanc, const QString &tipoCp,
                                                          const QString &uf) const = 0;
@@ -100,6 +107,9 @@ struct MaterialRefusal {
 // line is changed only when the product is accepted.
 std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &line, const QString &code, const AddMaterialContext &order,
                                                  const MaterialLookups &lookups, const OrderParameters &parameters);
+
+// The line's tax code changed: its situation codes follow.
+void applyCodigoTributario(MaterialLine &line, const QString &codigoTributario, const MaterialLookups &lookups);
 
 // A code as typed: padded with zeros when products are numbered automatically.
 QString materialCodeAsTyped(const QString &typed, const OrderParameters &parameters);

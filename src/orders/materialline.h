@@ -76,6 +76,7 @@ struct MaterialLine {
     QString codigoTributario;
     QString cst; // origin
     QString cstIcms;
+    QString csosn;
     QString cstIpi;
     QString cstPis;
     QString cstCofins;

@@ -15,6 +15,10 @@ public:
     std::optional<IcmsDefinition> icms = IcmsDefinition{"00", 100, "5102", 40, "", 18, std::nullopt, 17, 12};
     std::optional<PisCofinsDefinition> pisCofins = PisCofinsDefinition{"01", "01", 1.65, 7.6, "", ""};
 
+    std::optional<IcmsSituation> icmsSituation(const QString &code) const override
+    {
+        return IcmsSituation{"101", code};
+    }
     std::optional<ProductRow> product(const QString &code, const QString &) const override
     {
         return products.contains(code) ? std::optional(products.value(code)) : std::nullopt;
@@ -84,6 +88,9 @@ TEST(AddMaterial, PricesTheLineFromProductAndDefinitions)
     EXPECT_DOUBLE_EQ(valueOf(line.icms), 18);
     EXPECT_DOUBLE_EQ(line.icmsst, 17);
     EXPECT_EQ(line.cfopMater, "5102");
+    EXPECT_EQ(line.codigoTributario, "00");
+    EXPECT_EQ(line.cstIcms, "00");
+    EXPECT_EQ(line.csosn, "101");
     EXPECT_EQ(line.cstPis, "01");
     EXPECT_DOUBLE_EQ(valueOf(line.aliqCofins), 7.6);
     EXPECT_DOUBLE_EQ(line.qtdePecas, 1);
