@@ -119,3 +119,29 @@ TEST(LocalOrderData, ServicesConditionsAndTables)
     EXPECT_DOUBLE_EQ(tablePercentual(*db, "001"), 5);
     EXPECT_EQ(tablePercentual(*db, "002"), 0);
 }
+
+TEST(LocalOrderData, BranchParametersReadAsTheRulesTestThem)
+{
+    test::TestHome home;
+    auto db = home.createDatabase();
+    db->execute(u"INSERT INTO parametros (filial, UtilizaTabelaPrecos, TabelaPrecosPorClasse, QtdeDigitosUnitario, "
+                u"QtdeDigitosMaterial, FormulaCalcQtdePorPesoTam, OptIPI, OptSupersimples, TipoDescontoLancamento) "
+                u"VALUES ('00', 'Sim', 'Não', 4, 6, '2', 'Sim', '', 'G')");
+    const OrderParameters p = OrderParameters::fromRow(db->query(u"select * from parametros").row(0), "MG");
+    EXPECT_TRUE(p.utilizaTabelaPrecos);
+    EXPECT_FALSE(p.tabelaPrecosPorClasse);
+    EXPECT_EQ(p.qtdeDigitosUnitario, 4);
+    EXPECT_EQ(p.qtdeDigitosMaterial, 6);
+    EXPECT_TRUE(p.qtdePorPesoDesligado);
+    EXPECT_TRUE(p.optIpi);
+    EXPECT_TRUE(p.optSupersimples); // anything but "Não" counts as the simplified regime
+    EXPECT_EQ(p.tipoDescontoLancamento, "G");
+    EXPECT_EQ(p.companyUf, "MG");
+
+    // A row without the columns (an older server) gives the defaults.
+    db->execute(u"CREATE TABLE velhos (filial TEXT)");
+    db->execute(u"INSERT INTO velhos VALUES ('00')");
+    const OrderParameters old = OrderParameters::fromRow(db->query(u"select * from velhos").row(0), "MG");
+    EXPECT_EQ(old.qtdeDigitosUnitario, 2);
+    EXPECT_FALSE(old.utilizaTabelaPrecos);
+}
