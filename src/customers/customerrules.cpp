@@ -74,4 +74,14 @@ CreditFields changeLimiteCredito(double limite, double debitoPendente, double sa
     return {limite, limite - debitoPendente, std::nullopt};
 }
 
+QList<std::pair<QString, QVariant>> newCustomerValues(const QString &companyUf, const QDateTime &now)
+{
+    const QString nao = QStringLiteral("Não");
+    return {{"IsencaoPisCofins", nao}, {"SuspensaoIPI", nao},   {"ReterISS", nao},      {"CPSimplesNacional", nao},
+            {"CondicaoEspecial", nao}, {"cliente", "True"},      {"ativo", "True"},      {"TipoPessoa", "J"},
+            {"Categoria", "C"},        {"tp_cliente", "R"},      {"limitecredito", 0.0}, {"debitopendente", 0.0},
+            {"saldoatual", 0.0},       {"desconto", 0.0},        {"uf", companyUf},
+            {"datacadastro", now.date().toString(u"yyyy-MM-dd")}};
+}
+
 } // namespace fv::customers

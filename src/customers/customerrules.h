@@ -2,7 +2,9 @@
 
 #include "store/database.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 
 #include <optional>
@@ -34,5 +36,8 @@ struct CreditFields {
     std::optional<QString> error;
 };
 CreditFields changeLimiteCredito(double limite, double debitoPendente, double saldoAtual);
+
+// The values of a new customer record, by column.
+QList<std::pair<QString, QVariant>> newCustomerValues(const QString &companyUf, const QDateTime &now);
 
 } // namespace fv::customers

@@ -1,5 +1,6 @@
 #include "customers/customerrules.h"
 #include "customers/documents.h"
+#include "customers/relationships.h"
 #include "store/localschema.h"
 #include "support/testhome.h"
 
@@ -72,4 +73,46 @@ TEST(CustomerRules, AddressAndCredit)
     const CreditFields above = changeLimiteCredito(500, 150, 0);
     EXPECT_DOUBLE_EQ(above.saldoAtual, 350);
     EXPECT_FALSE(above.error);
+}
+
+TEST(CustomerRules, NewRecordValues)
+{
+    const auto values = newCustomerValues("MG", QDateTime({2026, 12, 14}, {9, 0}));
+    QMap<QString, QVariant> byColumn;
+    for (const auto &[column, value] : values)
+        byColumn.insert(column, value);
+    EXPECT_EQ(byColumn.value("TipoPessoa"), QVariant("J"));
+    EXPECT_EQ(byColumn.value("tp_cliente"), QVariant("R"));
+    EXPECT_EQ(byColumn.value("SuspensaoIPI"), QVariant(QStringLiteral("Não")));
+    EXPECT_EQ(byColumn.value("uf"), QVariant("MG"));
+    EXPECT_EQ(byColumn.value("datacadastro"), QVariant("2026-12-14"));
+}
+
+TEST(Relationships, OnlyFreeAggregatesJoinAMainCustomer)
+{
+    test::TestHome home;
+    auto db = home.createDatabase();
+    for (const store::SchemaObject &object : store::localSchema())
+        if (object.kind == u"table" && (object.table == u"cp" || object.table == u"relacionamentocp") && !object.base)
+            db->execute(object.sql);
+    db->execute(u"insert into cp (codigo, nome, cliente, Categoria) values ('0000000001', 'MATRIZ', 'True', 'C'), "
+                u"('0000000002', 'FILIAL', 'True', 'A'), ('0000000003', 'FORNECEDOR', 'False', 'A'), "
+                u"('0000000004', 'OUTRA MATRIZ', 'True', 'C'), ('0000000005', 'LOJA', 'True', 'A')");
+    db->execute(u"insert into relacionamentocp (cliente, clienterel) values ('0000000004', '0000000005')");
+
+    using Answer = std::variant<QString, RelationshipRefusal>;
+    EXPECT_EQ(checkClienteRel(*db, "0000000002", {}), Answer(QString("FILIAL")));
+    EXPECT_EQ(checkClienteRel(*db, "0000000002", {"0000000002"}),
+              Answer(RelationshipRefusal{"Relacionamento para este cliente já existe!", true}));
+    EXPECT_EQ(checkClienteRel(*db, "0000000003", {}),
+              Answer(RelationshipRefusal{QStringLiteral("Código não encontrado na situação de cliente")}));
+    EXPECT_EQ(checkClienteRel(*db, "0000000004", {}),
+              Answer(RelationshipRefusal{
+                  QStringLiteral("Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado.")}));
+    EXPECT_EQ(checkClienteRel(*db, "1 or 1=1", {}),
+              Answer(RelationshipRefusal{QStringLiteral("Código não encontrado na situação de cliente")}));
+
+    EXPECT_FALSE(relationshipPostRefusal(*db, "0000000002"));
+    EXPECT_EQ(relationshipPostRefusal(*db, "0000000005"),
+              QStringLiteral("Cliente já Relacionado com o Código 0000000004, não será possível adicioná-lo."));
 }

@@ -1,0 +1,29 @@
+#include "customers/relationships.h"
+
+namespace fv::customers {
+
+std::variant<QString, RelationshipRefusal> checkClienteRel(store::Database &db, const QString &code,
+                                                           const QStringList &alreadyRelated)
+{
+    if (alreadyRelated.contains(code))
+        return RelationshipRefusal{QStringLiteral("Relacionamento para este cliente já existe!"), true};
+    const store::RowSet found =
+        db.query(u"Select codigo, nome, categoria from cp where codigo = ? and Cliente = 'True'", {code});
+    if (found.isEmpty())
+        return RelationshipRefusal{QStringLiteral("Código não encontrado na situação de cliente")};
+    if (found.value(0, u"categoria").toString() == u"C")
+        return RelationshipRefusal{
+            QStringLiteral("Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado.")};
+    return found.value(0, u"nome").toString();
+}
+
+std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code)
+{
+    const store::RowSet found = db.query(u"Select clienteRel, cliente from relacionamentocp where ClienteRel = ?", {code});
+    if (found.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Cliente já Relacionado com o Código %1, não será possível adicioná-lo.")
+        .arg(found.value(0, u"cliente").toString());
+}
+
+} // namespace fv::customers
