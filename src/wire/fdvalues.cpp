@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -148,17 +149,61 @@ Result<QByteArray> bcdFromText(const QString &text, int precision, int scale)
     const int digitCount = std::max<int>(int(digits.size()), 1);
     if (digitCount > 64 || (precision > 0 && int(integer.size()) > precision - targetScale && precision >= targetScale))
         return Failure{QStringLiteral("número grande demais para %1 dígitos: \"%2\"").arg(precision).arg(text)};
+    return packBcd(digits.toLatin1(), d->negative, targetScale);
+}
+
+QByteArray packBcd(QByteArrayView digits, bool negative, int scale)
+{
+    const int digitCount = std::max<int>(int(digits.size()), 1);
     QByteArray bcd;
+    bcd.reserve(2 + (digitCount + 1) / 2);
     bcd.append(char(digitCount));
-    const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0'; });
-    bcd.append(char((d->negative && !zero ? 0x80 : 0) | targetScale));
-    const QString padded = digits.isEmpty() ? QStringLiteral("0") : digits;
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+    bcd.append(char((negative && !zero ? 0x80 : 0) | scale));
+    const QByteArrayView padded = digits.isEmpty() ? QByteArrayView("0") : digits;
     for (int i = 0; i < digitCount; i += 2) {
-        const int high = padded.at(i).unicode() - u'0';
-        const int low = i + 1 < digitCount ? padded.at(i + 1).unicode() - u'0' : 0;
+        const int high = padded.at(i) - '0';
+        const int low = i + 1 < digitCount ? padded.at(i + 1) - '0' : 0;
         bcd.append(char((high << 4) | low));
     }
     return bcd;
+}
+
+bool appendBcdOfDouble(QByteArray &out, double value, int precision, int scale)
+{
+    if (!std::isfinite(value) || scale < 0 || scale > 18)
+        return false;
+    const double scaled = std::fabs(value) * std::pow(10.0, scale);
+    if (scaled >= 1e17)
+        return false;
+    double whole = 0;
+    const double fraction = std::modf(scaled, &whole);
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return false; // near a tie, the decimal text decides
+    const auto units = quint64(fraction > 0.5 ? whole + 1 : whole);
+    // The digits as the fixed-point text gives them: no integer "0", `scale` fraction digits.
+    char text[24];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, units);
+    const int length = int(end - text);
+    char digits[48];
+    int count = 0;
+    if (length > scale) {
+        std::memcpy(digits, text, size_t(length));
+        count = length;
+    } else {
+        count = scale;
+        std::memset(digits, '0', size_t(scale - length));
+        std::memcpy(digits + scale - length, text, size_t(length));
+    }
+    const int integerDigits = std::max(0, length - scale);
+    if (units == 0 && scale == 0)
+        count = 0;
+    if (precision > 0 && integerDigits > precision - scale && precision >= scale)
+        return false; // too large: the text path reports it
+    const QByteArray bcd = packBcd(QByteArrayView(digits, count), value < 0, scale);
+    out.append(char(bcd.size()));
+    out.append(bcd);
+    return true;
 }
 
 QDate dateFromDayNumber(qint32 day)

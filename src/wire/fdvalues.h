@@ -42,6 +42,13 @@ QString currencyText(qint64 scaledBy10000);
 Result<qint64> currencyFromText(const QString &text);
 Result<QString> decimalFromBcd(const QByteArray &bcd); // the L bytes after the length byte
 Result<QByteArray> bcdFromText(const QString &text, int precision, int scale);
+// The digit count, sign and scale byte and packed digits of a decimal given
+// as its digits: the integer part without a lone "0", then `scale` fraction digits.
+QByteArray packBcd(QByteArrayView digits, bool negative, int scale);
+// Appends a double as a BCD value (length byte first) exactly as its fixed
+// text with `scale` decimals would be; false, appending nothing, when only the
+// text can decide (a tie, too many digits).
+bool appendBcdOfDouble(QByteArray &out, double value, int precision, int scale);
 
 // Days and milliseconds since 0001-01-01 (day 1), as FireDAC counts them.
 QDateTime dateTimeFromMilliseconds(double milliseconds);

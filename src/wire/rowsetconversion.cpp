@@ -1,6 +1,7 @@
 #include "wire/rowsetconversion.h"
 
 #include "common/dateformats.h"
+#include "wire/fdvalues.h"
 #include "wire/littleendian.h"
 
 #include <QDateTime>
@@ -35,6 +36,36 @@ QVariant storedForm(const QVariant &value, FdDataType type)
     default:
         return value;
     }
+}
+
+// "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS" read straight from ASCII bytes; anything
+// else (other forms, invalid dates) is left to the general path.
+int digitsAt(QByteArrayView text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text.at(at + i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QDate asciiDate(QByteArrayView text)
+{
+    if (text.size() < 10 || text.at(4) != '-' || text.at(7) != '-')
+        return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
+QTime asciiTime(QByteArrayView text)
+{
+    if (text.size() != 8 || text.at(2) != ':' || text.at(5) != ':')
+        return {};
+    const int hour = digitsAt(text, 0, 2), minute = digitsAt(text, 3, 2), second = digitsAt(text, 6, 2);
+    return hour < 0 || minute < 0 || second < 0 ? QTime() : QTime(hour, minute, second);
 }
 
 FdColumn columnForDeclared(const QString &name, const QString &declared, const QVariant &sample, FdDataType textType)
@@ -148,8 +179,8 @@ FdTableSource tableSourceOf(store::Statement &statement, const QString &tableNam
     source.value = [&statement, columns = source.columns](int column) {
         return fdForm(statement.column(column), columns.at(column));
     };
-    // Integers, doubles and ASCII text (the same bytes in UTF-8 and in any
-    // 8-bit code page) are copied straight from the row.
+    // Integers, doubles, decimals, plain dates and ASCII text (the same bytes
+    // in UTF-8 and in any 8-bit code page) go straight from the row to bytes.
     source.appendEncoded = [&statement, columns = source.columns](int column, QByteArray &out) {
         using Storage = store::Statement::Storage;
         using Shortcut = FdTableSource::Shortcut;
@@ -170,6 +201,33 @@ FdTableSource tableSourceOf(store::Statement &statement, const QString &tableNam
                 break;
             appendLE(out, std::bit_cast<quint64>(statement.real(column)));
             return Shortcut::Appended;
+        case FdDataType::BCD:
+        case FdDataType::FmtBCD: {
+            const FdColumn &format = columns.at(column);
+            if ((storage == Storage::Real || storage == Storage::Integer)
+                && appendBcdOfDouble(out, statement.real(column), format.precision, format.scale))
+                return Shortcut::Appended;
+            break;
+        }
+        case FdDataType::Date: {
+            const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
+            const QDate date = text.size() == 10 ? asciiDate(text) : QDate();
+            if (!date.isValid())
+                break;
+            appendLE(out, dayNumberFromDate(date));
+            return Shortcut::Appended;
+        }
+        case FdDataType::DateTime: {
+            const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
+            if (text.size() != 19 || (text.at(10) != ' ' && text.at(10) != 'T'))
+                break;
+            const QDate date = asciiDate(text.first(10));
+            const QTime time = asciiTime(text.sliced(11));
+            if (!date.isValid() || !time.isValid())
+                break;
+            appendLE(out, std::bit_cast<quint64>(millisecondsFromDateTime(QDateTime(date, time, Qt::UTC))));
+            return Shortcut::Appended;
+        }
         case FdDataType::AnsiString:
         case FdDataType::Memo: {
             if (storage != Storage::Text)

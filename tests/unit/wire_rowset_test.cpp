@@ -3,7 +3,10 @@
 #include "wire/rowsetconversion.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QUuid>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -94,4 +97,54 @@ TEST(RowSetConversion, AStreamedQueryEncodesAsItsRows)
     for (int c = 0; c < back.columns.size(); ++c)
         EXPECT_TRUE(back.rows[2][c].isNull()) << c;
     EXPECT_EQ(back.rows[3][0], QVariant(""));
+}
+
+// The shortcuts for decimals and dates must give the bytes of the general path
+// for any value, including ties, negatives and zeros; texts that are not dates
+// fail alike.
+TEST(RowSetConversion, StreamedDecimalsAndDatesMatchTheGeneralPath)
+{
+    fv::test::TestHome home;
+    auto db = home.createDatabase();
+    auto encodeBothWays = [&](const QString &select) {
+        const fv::store::RowSet read = db->query(select);
+        fv::store::Statement query(db->handle(), select);
+        return std::pair{documentOf({tableSourceOf(read, "QTabela", FdDataType::AnsiString)}),
+                         documentOf({tableSourceOf(query, "QTabela", FdDataType::AnsiString)})};
+    };
+
+    db->execute(u"CREATE TABLE t (v2 DECIMAL(15,2), v4 DECIMAL(18,4), v0 DECIMAL(12,0), d DATE, dt DATETIME)");
+    const QVariantList fixed[] = {
+        {0.125, 0.00005, 0.5, "2026-02-28", "2026-12-14T08:30:15"},
+        {-0.005, -1.23455, -0.5, "2024-02-29", "2026-12-14"},
+        {0, 0, 0, "0001-01-01", "1899-12-30 00:00:00"},
+        {1.005, 2.675, 1234.5, "2000-02-29", "2000-02-29 23:59:59"},
+        {-1500.5, 9999999999.9999, 999999, "9999-12-31", "2026-12-14 08:30:15.250"},
+        {qlonglong(7), qlonglong(-3), qlonglong(12), QVariant(), QVariant()},
+    };
+    for (const QVariantList &row : fixed)
+        db->execute(u"INSERT INTO t VALUES (?, ?, ?, ?, ?)", row);
+    QRandomGenerator random(1214);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(8));
+        db->execute(u"INSERT INTO t VALUES (?, ?, ?, NULL, NULL)", {value, value / 7, std::round(value)});
+    }
+    const auto [fromRows, streamed] = encodeBothWays("SELECT * FROM t");
+    ASSERT_TRUE(fromRows) << fromRows.error();
+    ASSERT_TRUE(streamed) << streamed.error();
+    EXPECT_EQ(writeDocument(streamed.value()).value(), writeDocument(fromRows.value()).value());
+
+    for (const char *notADate : {"2026-02-30", "2026-1-5", "não é data"}) {
+        db->execute(u"DELETE FROM t");
+        db->execute(u"INSERT INTO t (d) VALUES (?)", {QString::fromUtf8(notADate)});
+        const auto [rows, stream] = encodeBothWays("SELECT d FROM t");
+        ASSERT_FALSE(rows) << notADate;
+        ASSERT_FALSE(stream) << notADate;
+        EXPECT_EQ(stream.error(), rows.error());
+    }
+    db->execute(u"CREATE TABLE small (v DECIMAL(4,2))");
+    db->execute(u"INSERT INTO small VALUES (123.45)"); // too large for 4 digits
+    const auto [rows, stream] = encodeBothWays("SELECT v FROM small");
+    ASSERT_FALSE(stream);
+    EXPECT_EQ(stream.error(), rows.error());
 }
