@@ -121,6 +121,73 @@ QVariant fdForm(const QVariant &value, const FdColumn &column)
     }
 }
 
+// Integers, doubles, decimals, plain dates and ASCII text (the same bytes in
+// UTF-8 and in any 8-bit code page) go straight from the query row to bytes.
+FdTableSource::Shortcut encodeFromRow(const store::Statement &statement, int column, const FdColumn &format,
+                                      QByteArray &out)
+{
+    using Storage = store::Statement::Storage;
+    using Shortcut = FdTableSource::Shortcut;
+    const Storage storage = statement.storage(column);
+    switch (format.type) {
+    case FdDataType::Int32:
+        if (storage != Storage::Integer)
+            break;
+        appendLE(out, qint32(statement.integer(column)));
+        return Shortcut::Appended;
+    case FdDataType::Int64:
+        if (storage != Storage::Integer)
+            break;
+        appendLE(out, qint64(statement.integer(column)));
+        return Shortcut::Appended;
+    case FdDataType::Double:
+        if (storage != Storage::Real && storage != Storage::Integer)
+            break;
+        appendLE(out, std::bit_cast<quint64>(statement.real(column)));
+        return Shortcut::Appended;
+    case FdDataType::BCD:
+    case FdDataType::FmtBCD: {
+        if ((storage == Storage::Real || storage == Storage::Integer)
+            && appendBcdOfDouble(out, statement.real(column), format.precision, format.scale))
+            return Shortcut::Appended;
+        break;
+    }
+    case FdDataType::Date: {
+        const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
+        const QDate date = text.size() == 10 ? asciiDate(text) : QDate();
+        if (!date.isValid())
+            break;
+        appendLE(out, dayNumberFromDate(date));
+        return Shortcut::Appended;
+    }
+    case FdDataType::DateTime: {
+        const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
+        if (text.size() != 19 || (text.at(10) != ' ' && text.at(10) != 'T'))
+            break;
+        const QDate date = asciiDate(text.first(10));
+        const QTime time = asciiTime(text.sliced(11));
+        if (!date.isValid() || !time.isValid())
+            break;
+        appendLE(out, std::bit_cast<quint64>(millisecondsFromDateTime(QDateTime(date, time, Qt::UTC))));
+        return Shortcut::Appended;
+    }
+    case FdDataType::AnsiString:
+    case FdDataType::Memo: {
+        if (storage != Storage::Text)
+            break;
+        const QByteArrayView text = statement.textBytes(column);
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+            break;
+        appendLE(out, quint32(text.size()));
+        out.append(text);
+        return Shortcut::Appended;
+    }
+    default:
+        break;
+    }
+    return storage == Storage::Null ? Shortcut::Null : Shortcut::AskValue;
+}
+
 } // namespace
 
 store::RowSet toRowSet(const FdTable &table)
@@ -179,70 +246,8 @@ FdTableSource tableSourceOf(store::Statement &statement, const QString &tableNam
     source.value = [&statement, columns = source.columns](int column) {
         return fdForm(statement.column(column), columns.at(column));
     };
-    // Integers, doubles, decimals, plain dates and ASCII text (the same bytes
-    // in UTF-8 and in any 8-bit code page) go straight from the row to bytes.
     source.appendEncoded = [&statement, columns = source.columns](int column, QByteArray &out) {
-        using Storage = store::Statement::Storage;
-        using Shortcut = FdTableSource::Shortcut;
-        const Storage storage = statement.storage(column);
-        switch (columns.at(column).type) {
-        case FdDataType::Int32:
-            if (storage != Storage::Integer)
-                break;
-            appendLE(out, qint32(statement.integer(column)));
-            return Shortcut::Appended;
-        case FdDataType::Int64:
-            if (storage != Storage::Integer)
-                break;
-            appendLE(out, qint64(statement.integer(column)));
-            return Shortcut::Appended;
-        case FdDataType::Double:
-            if (storage != Storage::Real && storage != Storage::Integer)
-                break;
-            appendLE(out, std::bit_cast<quint64>(statement.real(column)));
-            return Shortcut::Appended;
-        case FdDataType::BCD:
-        case FdDataType::FmtBCD: {
-            const FdColumn &format = columns.at(column);
-            if ((storage == Storage::Real || storage == Storage::Integer)
-                && appendBcdOfDouble(out, statement.real(column), format.precision, format.scale))
-                return Shortcut::Appended;
-            break;
-        }
-        case FdDataType::Date: {
-            const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
-            const QDate date = text.size() == 10 ? asciiDate(text) : QDate();
-            if (!date.isValid())
-                break;
-            appendLE(out, dayNumberFromDate(date));
-            return Shortcut::Appended;
-        }
-        case FdDataType::DateTime: {
-            const QByteArrayView text = storage == Storage::Text ? statement.textBytes(column) : QByteArrayView();
-            if (text.size() != 19 || (text.at(10) != ' ' && text.at(10) != 'T'))
-                break;
-            const QDate date = asciiDate(text.first(10));
-            const QTime time = asciiTime(text.sliced(11));
-            if (!date.isValid() || !time.isValid())
-                break;
-            appendLE(out, std::bit_cast<quint64>(millisecondsFromDateTime(QDateTime(date, time, Qt::UTC))));
-            return Shortcut::Appended;
-        }
-        case FdDataType::AnsiString:
-        case FdDataType::Memo: {
-            if (storage != Storage::Text)
-                break;
-            const QByteArrayView text = statement.textBytes(column);
-            if (!std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
-                break;
-            appendLE(out, quint32(text.size()));
-            out.append(text);
-            return Shortcut::Appended;
-        }
-        default:
-            break;
-        }
-        return storage == Storage::Null ? Shortcut::Null : Shortcut::AskValue;
+        return encodeFromRow(statement, column, columns.at(column), out);
     };
     return source;
 }
