@@ -3,7 +3,6 @@
 #include "common/money.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace fv::orders {
 
@@ -14,9 +13,14 @@ QDateTime dueMoment(const QDateTime &emissao, int dias)
 
 int daysBetween(const QDateTime &emissao, const QDateTime &vencimento)
 {
-    // Whole days, the fraction dropped, as the day numbers of the two moments give them.
-    const double days = double(emissao.msecsTo(vencimento)) / 86400000.0;
-    return int(std::trunc(days + (days >= 0 ? 1e-9 : -1e-9)));
+    // Whole days of wall-clock time, the part day dropped, as day numbers with
+    // a fraction count them (no zone: a summer-time hour changes nothing).
+    qint64 days = emissao.date().daysTo(vencimento.date());
+    if (days > 0 && vencimento.time() < emissao.time())
+        --days;
+    else if (days < 0 && vencimento.time() > emissao.time())
+        ++days;
+    return int(days);
 }
 
 std::optional<Refusal> scheduleRefusal(const ScheduleRequest &request)

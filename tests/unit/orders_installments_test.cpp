@@ -83,6 +83,10 @@ TEST(GeraParcelas, RowsAddedByHandAndTheirDays)
     settleInstallment(added, r.emissao);
     EXPECT_EQ(added.dias, 36);
     EXPECT_EQ(added.vencimento, QDateTime({2027, 1, 19}, {10, 30}));
+
+    EXPECT_EQ(daysBetween(r.emissao, QDateTime({2026, 12, 14}, {23, 0})), 0);
+    EXPECT_EQ(daysBetween(r.emissao, QDateTime({2026, 12, 10}, {12, 0})), -3);
+    EXPECT_EQ(daysBetween(r.emissao, QDateTime({2026, 12, 10}, {10, 30})), -4);
 }
 
 // Property: the installments add up to the amount, to the cent.
