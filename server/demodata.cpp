@@ -230,9 +230,10 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             const double price = double(100 + random.bounded(9900)) / 100.0;
             db.execute(u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ID_Grupo, classfiscal, fabricante, "
                        u"Classe, ipi, precoVenda, datacadastro, tipomater, DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, "
-                       u"Ativo, NCM, DisponivelRemoto, DHUA) VALUES "
+                       u"Ativo, NCM, DisponivelRemoto, TipoItem, desconto, comissao, UsaMateriaPrimaImportada, "
+                       u"CalculaQtdePorPeso, DHUA) VALUES "
                        u"(?, ?, 'UN', 1, 1.05, '0101', '21011110', ?, ?, 0, ?, '2021-03-01', 'PA', 'DEF01', 'PC01', '53', ?, "
-                       u"'21011110', 'Sim', ?)",
+                       u"'21011110', 'Sim', 'M', 10, 2, 'Não', 'Não', ?)",
                        {code, QString(kProducts.at(i % kProducts.size()) + QStringLiteral(" %1").arg(i)), maker, i % 3 ? "A" : "B",
                         price, i % 40 == 0 ? "Não" : "Sim", stamp});
             for (const char *local : {"01", "02"})
