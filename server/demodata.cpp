@@ -219,8 +219,8 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                         company ? "R" : "C", i % 25 == 0 ? "Não" : "Sim", stamp});
             db.execute(u"INSERT INTO cpsegmentos VALUES (?, ?)", {code, QString::number(1 + i % 3)});
             if (i % 3 == 0)
-                db.execute(u"INSERT INTO contatos (Cliente, Nome, Cargo, Fone, Email, DHUA) VALUES (?, ?, 'Compras', "
-                           u"'(31) 99999-0000', ?, ?)",
+                db.execute(u"INSERT INTO contatos (cliente, contato_nome, contato_funcao, contato_celular, contato_email, DHUA) "
+                           u"VALUES (?, ?, 'Compras', '(31) 99999-0000', ?, ?)",
                            {code, kFirstNames.at(i % kFirstNames.size()), QStringLiteral("contato%1@exemplo.com.br").arg(code), stamp});
         }
 

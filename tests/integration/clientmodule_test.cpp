@@ -182,7 +182,7 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
         {Tabela::_CATEGORIA, "", 1, "descricao"}, {Tabela::_CFOP, "", 3, "Codigo"},
         {Tabela::_CLASSE, "", 2, "descricao"}, {Tabela::_CLASSFISCAL, "", 1, "NCM"},
         {Tabela::_CLIENTES, "002", 50, "CondicaoEspecial"}, {Tabela::_CLIENTES_UPDATE, "002|2026-11-30 00:00:00", 50, "DHUA"},
-        {Tabela::_CLIENTECONTATOS, "000003", 1, "Nome"}, {Tabela::_CLIENTESCONTATO, "002", 10, "Cliente"},
+        {Tabela::_CLIENTECONTATOS, "000003", 1, "contato_nome"}, {Tabela::_CLIENTESCONTATO, "002", 10, "cliente"},
         {Tabela::_CLIENTESCONTATO_UPDATE, "002|2026-11-30 00:00:00", 10, "Cliente"},
         {Tabela::_CLIENTESRELACIONAMENTO, "002", 0, "clienterel"},
         {Tabela::_CLIENTESRELACIONAMENTO_UPDATE, "002|2026-11-30", 0, "clienterel"},
