@@ -1,6 +1,7 @@
 #include "support/testhome.h"
 
 #include "store/localdatabase.h"
+#include "store/localschema.h"
 
 #include <stdexcept>
 
@@ -19,6 +20,15 @@ TestHome::~TestHome()
         qunsetenv("FV_HOME");
     else
         qputenv("FV_HOME", m_previousHome);
+}
+
+std::unique_ptr<store::Database> TestHome::createDatabaseWithTables(const QStringList &tables)
+{
+    auto db = createDatabase();
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && (tables.isEmpty() || tables.contains(object.table)))
+            db->execute(object.sql);
+    return db;
 }
 
 store::ProgramPaths TestHome::paths() const

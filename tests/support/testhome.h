@@ -5,6 +5,7 @@
 #include "store/settings.h"
 #include "support/qtprinters.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,6 +26,9 @@ public:
 
     // Creates the database as a new installation does and returns a connection to it.
     std::unique_ptr<store::Database> createDatabase();
+    // The same, with the local tables a new installation leaves to the first
+    // update: the named ones (and their indexes), or all of them.
+    std::unique_ptr<store::Database> createDatabaseWithTables(const QStringList &tables = {});
     std::unique_ptr<store::Database> openDatabase();
 
     // A company "010"/"00" plus a user whose password is stored as given.

@@ -1,7 +1,6 @@
 #include "customers/customerrules.h"
 #include "customers/documents.h"
 #include "customers/relationships.h"
-#include "store/localschema.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +46,7 @@ TEST(CustomerCode, OthersAfterTheHighestOrInTheFirstGap)
     EXPECT_EQ(codeAfterFirstGap({"0000000001", "0000000002"}), "0000000003");
 
     test::TestHome home;
-    auto db = home.createDatabase();
-    for (const store::SchemaObject &object : store::localSchema())
-        if (object.kind == u"table" && object.table == u"cp" && !object.base)
-            db->execute(object.sql);
+    auto db = home.createDatabaseWithTables({"cp"});
     EXPECT_EQ(nextOtherCode(*db), "0000000001");
     db->execute(u"insert into cp (codigo, TipoPessoa) values ('0000000001', 'O'), ('0000000002', 'J'), "
                 u"('0000000004', 'F')");
@@ -91,10 +87,7 @@ TEST(CustomerRules, NewRecordValues)
 TEST(Relationships, OnlyFreeAggregatesJoinAMainCustomer)
 {
     test::TestHome home;
-    auto db = home.createDatabase();
-    for (const store::SchemaObject &object : store::localSchema())
-        if (object.kind == u"table" && (object.table == u"cp" || object.table == u"relacionamentocp") && !object.base)
-            db->execute(object.sql);
+    auto db = home.createDatabaseWithTables({"cp", "relacionamentocp"});
     db->execute(u"insert into cp (codigo, nome, cliente, Categoria) values ('0000000001', 'MATRIZ', 'True', 'C'), "
                 u"('0000000002', 'FILIAL', 'True', 'A'), ('0000000003', 'FORNECEDOR', 'False', 'A'), "
                 u"('0000000004', 'OUTRA MATRIZ', 'True', 'C'), ('0000000005', 'LOJA', 'True', 'A')");

@@ -1,6 +1,5 @@
 #include "orders/localorderdata.h"
 #include "orders/order.h"
-#include "store/localschema.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +12,7 @@ namespace {
 // A device's database with every local table and a small catalogue.
 std::unique_ptr<store::Database> catalogueDatabase(test::TestHome &home)
 {
-    auto db = home.createDatabase();
-    for (const store::SchemaObject &object : store::localSchema())
-        if (!object.base)
-            db->execute(object.sql);
+    auto db = home.createDatabaseWithTables();
     db->executeScript(
         u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, Classe, ipi, precoVenda, desconto, comissao, "
         u"DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, UsaMateriaPrimaImportada, ipi_sobre_icms_st, CalculaQtdePorPeso, "

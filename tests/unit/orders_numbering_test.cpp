@@ -1,5 +1,4 @@
 #include "orders/ordernumbering.h"
-#include "store/localschema.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -7,25 +6,11 @@
 using namespace fv;
 using namespace fv::orders;
 
-namespace {
-
-// A new installation's database with the order and customer tables.
-std::unique_ptr<store::Database> orderDatabase(test::TestHome &home)
-{
-    auto db = home.createDatabase();
-    for (const store::SchemaObject &object : store::localSchema())
-        if (object.kind == u"table" && QStringList{"movim", "auxmovim", "cp", "relacionamentocp"}.contains(object.table)
-            && !object.base)
-            db->execute(object.sql);
-    return db;
-}
-
-} // namespace
 
 TEST(OrderNumbering, ReservationsNumberingAndRelease)
 {
     test::TestHome home;
-    auto db = orderDatabase(home);
+    auto db = home.createDatabaseWithTables({"movim", "auxmovim", "cp", "relacionamentocp"});
     Reservation reservation;
     reservation.filial = "01";
     const QString first = reservaNumeroPedido(*db, reservation);
@@ -53,7 +38,7 @@ TEST(OrderNumbering, ReservationsNumberingAndRelease)
 TEST(OrderNumbering, QuotationApproval)
 {
     test::TestHome home;
-    auto db = orderDatabase(home);
+    auto db = home.createDatabaseWithTables({"movim", "auxmovim", "cp", "relacionamentocp"});
     db->execute(u"insert into movim (xref, Tipomov, ID_TipoLancamento, Emissao, EntradaSaida, DataLancamento, "
                 u"DataAlteracao, Hora) values ('00000007', '', 10, '', '', '', '', '')");
     aprovaCotacao(*db, "00000007");
@@ -69,7 +54,7 @@ TEST(OrderNumbering, QuotationApproval)
 TEST(OrderNumbering, CustomerLabelOfCustomersAndAggregates)
 {
     test::TestHome home;
-    auto db = orderDatabase(home);
+    auto db = home.createDatabaseWithTables({"movim", "auxmovim", "cp", "relacionamentocp"});
     db->execute(u"insert into cp (codigo, nome, Categoria) values ('0000000001', 'MERCADO CENTRAL', 'C'), "
                 u"('0000000002', 'FILIAL NORTE', 'A'), ('0000000003', 'SEM DONO', 'A')");
     db->execute(u"insert into relacionamentocp (cliente, clienterel) values ('0000000001', '0000000002')");
