@@ -6,7 +6,6 @@
 using namespace fv;
 using namespace fv::orders;
 
-
 TEST(OrderNumbering, ReservationsNumberingAndRelease)
 {
     test::TestHome home;
