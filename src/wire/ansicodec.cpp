@@ -42,13 +42,6 @@ QString AnsiCodec::decode(QByteArrayView bytes) const
     return decoder.decode(bytes);
 }
 
-QByteArray AnsiCodec::encode(const QString &text) const
-{
-    QByteArray bytes;
-    appendEncoded(bytes, text);
-    return bytes;
-}
-
 void AnsiCodec::appendEncoded(QByteArray &out, QStringView text) const
 {
     if (m_isCp1252) {

@@ -12,7 +12,7 @@ public:
 
     const QString &codePage() const { return m_codePage; }
     QString decode(QByteArrayView bytes) const;
-    QByteArray encode(const QString &text) const; // characters outside the code page become '?'
+    // Characters outside the code page become '?'.
     void appendEncoded(QByteArray &out, QStringView text) const;
 
 private:

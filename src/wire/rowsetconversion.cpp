@@ -252,19 +252,4 @@ FdTableSource tableSourceOf(store::Statement &statement, const QString &tableNam
     return source;
 }
 
-FdTable fromRowSet(const store::RowSet &rows, const QString &tableName, FdDataType textType)
-{
-    const FdTableSource source = tableSourceOf(rows, tableName, textType);
-    FdTable table{tableName, source.columns, {}, {}};
-    while (source.next()) {
-        QVariantList values;
-        values.reserve(source.columns.size());
-        for (int c = 0; c < source.columns.size(); ++c)
-            values.append(source.value(c));
-        table.rows.append(std::move(values));
-        table.rowStates.append(QStringLiteral("rsUnchanged"));
-    }
-    return table;
-}
-
 } // namespace fv::wire

@@ -12,13 +12,11 @@ namespace fv::wire {
 // "YYYY-MM-DD", money and BCD as double).
 store::RowSet toRowSet(const FdTable &table);
 
-// The other way: types come from the declared types of the columns, as a MySQL
-// server's would (VARCHAR(n) with its size, DECIMAL(p,s) as FmtBCD, DATE,
-// DATETIME, TIME, BLOB); texts become `textType` — WideString for data we
-// produce ourselves, AnsiString where we stand for the company's server.
-FdTable fromRowSet(const store::RowSet &rows, const QString &tableName,
-                   FdDataType textType = FdDataType::WideString);
-// The same table as a source of documentOf().
+// The other way, as a source of documentOf(): types come from the declared
+// types of the columns, as a MySQL server's would (VARCHAR(n) with its size,
+// DECIMAL(p,s) as FmtBCD, DATE, DATETIME, TIME, BLOB); texts become
+// `textType` — WideString for data we produce ourselves, AnsiString where we
+// stand for the company's server.
 FdTableSource tableSourceOf(const store::RowSet &rows, const QString &tableName,
                             FdDataType textType = FdDataType::WideString);
 // A query's rows as a source of documentOf(), stepped as the document is

@@ -49,7 +49,7 @@ TEST(RowSetConversion, RowsWeProduceGetTypesFromTheirDeclaredTypes)
     fv::store::RowSet rows(std::make_shared<const fv::store::ColumnSet>(QList<fv::store::Column>{
         {"Codigo", "TEXT"}, {"Qtde", "INTEGER"}, {"Preco", "REAL"}, {"Emissao", "DATE"}, {"Foto", "BLOB"}, {"Expr", ""}}));
     rows.append({"A", 3, 2.5, "2026-12-14", QByteArray("x"), 7});
-    const FdTable table = fromRowSet(rows, "movim");
+    const FdTableSource table = tableSourceOf(rows, "movim");
     ASSERT_EQ(table.columns.size(), 6);
     EXPECT_EQ(table.columns[0].type, FdDataType::WideString);
     EXPECT_EQ(table.columns[1].type, FdDataType::Int64);
@@ -57,7 +57,8 @@ TEST(RowSetConversion, RowsWeProduceGetTypesFromTheirDeclaredTypes)
     EXPECT_EQ(table.columns[3].type, FdDataType::Date);
     EXPECT_EQ(table.columns[4].type, FdDataType::Blob);
     EXPECT_EQ(table.columns[5].type, FdDataType::Int64); // no declared type: from the value
-    EXPECT_EQ(table.rows[0][3], QVariant(QDate(2026, 12, 14)));
+    ASSERT_TRUE(table.next());
+    EXPECT_EQ(table.value(3), QVariant(QDate(2026, 12, 14)));
 }
 
 // A query streamed into a document takes shortcuts for plain values; the bytes
