@@ -71,6 +71,8 @@ public:
     const QVariant &value(int row, int column) const { return m_rows.at(row).at(column); }
     const QVariant &value(int row, QStringView column) const;
     void append(QVariantList values);
+    void clear() { m_rows.clear(); } // drops the rows, keeps the columns
+    void reserve(int rows) { m_rows.reserve(rows); }
 
 private:
     ColumnSetPtr m_columns;

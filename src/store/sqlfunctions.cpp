@@ -39,6 +39,7 @@ void dateDiff(sqlite3_context *context, int, sqlite3_value **args)
 
 } // namespace
 
+// concat() and concat_ws(), which the lookup statements use, come with the engine (SQLite 3.44 on).
 void registerSqlFunctions(sqlite3 *db)
 {
     sqlite3_create_function_v2(db, "now", 0, SQLITE_UTF8, nullptr, now, nullptr, nullptr, nullptr);
