@@ -136,6 +136,7 @@ TEST(LoadJsonTable, ObjectsBecomeRowsMatchedByName)
     EXPECT_EQ(target.value(0, u"Descricao"), "Cear?"); // read as 7-bit text
     EXPECT_TRUE(target.value(1, u"Descricao").isNull());
     EXPECT_EQ(target.value(2, u"Codigo").toInt(), 27);
+    EXPECT_EQ(target.value(2, u"Codigo").typeId(), QMetaType::LongLong); // binds as an integer, not 27.0
     EXPECT_TRUE(target.value(2, u"Descricao").isNull());
 
     ASSERT_TRUE(loadJsonTable("_UF", R"({"_UF": []})", target));
