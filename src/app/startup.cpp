@@ -12,10 +12,13 @@
 #include "remote/clientmodule.h"
 #include "remote/login.h"
 #include "remote/remotesettings.h"
+#include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
+#include "sync/ui/credentialsdialog.h"
 #include "widgets/fvapplication.h"
 #include "widgets/qtmessageservice.h"
 
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -75,11 +78,11 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     store::MainDataModule data(*settings, messages);
     if (!translated)
         messages.information(QStringLiteral("O arquivo \"Traducao.ini\" está faltando! Averigue."));
-    sync::TransferModule transfer(data);
 
     // The road to the application server: the client module for the remote
     // methods, the REST session logging in on a worker thread.
     remote::ClientModule clientModule(remote::methodConnectionSettings(*settings), messages);
+    sync::TransferModule transfer(data, &clientModule);
     remote::Login session(remote::sessionSettings(*settings), messages);
     std::thread sessionLogin;
     std::atomic<bool> loginDone = true;
@@ -110,13 +113,27 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         }
     } joinLogin{sessionLogin, loginDone};
 
+    std::function<void()> closeMainWindow;
+    services.credentialsDialog = [&] {
+        sync::CredentialsPresenter presenter(data, transfer);
+        sync::ui::CredentialsDialog dialog(presenter, QApplication::activeWindow());
+        dialog.exec();
+        if (dialog.programMustEnd())
+            closeMainWindow(); // no salesperson on this device: nothing can be done
+    };
+
     shell::ui::MainWindow window(data, transfer, services);
+    closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
     shell::ErrorHandler errors(messages, data.session(),
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),
                                [&] { window.close(); });
     app.setErrorSink([&](const QString &message) { errors.handle(message); });
 
-    if (const Result<void> created = window.create(); !created) {
+    // Creation runs before the event loop, so the program-wide handler is called here.
+    Result<void> created;
+    if (!errors.guard([&] { created = window.create(); }))
+        return 1; // the handler has shown it and ended the program
+    if (!created) {
         messages.error(created.error());
         return 1;
     }

@@ -19,6 +19,10 @@ struct SessionSettings {
     QString senhaCredencial;
     bool vendedorAtivo = false;
     bool syncObrigatoriaAtiva = false;
+    // Raised by the force-update dialog when a counter was set to 0: the next
+    // system update reloads customers / products and balances from the start.
+    bool forcaClientes = false;
+    bool forcaProdutos = false;
 
     int saidaForcada = 0; // -1 asks the main window to close without its checks
     int modoAtualizacao = 0;

@@ -4,6 +4,10 @@
 
 namespace fv {
 
+// The program's title: the caption of its message boxes, which Qt leaves as
+// they are (a display name would be appended to every window's title).
+inline const QString kApplicationTitle = QStringLiteral("KTR-FV Vesmarino - Força de Vendas - Vornel Dizezura");
+
 struct FileVersion {
     int major = 0;
     int minor = 0;

@@ -1,7 +1,9 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
 #include "ctl/dbcommands.h"
 #include "ctl/payloadcommands.h"
+#include "ctl/querycommand.h"
 #include "ctl/remotecommands.h"
+#include "ctl/synccommands.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,17 @@ const QList<Command> &commands()
          ctl::initDatabase},
         {{QStringLiteral("db"), QStringLiteral("check")},
          QStringLiteral("abre o banco com a chave e verifica a sua integridade"), ctl::checkDatabase},
+        {{QStringLiteral("db"), QStringLiteral("query")},
+         QStringLiteral("SQL: mostra em JSON as linhas de uma única instrução de leitura"), ctl::queryDatabase},
+        {{QStringLiteral("first-access")},
+         QStringLiteral("--email E --password P --new-password N: primeiro acesso do dispositivo ou troca de senha"),
+         ctl::firstAccess},
+        {{QStringLiteral("sync"), QStringLiteral("structure")},
+         QStringLiteral("[--json]: atualiza a estrutura do banco pelo dicionário do servidor"), ctl::syncStructure},
+        {{QStringLiteral("cache"), QStringLiteral("list")}, QStringLiteral("[--json]: mostra o controle de cache"),
+         ctl::cacheList},
+        {{QStringLiteral("cache"), QStringLiteral("set")},
+         QStringLiteral("TABELA ID [--dh DATA]: muda o contador de uma tabela (0 força a recarga)"), ctl::cacheSet},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),

@@ -48,7 +48,9 @@ public:
     bool getPedidosFinanVendedor(const QString &seller, const QString &stamp, store::RowSet &target);
     bool atualizaDHUA_Cadastros(const QString &device);
     bool atualizaDHUA_Pedidos(const QString &device);
-    bool getDicionario(const QString &statement, store::RowSet &target);
+    // True even when the server refused (the rows then stay as they were);
+    // `obtained` tells whether the rows came.
+    bool getDicionario(const QString &statement, store::RowSet &target, bool *obtained = nullptr);
     // Not caught: a server error is thrown.
     store::RowSet openLookup(const QString &table, const QString &parameter, const QString &order);
     store::RowSet getTabela(const QString &statement, bool generalDatabase);

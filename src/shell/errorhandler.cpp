@@ -34,6 +34,17 @@ void ErrorHandler::handle(const QString &message)
     forceExit();
 }
 
+bool ErrorHandler::guard(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &error) {
+        handle(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
 void ErrorHandler::forceExit()
 {
     m_session.saidaForcada = kForcedExit;

@@ -24,6 +24,9 @@ public:
     static bool isLostConnection(const QString &message);
     void handle(const QString &message);
     void forceExit();
+    // Runs work that happens before the event loop, where no event handler
+    // catches: an unexpected error goes to handle(). False when it did.
+    bool guard(const std::function<void()> &work);
 
 private:
     MessageService &m_messages;

@@ -6,6 +6,7 @@
 #include "store/passwords.h"
 #include "store/programpaths.h"
 #include "store/settings.h"
+#include "store/sqlerror.h"
 #include "store/transaction.h"
 
 namespace fv::shell {
@@ -42,8 +43,17 @@ bool LoginPresenter::initialize()
     }
     m_db = std::move(opened).value();
 
-    const store::RowSet companies =
-        m_db->query(u"SELECT CODIGO, EMPRESA, APELIDO, FILIAL FROM empresas ORDER BY CODIGO, FILIAL");
+    store::RowSet companies;
+    try {
+        companies = m_db->query(u"SELECT CODIGO, EMPRESA, APELIDO, FILIAL FROM empresas ORDER BY CODIGO, FILIAL");
+    } catch (const store::SqlError &error) {
+        // An old or damaged file without the company table: the same box as a file that does not open.
+        m_db.reset();
+        m_messages.error(QStringLiteral("Servidor de Banco de Dados [") + m_serverText
+                         + QStringLiteral("] não disponível!\r\n\r\n") + QString::fromUtf8(error.what()));
+        m_companyItems.clear();
+        return false;
+    }
     if (companies.isEmpty()) {
         // A new installation: let the user through so the first download can fill the file.
         m_credentialsEnabled = false;

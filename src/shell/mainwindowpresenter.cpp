@@ -8,6 +8,8 @@
 #include "store/maindatamodule.h"
 #include "sync/transfermodule.h"
 
+#include <QScopedValueRollback>
+
 namespace fv::shell {
 
 MainWindowPresenter::MainWindowPresenter(store::MainDataModule &data, sync::TransferModule &transfer,
@@ -56,8 +58,11 @@ Result<void> MainWindowPresenter::create()
 void MainWindowPresenter::activate()
 {
     SessionSettings &session = m_data.session();
-    if (session.atualizacaoEmCurso)
+    // The activation's own boxes and dialogs bring the window back while it
+    // runs: one seller check at a time.
+    if (session.atualizacaoEmCurso || m_activating)
         return;
+    const QScopedValueRollback activating(m_activating, true);
     if (m_transfer.defineParameters())
         return;
     m_data.messages().error(QStringLiteral("Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."));
@@ -70,7 +75,7 @@ void MainWindowPresenter::activate()
     if (m_services.credentialsDialog)
         m_services.credentialsDialog();
     if (session.syncObrigatoriaAtiva)
-        trigger(commands::atualizaTabelas);
+        runUpdate(false); // as if "Atualizar Cadastros" were clicked
 }
 
 bool MainWindowPresenter::verificaVendedor()
@@ -79,16 +84,14 @@ bool MainWindowPresenter::verificaVendedor()
         m_data.messages().warning(QStringLiteral("Usuário inativo! Entre em contato com o Supervisor de Vendas."));
         return false;
     }
-    if (m_transfer.checkCacheControl())
-        return true;
-    if (m_services.initialRegisterLoad)
-        m_services.initialRegisterLoad(QString()); // the UF text is never filled
-    return false;
+    // False only when the server could not be reached to seed the cache
+    // control; the availability check has said so.
+    return m_transfer.checkCacheControl();
 }
 
 void MainWindowPresenter::trigger(const QString &command)
 {
-    if (!isEnabled(command))
+    if (!isEnabled(command) || m_activating)
         return;
     if (const auto action = m_actions.constFind(command); action != m_actions.cend())
         (*action)();

@@ -34,7 +34,6 @@ public:
 struct ShellServices {
     std::function<void()> startSessionLogin; // in the background: the window does not wait
     std::function<bool()> serverOnline;
-    std::function<void(const QString &uf)> initialRegisterLoad; // the wizard's first load of registers
     std::function<bool(int mode)> updateWizard;                 // true when it closed normally
     std::function<void()> credentialsDialog;
     std::function<void()> emailSettings;
@@ -81,6 +80,7 @@ private:
     QHash<QString, bool> m_enabled;
     QHash<QString, std::function<void()>> m_actions;
     bool m_tabbedMode = false;
+    bool m_activating = false;
     QString m_statusVersion;
 };
 

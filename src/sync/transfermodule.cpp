@@ -1,13 +1,22 @@
 #include "sync/transfermodule.h"
 
+#include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
+#include "store/transaction.h"
 
 namespace fv::sync {
 
-TransferModule::TransferModule(store::MainDataModule &data, CacheSeeder seeder)
-    : m_data(data), m_seeder(std::move(seeder))
+TransferModule::TransferModule(store::MainDataModule &data, remote::ClientModule *client)
+    : m_data(data), m_client(client)
 {
+}
+
+remote::DownloadContext TransferModule::downloadContext() const
+{
+    const SessionSettings &session = m_data.session();
+    return {session.segmentosVendedor, session.loginCredencial};
 }
 
 bool TransferModule::defineParameters()
@@ -47,10 +56,33 @@ bool TransferModule::defineParameters()
 
 bool TransferModule::checkCacheControl()
 {
-    const bool seeded = m_data.db().scalar(u"select count(*) from controlecache").toInt() > 0;
-    if (seeded)
+    try {
+        if (m_data.db().scalar(u"select count(*) from controlecache").toInt() > 0)
+            return true;
+        if (!m_client || !m_client->servidorOnline())
+            return false;
+        seedCacheControl();
         return true;
-    return m_seeder && m_seeder();
+    } catch (...) {
+        m_data.messages().error(QStringLiteral("Não foi possível checar o Controle de Cache."));
+        throw;
+    }
+}
+
+void TransferModule::seedCacheControl()
+{
+    const store::RowSet server = remote::getTabela(*m_client, Tabela::_CACHE, {}, downloadContext());
+    m_data.session().syncObrigatoriaAtiva = true;
+    store::Transaction tx(m_data.db());
+    for (int i = 0; i < server.size(); ++i) {
+        // One below the server's counter: every table starts stale.
+        const QVariant dh = server.value(i, u"DH");
+        const QString stamp = dh.typeId() == QMetaType::QDateTime ? toDatabaseDateTime(dh.toDateTime()) : dh.toString();
+        m_data.db().execute(u"INSERT INTO ControleCache VALUES (?, ?, ?, ?)",
+                            {server.value(i, u"Tabela"), stamp.isEmpty() ? QVariant() : QVariant(stamp),
+                             server.value(i, u"Nometabela"), server.value(i, u"ID").toLongLong() - 1});
+    }
+    tx.commit();
 }
 
 } // namespace fv::sync

@@ -1,5 +1,7 @@
 #include "widgets/qtmessageservice.h"
 
+#include "common/versiontext.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -38,22 +40,22 @@ int box(QMessageBox::Icon icon, const QString &title, const QString &text, QMess
 
 void QtMessageService::information(const QString &text)
 {
-    box(QMessageBox::Information, QStringLiteral("Informação"), text, QMessageBox::Ok, QMessageBox::Ok);
+    box(QMessageBox::Information, kApplicationTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtMessageService::warning(const QString &text)
 {
-    box(QMessageBox::Warning, QStringLiteral("Atenção"), text, QMessageBox::Ok, QMessageBox::Ok);
+    box(QMessageBox::Warning, kApplicationTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtMessageService::error(const QString &text)
 {
-    box(QMessageBox::Critical, QStringLiteral("Erro"), text, QMessageBox::Ok, QMessageBox::Ok);
+    box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtMessageService::confirm(const QString &text, DefaultButton defaultButton)
 {
-    return box(QMessageBox::Question, QStringLiteral("Confirmação"), text, QMessageBox::Yes | QMessageBox::No,
+    return box(QMessageBox::Question, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
                defaultButton == DefaultButton::Yes ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
 }

@@ -39,14 +39,11 @@ struct MainWindowPresenterTest : testing::Test {
     test::TestHome home;
     ScriptedMessageService messages;
     store::MainDataModule data{home.settings(), messages};
-    int seeds = 0;
-    sync::TransferModule transfer{data, [this] { return ++seeds, cacheSeedable; }};
+    sync::TransferModule transfer{data}; // no server: the cache control can only be found seeded
     FrameDouble frame;
     bool online = true;
     int onlineChecks = 0;
-    bool cacheSeedable = false;
     QList<int> wizardModes;
-    QStringList initialLoads;
     int credentialDialogs = 0;
     std::unique_ptr<MainWindowPresenter> presenter;
 
@@ -70,7 +67,6 @@ struct MainWindowPresenterTest : testing::Test {
         ShellServices services;
         services.serverOnline = [this] { return ++onlineChecks, online; };
         services.updateWizard = [this](int mode) { wizardModes.append(mode); return true; };
-        services.initialRegisterLoad = [this](const QString &uf) { initialLoads.append(uf); };
         services.credentialsDialog = [this] { ++credentialDialogs; };
         presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
         ASSERT_TRUE(presenter->create());
@@ -120,9 +116,7 @@ TEST_F(MainWindowPresenterTest, WorkingScreensNeedTheCacheAndOpenOnce)
 {
     create();
     presenter->trigger(commands::pedidos);
-    EXPECT_TRUE(frame.opened.isEmpty());
-    EXPECT_EQ(initialLoads, QStringList{""}); // the UF text is never filled
-    EXPECT_EQ(seeds, 1);
+    EXPECT_TRUE(frame.opened.isEmpty()); // the cache control could not be seeded
 
     seedCache();
     presenter->trigger(commands::pedidos);

@@ -68,12 +68,8 @@ TEST_F(TransferModuleTest, BlankSegmentWarnsAndFails)
 
 TEST_F(TransferModuleTest, CacheControlPassesOnceSeeded)
 {
-    EXPECT_FALSE(transfer.checkCacheControl()); // nothing can seed it yet
-    int seeds = 0;
-    sync::TransferModule seeding(data, [&] { ++seeds; return true; });
-    EXPECT_TRUE(seeding.checkCacheControl());
-    EXPECT_EQ(seeds, 1);
+    EXPECT_FALSE(transfer.checkCacheControl()); // no server to seed it from
+    EXPECT_TRUE(messages.texts().isEmpty());
     data.db().execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', '2026-01-01 00:00:00', 'cp', 4)");
-    EXPECT_TRUE(seeding.checkCacheControl());
-    EXPECT_EQ(seeds, 1);
+    EXPECT_TRUE(transfer.checkCacheControl());
 }

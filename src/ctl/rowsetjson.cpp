@@ -1,0 +1,46 @@
+#include "ctl/rowsetjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace fv::ctl {
+
+namespace {
+
+QJsonValue jsonOf(const QVariant &value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+        return QJsonValue(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+QByteArray rowSetJson(const store::RowSet &rows)
+{
+    QJsonArray columns;
+    for (const QString &name : rows.columns().names())
+        columns.append(name);
+    QJsonArray values;
+    for (int r = 0; r < rows.size(); ++r) {
+        QJsonArray row;
+        for (int c = 0; c < rows.columns().size(); ++c)
+            row.append(jsonOf(rows.value(r, c)));
+        values.append(row);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), values}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace fv::ctl

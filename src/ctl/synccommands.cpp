@@ -1,0 +1,189 @@
+#include "ctl/synccommands.h"
+
+#include "common/dateformats.h"
+#include "ctl/consolemessages.h"
+#include "ctl/rowsetjson.h"
+#include "remote/clientmodule.h"
+#include "remote/remotesettings.h"
+#include "store/maindatamodule.h"
+#include "sync/cachecontrolpresenter.h"
+#include "sync/credentialspresenter.h"
+#include "sync/structureupdate.h"
+#include "sync/transfermodule.h"
+
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+
+namespace fv::ctl {
+
+namespace {
+
+// The local database and, when asked, the road to the server, as the program holds them.
+struct Workbench {
+    ConsoleMessages messages;
+    store::MainDataModule data;
+    std::optional<remote::ClientModule> client;
+
+    Workbench(const CommandContext &context, QTextStream &messageStream)
+        : messages(messageStream), data(context.settings, messages)
+    {
+    }
+    bool open(const CommandContext &context, bool withServer)
+    {
+        if (const Result<void> opened = data.openConnection(); !opened) {
+            context.err << opened.error() << Qt::endl;
+            return false;
+        }
+        data.refreshVersion();
+        if (withServer)
+            client.emplace(remote::methodConnectionSettings(context.settings), messages);
+        return true;
+    }
+};
+
+// A value from --name VALUE, else the environment, else nothing.
+std::optional<QString> option(const QStringList &args, const QString &name, const char *environment = nullptr)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at >= 0 && at + 1 < args.size())
+        return args.at(at + 1);
+    if (environment && qEnvironmentVariableIsSet(environment))
+        return qEnvironmentVariable(environment);
+    return std::nullopt;
+}
+
+QString standardInputLine()
+{
+    static QTextStream in(stdin); // one stream: a second one would miss what the first buffered
+    return in.readLine();
+}
+
+} // namespace
+
+int firstAccess(const CommandContext &context, const QStringList &args)
+{
+    const bool fromStdin = args.contains(QStringLiteral("--password-stdin"));
+    const std::optional<QString> email = option(args, QStringLiteral("--email"));
+    std::optional<QString> password = option(args, QStringLiteral("--password"), "FV_SENHA");
+    std::optional<QString> newPassword = option(args, QStringLiteral("--new-password"), "FV_NOVA_SENHA");
+    if (fromStdin) {
+        // One line each: the current password, then the new one.
+        password = standardInputLine();
+        newPassword = standardInputLine();
+    }
+    if (!email || !password || !newPassword) {
+        context.err << "Uso: fvctl first-access --email E (--password P --new-password N | --password-stdin)\n"
+                       "As senhas também podem vir de FV_SENHA e FV_NOVA_SENHA."
+                    << Qt::endl;
+        return 2;
+    }
+    Workbench bench(context, context.out);
+    if (!bench.open(context, true))
+        return 1;
+    sync::TransferModule transfer(bench.data, &*bench.client);
+    sync::CredentialsPresenter presenter(bench.data, transfer);
+    presenter.email = *email;
+    presenter.senhaAntiga = *password;
+    presenter.senha = presenter.senha2 = *newPassword;
+    if (presenter.definirAcesso() != sync::CredentialsPresenter::Outcome::Done)
+        return 1;
+    const bool active = bench.data.session().vendedorAtivo || transfer.defineParameters();
+    return active ? 0 : 1;
+}
+
+int syncStructure(const CommandContext &context, const QStringList &args)
+{
+    Workbench bench(context, context.err);
+    if (!bench.open(context, true))
+        return 1;
+    try {
+        const std::optional<sync::StructureChanges> changes = sync::atualizaEstruturaBD(*bench.client, bench.data);
+        if (!changes) {
+            context.err << "O dicionário de dados não foi obtido; nada foi alterado." << Qt::endl;
+            return 1;
+        }
+        if (args.contains(QStringLiteral("--json"))) {
+            QStringList parts;
+            for (const auto &[name, tables] :
+                 {std::pair{"criadas", changes->created}, {"reconstruidas", changes->rebuilt}, {"mantidas", changes->kept}})
+                parts.append(QStringLiteral("\"%1\":[%2]").arg(QLatin1String(name),
+                                                               tables.isEmpty() ? QString() : u'"' + tables.join(QStringLiteral("\",\"")) + u'"'));
+            context.out << u'{' << parts.join(u',') << u'}' << Qt::endl;
+        } else {
+            for (const QString &table : changes->created)
+                context.out << "criada " << table << '\n';
+            for (const QString &table : changes->rebuilt)
+                context.out << "reconstruída " << table << '\n';
+            for (const QString &table : changes->kept)
+                context.out << "mantida " << table << '\n';
+            context.out.flush();
+        }
+        return 0;
+    } catch (const sync::StructureError &error) {
+        context.err << error.what() << ": " << error.cause() << Qt::endl;
+    } catch (const std::exception &error) {
+        context.err << error.what() << Qt::endl;
+    }
+    return 1;
+}
+
+int cacheList(const CommandContext &context, const QStringList &args)
+{
+    Workbench bench(context, context.err);
+    if (!bench.open(context, false))
+        return 1;
+    sync::CacheControlPresenter presenter(bench.data);
+    const store::RowSet &rows = presenter.rows();
+    if (args.contains(QStringLiteral("--json"))) {
+        context.out << rowSetJson(rows) << Qt::endl;
+        return 0;
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        context.out << rows.value(i, u"Tabela").toString().leftJustified(34) << ' '
+                    << rows.value(i, u"DH").toString().leftJustified(20) << ' '
+                    << rows.value(i, u"NomeTabela").toString().leftJustified(24) << ' ' << rows.value(i, u"ID").toString()
+                    << '\n';
+    context.out.flush();
+    return 0;
+}
+
+int cacheSet(const CommandContext &context, const QStringList &args)
+{
+    bool numeric = false;
+    const qint64 id = args.size() >= 2 ? args.at(1).toLongLong(&numeric) : 0;
+    if (!numeric) {
+        context.err << "Uso: fvctl cache set TABELA ID [--dh \"AAAA-MM-DD HH:MM:SS\"]" << Qt::endl;
+        return 2;
+    }
+    Workbench bench(context, context.err);
+    if (!bench.open(context, false))
+        return 1;
+    sync::CacheControlPresenter presenter(bench.data);
+    const int row = presenter.rowOf(args.first());
+    if (row < 0) {
+        context.err << "A tabela " << args.first() << " não está no controle de cache." << Qt::endl;
+        return 1;
+    }
+    if (const std::optional<QString> dh = option(args, QStringLiteral("--dh"))) {
+        const QDateTime moment = fromDatabaseDateTime(*dh);
+        if (!moment.isValid()) {
+            context.err << "Data e hora inválidas: " << *dh << " (use AAAA-MM-DD HH:MM:SS)" << Qt::endl;
+            return 2;
+        }
+        presenter.setDh(row, moment);
+    }
+    presenter.setId(row, id);
+    presenter.ok();
+    const SessionSettings &session = bench.data.session();
+    context.out << args.first() << " = " << id << '\n';
+    if (session.forcaClientes)
+        context.out << "ForcaClientes: a próxima atualização do sistema recarrega os clientes desde o início\n";
+    if (session.forcaProdutos)
+        context.out << "ForcaProdutos: a próxima atualização do sistema recarrega os produtos e saldos desde o início\n";
+    context.out.flush();
+    return 0;
+}
+
+} // namespace fv::ctl

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ctl/dbcommands.h"
+
+namespace fv::ctl {
+
+int firstAccess(const CommandContext &context, const QStringList &args);    // fvctl first-access
+int syncStructure(const CommandContext &context, const QStringList &args);  // fvctl sync structure
+int cacheList(const CommandContext &context, const QStringList &args);      // fvctl cache list
+int cacheSet(const CommandContext &context, const QStringList &args);       // fvctl cache set KEY ID
+
+} // namespace fv::ctl

@@ -1,0 +1,37 @@
+#include "widgets/enternavigation.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace fv::widgets {
+
+void EnterNavigation::install(QWidget *form)
+{
+    auto *filter = new EnterNavigation(form);
+    for (QWidget *field : form->findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) || qobject_cast<QAbstractSpinBox *>(field))
+            field->installEventFilter(filter);
+}
+
+bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    auto *field = qobject_cast<QWidget *>(watched);
+    if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->view()->isVisible())
+        return false; // Enter picks the item of an open list
+    QWidget *next = field->nextInFocusChain();
+    while (next && next != field && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()))
+        next = next->nextInFocusChain();
+    if (next && next != field)
+        next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+} // namespace fv::widgets

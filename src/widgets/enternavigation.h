@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace fv::widgets {
+
+// Enter in a field moves to the next one, as the program's forms do; on a
+// button it still presses the button.
+class EnterNavigation : public QObject {
+    Q_OBJECT
+public:
+    // Watches every field below `form` (installed once the fields exist).
+    static void install(QWidget *form);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace fv::widgets

@@ -1,0 +1,196 @@
+#include "appserver.h"
+#include "common/scriptedmessageservice.h"
+#include "demodata.h"
+#include "remote/clientmodule.h"
+#include "store/maindatamodule.h"
+#include "store/passwords.h"
+#include "support/demoserversuite.h"
+#include "support/testhome.h"
+#include "sync/credentialspresenter.h"
+#include "sync/transfermodule.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using Presenter = sync::CredentialsPresenter;
+
+namespace {
+
+remote::ConnectionSettings serverAt(int port)
+{
+    return {"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}};
+}
+
+// A device on its first start, talking to a reference server.
+struct Device {
+    test::TestHome home;
+    ScriptedMessageService messages;
+    store::MainDataModule data{home.settings(), messages};
+    remote::ClientModule client;
+    sync::TransferModule transfer{data, &client};
+    Presenter presenter{data, transfer};
+
+    explicit Device(int port) : client(serverAt(port), messages)
+    {
+        home.createDatabase();
+        if (!data.openConnection())
+            throw std::runtime_error("database");
+    }
+    Presenter::Outcome define(const QString &email, const QString &current, const QString &fresh = "nova-senha")
+    {
+        presenter.email = email;
+        presenter.senhaAntiga = current;
+        presenter.senha = presenter.senha2 = fresh;
+        return presenter.definirAcesso();
+    }
+    // Everything a first access may change, as text.
+    QString localState()
+    {
+        QStringList lines;
+        for (const char *table : {"versao", "vendedorsegmento", "usuarios", "vendedor"}) {
+            const store::RowSet rows = data.db().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            for (int r = 0; r < rows.size(); ++r) {
+                QStringList values;
+                for (const QVariant &value : rows.row(r).values())
+                    values.append(value.toString());
+                lines.append(QLatin1String(table) + u':' + values.join(u'|'));
+            }
+        }
+        return lines.join(u'\n') + u'\n' + home.connectionValue("usuario");
+    }
+    QStringList segments()
+    {
+        QStringList rows;
+        const store::RowSet found = data.db().query(u"SELECT Vendedor, ID_Segmento FROM vendedorsegmento ORDER BY 2");
+        for (int i = 0; i < found.size(); ++i)
+            rows.append(found.value(i, 0).toString() + u'/' + found.value(i, 1).toString());
+        return rows;
+    }
+};
+
+class FirstAccessTest : public test::DemoServerSuite {
+protected:
+    void TearDown() override { s_server->faults().clear(); }
+    Device device{s_server->port()};
+};
+
+store::RowSet serverRows(remote::ClientModule &client, const QString &statement)
+{
+    return client.getTabela(statement, false);
+}
+
+} // namespace
+
+TEST_F(FirstAccessTest, BindsTheDeviceToTheSalesperson)
+{
+    ASSERT_EQ(device.define("bruno@vesmarino.com.br", "bruno123", "minha-senha"), Presenter::Outcome::Done);
+    EXPECT_EQ(device.messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});
+
+    const store::Row versao = device.data.db().query(u"SELECT * FROM versao").row(0);
+    static const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    EXPECT_TRUE(uuid.match(versao.text(u"ID_Device")).hasMatch()) << versao.text(u"ID_Device");
+    EXPECT_FALSE(versao.text(u"Device_Nome").isEmpty());
+    EXPECT_EQ(device.segments(), (QStringList{"002/1", "002/2"})); // exactly the server's rows for the seller
+
+    const store::Row user = device.data.db().query(u"SELECT * FROM usuarios").row(0);
+    EXPECT_EQ(user.text(u"login"), "bruno@vesmarino.com.br");
+    EXPECT_EQ(user.text(u"email"), "bruno@vesmarino.com.br");
+    EXPECT_EQ(user.text(u"nome_completo"), "Bruno Lima");
+    EXPECT_EQ(user.text(u"user_vendedor"), "002");
+    EXPECT_EQ(user.text(u"user_segmento"), "\"1\", \"2\"");
+    for (const char *column : {"senha", "senha2"})
+        EXPECT_EQ(store::checkPassword(user.text(QString::fromLatin1(column)), "minha-senha"), store::PasswordCheck::Match);
+
+    const SessionSettings &session = device.data.session();
+    EXPECT_EQ(session.vendedorAtual, "002");
+    EXPECT_EQ(session.segmentosVendedor, "\"1\", \"2\"");
+    EXPECT_TRUE(session.vendedorAtivo);
+    EXPECT_TRUE(session.syncObrigatoriaAtiva);
+    EXPECT_EQ(session.senhaCredencial, "bruno123");
+    EXPECT_EQ(device.home.connectionValue("usuario"), "bruno@vesmarino.com.br");
+    EXPECT_FALSE(device.presenter.close()); // an active salesperson: the program goes on
+
+    const store::RowSet registered = serverRows(
+        device.client, "SELECT Vendedor FROM dispositivos WHERE Dispositivo = '" + versao.text(u"ID_Device") + "'");
+    ASSERT_EQ(registered.size(), 1);
+    EXPECT_EQ(registered.value(0, 0), "002");
+}
+
+// Refusals by the server's data leave the local file exactly as it was.
+TEST_F(FirstAccessTest, RefusalsChangeNothing)
+{
+    const struct {
+        QString email, password, message;
+        Presenter::Field field;
+    } cases[] = {
+        {"ninguem@vesmarino.com.br", "x", "e-mail não cadastrado! Averigue!", Presenter::Field::Email},
+        {"ana@vesmarino.com.br", "errada", "Senha incorreta para o Login [ana@vesmarino.com.br]!", Presenter::Field::SenhaAntiga},
+        {"ana@vesmarino.com.br' OR '1'='1", "ana123", "e-mail não cadastrado! Averigue!", Presenter::Field::Email},
+        {"ana\\@vesmarino.com.br", "ana123", "e-mail não cadastrado! Averigue!", Presenter::Field::Email},
+    };
+    const QString before = device.localState();
+    for (const auto &c : cases) {
+        device.messages.clear();
+        EXPECT_EQ(device.define(c.email, c.password), Presenter::Outcome::Stayed) << c.email.toStdString();
+        EXPECT_EQ(device.messages.texts(), QStringList{c.message}) << c.email.toStdString();
+        EXPECT_EQ(device.localState(), before);
+    }
+    EXPECT_TRUE(device.presenter.close()); // still no salesperson: closing ends the program
+}
+
+TEST_F(FirstAccessTest, ADroppedConnectionRollsEverythingBack)
+{
+    const QString before = device.localState();
+    s_server->faults().set("TdmPedidos.InsereNovoDispositivo", {appserver::FaultPlan::Fault::Kind::Drop});
+    EXPECT_EQ(device.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Stayed);
+    ASSERT_EQ(device.messages.texts().size(), 1);
+    EXPECT_TRUE(device.messages.texts().first().contains("servidor"));
+    EXPECT_EQ(device.localState(), before);
+    EXPECT_FALSE(device.data.session().vendedorAtivo);
+}
+
+TEST_F(FirstAccessTest, AnUnreachableServerStopsBeforeAnything)
+{
+    Device offline(1); // nothing listens on port 1
+    const QString before = offline.localState();
+    EXPECT_EQ(offline.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Stayed);
+    EXPECT_EQ(offline.messages.texts().last(), "Servidor Off-Line ou sem conexão com a internet!");
+    EXPECT_EQ(offline.localState(), before);
+}
+
+// The server refusing the device registration is reported, and the device is bound all the same.
+TEST_F(FirstAccessTest, DeviceRegistrationRefusedIsReportedAndTheRestGoesOn)
+{
+    s_server->faults().set("TdmPedidos.InsereNovoDispositivo", {appserver::FaultPlan::Fault::Kind::Error});
+    EXPECT_EQ(device.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Done);
+    const QStringList texts = device.messages.texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith("InsereNovoDispositivo: "));
+    EXPECT_EQ(texts[1], "Não foi possível gravar as informações do Dispositivo atual.");
+    EXPECT_EQ(texts[2], "OK. Cadastro do Vendedor Atualizado!");
+    EXPECT_EQ(device.segments(), QStringList{"001/1"});
+}
+
+// Two sellers share a login: the typed password must match one of them, and that one is bound.
+TEST(FirstAccessTwoRowsTest, PasswordIsComparedAgainstEveryRow)
+{
+    test::LoopbackServer server([](appserver::ServerDatabase &database) {
+        test::LoopbackServer::demoCompany()(database);
+        auto company = database.company();
+        company.db.execute(u"INSERT INTO vendedor (Codigo, Nome, LoginKTR_FV, SenhaKTR_FV, PermiteAcessoKTR_FV, Ativo, "
+                           u"SyncObrigatoria) VALUES ('003', 'Ana Filial', 'ana@vesmarino.com.br', 'filial9', 'Sim', 'Sim', 'Não')");
+        company.db.execute(u"INSERT INTO vendedorsegmento VALUES ('003', '3')");
+    });
+    Device device(server.port());
+    const QString before = device.localState();
+    EXPECT_EQ(device.define("ana@vesmarino.com.br", "qualquer"), Presenter::Outcome::Stayed);
+    EXPECT_EQ(device.messages.texts(), QStringList{"Senha incorreta para o Login [ana@vesmarino.com.br]!"});
+    EXPECT_EQ(device.localState(), before);
+
+    device.messages.clear();
+    ASSERT_EQ(device.define("ana@vesmarino.com.br", "filial9"), Presenter::Outcome::Done);
+    EXPECT_EQ(device.data.session().vendedorAtual, "003");
+    EXPECT_EQ(device.segments(), QStringList{"003/3"});
+}
