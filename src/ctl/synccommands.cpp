@@ -129,6 +129,24 @@ int syncStructure(const CommandContext &context, const QStringList &args)
     return 1;
 }
 
+int cacheCheck(const CommandContext &context, const QStringList &)
+{
+    Workbench bench(context, context.err);
+    if (!bench.open(context, true))
+        return 1;
+    sync::TransferModule transfer(bench.data, &*bench.client);
+    try {
+        if (!transfer.checkCacheControl())
+            return 1; // the server could not be reached; its messages were printed
+    } catch (const std::exception &error) {
+        context.err << error.what() << Qt::endl;
+        return 1;
+    }
+    context.out << "Controle de cache: " << bench.data.db().scalar(u"select count(*) from controlecache").toInt()
+                << " tabela(s)" << Qt::endl;
+    return 0;
+}
+
 int cacheList(const CommandContext &context, const QStringList &args)
 {
     Workbench bench(context, context.err);
