@@ -181,3 +181,15 @@ TEST_F(LoginPresenterTest, PortOfTheCurrentServerIsHandedOver)
     press("ana", "abc");
     EXPECT_EQ(home.connectionValue("Porta"), "8081");
 }
+
+// An old or damaged file without the company table is reported, not a crash before the event loop.
+TEST_F(LoginPresenterTest, FileWithoutTheCompanyTableIsReported)
+{
+    home.createDatabase()->execute(u"DROP TABLE empresas");
+    shell::LoginPresenter presenter(home.settings(), home.paths(), messages);
+    EXPECT_FALSE(presenter.initialize());
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Servidor de Banco de Dados [Local] não disponível!\r\n\r\nno such table: empresas"))
+        << messages.texts()[0];
+}

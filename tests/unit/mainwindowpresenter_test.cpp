@@ -1,4 +1,5 @@
 #include "common/scriptedmessageservice.h"
+#include "shell/errorhandler.h"
 #include "shell/mainwindowpresenter.h"
 #include "shell/ribbon.h"
 #include "store/maindatamodule.h"
@@ -321,4 +322,41 @@ TEST_F(MainWindowPresenterTest, TabbedModeToggles)
     ASSERT_EQ(toggled.size(), 2);
     EXPECT_TRUE(toggled[0][0].toBool());
     EXPECT_FALSE(toggled[1][0].toBool());
+}
+
+// The main window is created before the event loop runs: a shared query over a missing
+// table reaches the program-wide handler, which ends the program with its text.
+TEST_F(MainWindowPresenterTest, CreationFailureReachesTheProgramWideHandler)
+{
+    home.openDatabase()->execute(u"DROP TABLE parametros");
+    ShellServices services;
+    MainWindowPresenter windowPresenter(data, transfer, frame, services);
+    int closes = 0;
+    shell::ErrorHandler errors(messages, data.session(), "(31) 3025-4410", [&] { ++closes; });
+    Result<void> created;
+    EXPECT_FALSE(errors.guard([&] { created = windowPresenter.create(); }));
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(data.session().saidaForcada, kForcedExit);
+}
+
+// Only one seller check at a time: the activation's own dialog bringing the window back
+// does not start a second one, and commands wait until it is over.
+TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
+{
+    home.openDatabase()->execute(u"DELETE FROM vendedor");
+    int dialogs = 0;
+    ShellServices services;
+    services.credentialsDialog = [&] {
+        ++dialogs;
+        presenter->activate();              // the window comes back while the dialog is up
+        presenter->trigger(commands::pedidos); // a click that reached the ribbon meanwhile
+    };
+    presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
+    ASSERT_TRUE(presenter->create());
+    data.session().vendedorAtivo = false;
+    presenter->activate();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
 }

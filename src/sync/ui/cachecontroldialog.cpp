@@ -32,8 +32,11 @@ public:
         if (index.column() == CacheControlModel::Id) {
             auto *editor = new QSpinBox(parent);
             editor->setRange(-1, std::numeric_limits<int>::max());
-            connect(editor, &QSpinBox::valueChanged, this, [this, editor] {
-                Q_EMIT const_cast<CacheControlDelegate *>(this)->commitData(editor);
+            // Every step is stored at once, not only when the editor closes.
+            const QPersistentModelIndex cell(index);
+            connect(editor, &QSpinBox::valueChanged, editor, [cell](int value) {
+                if (cell.isValid() && cell.data(Qt::EditRole).toInt() != value)
+                    const_cast<QAbstractItemModel *>(cell.model())->setData(cell, value);
             });
             return editor;
         }

@@ -49,8 +49,6 @@ CredentialsDialog::CredentialsDialog(CredentialsPresenter &presenter, QWidget *p
 
     m_define->setObjectName(QStringLiteral("cxButton1"));
     m_quit->setObjectName(QStringLiteral("cxButton2"));
-    m_define->setAutoDefault(false); // Enter belongs to the fields
-    m_quit->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_define);
