@@ -15,7 +15,13 @@ int initDatabase(const CommandContext &context, const QStringList &)
 {
     const QString file = store::ProgramPaths::resolve(context.settings).databaseFile();
     if (QFileInfo::exists(file)) {
-        context.err << "O banco de dados já existe: " << QDir::toNativeSeparators(file) << Qt::endl;
+        // Say why the file cannot be used when that is so: "already exists" alone
+        // would hide an empty or damaged file that blocks every start.
+        auto existing = store::Database::open({file, store::databaseKey(context.settings)});
+        if (!existing)
+            context.err << existing.error() << Qt::endl;
+        else
+            context.err << "O banco de dados já existe: " << QDir::toNativeSeparators(file) << Qt::endl;
         return 1;
     }
     auto opened = store::openLocalDatabase(file, store::databaseKey(context.settings));

@@ -10,6 +10,11 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace fv::store {
 
 namespace {
@@ -59,6 +64,39 @@ Failure failureFor(const QString &path, int code, bool existed)
     }
 }
 
+// The smallest page SQLite writes; a database file always holds at least one.
+constexpr qint64 smallestPage = 512;
+
+// A file that cannot be a database at all: empty, shorter than one page, or a
+// first page of nothing but zero bytes (what a write cut short can leave). Such
+// a file must be reported, never taken for a new empty database.
+bool holdsNoDatabase(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the checks that follow report what is wrong with it
+    if (file.size() < smallestPage)
+        return true;
+    const QByteArray first = file.read(smallestPage);
+    return first.count('\0') == first.size();
+}
+
+// Creates the new file before SQLite does so that it, and the journal SQLite
+// later gives the same mode, can be read by the user alone.
+bool createPrivateFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+#else
+    QFile file(path);
+    return file.open(QIODevice::NewOnly);
+#endif
+}
+
 // Runs one statement during opening and reports the engine's code instead of throwing.
 int tryExecute(sqlite3 *db, const char *sql)
 {
@@ -85,8 +123,26 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
         return Failure{QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(file)};
     if (!existed && !QDir().mkpath(info.absolutePath()))
         return failureFor(options.path, SQLITE_CANTOPEN, existed);
+    if (existed && holdsNoDatabase(options.path))
+        return Failure{QStringLiteral("O banco de dados \"%1\" está vazio ou danificado e não pode ser usado. "
+                                      "Renomeie ou remova esse arquivo para que o sistema crie um banco de dados "
+                                      "novo, ou coloque no lugar dele uma cópia de segurança.")
+                           .arg(file)};
     if (existed && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
         return failureFor(options.path, SQLITE_READONLY, existed);
+    const bool madeHere = !existed && createPrivateFile(options.path);
+    if (!existed && !madeHere && !QFileInfo::exists(options.path))
+        return failureFor(options.path, SQLITE_CANTOPEN, existed);
+    // A file made here and then refused must not stay behind as an empty "database".
+    struct RemoveUnlessKept {
+        QString path;
+        bool keep = false;
+        ~RemoveUnlessKept()
+        {
+            if (!keep && !path.isEmpty())
+                QFile::remove(path);
+        }
+    } created{madeHere ? options.path : QString()};
 
     Handle handle;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -144,6 +200,7 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
         return failureFor(options.path, rc, existed);
 
     registerSqlFunctions(handle.db);
+    created.keep = true;
     return std::unique_ptr<Database>(new Database(handle.release(), options.path));
 }
 

@@ -8,8 +8,128 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace fv::store {
+
+namespace {
+
+const QString buildingSuffix = QStringLiteral(".novo-");
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Where a new database is built before it takes its final name.
+QString buildingName(const QString &path)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString tag;
+    for (int i = 0; i < 8; ++i)
+        tag.append(QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]));
+    return path + buildingSuffix + tag;
+}
+
+void removeWithJournal(const QString &file)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+}
+
+// A creation that was killed leaves its half-built file under the building
+// name; it never held anything of the user's, so the next creation drops it.
+void removeStaleBuilds(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QStringList stale =
+        folder.entryList({info.fileName() + buildingSuffix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : stale)
+        QFile::remove(folder.filePath(name));
+}
+
+// Makes the rename itself survive a power cut, not only the file's contents.
+void syncFolder(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// The database only ever appears complete: it is built, encrypted and with its
+// base tables, under a temporary name in the same folder and then renamed.
+Result<void> createDatabase(const QString &path, const QByteArray &key)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": a pasta não existe "
+                                      "ou não permite gravação.")
+                           .arg(shown(path))};
+    removeStaleBuilds(path);
+    const QString building = buildingName(path);
+    {
+        auto opened = Database::open({building, key, JournalMode::Delete, true});
+        if (!opened) {
+            removeWithJournal(building);
+            return Failure{QString(opened.error()).replace(shown(building), shown(path))};
+        }
+        try {
+            Database &db = *opened.value();
+            Transaction tx(db);
+            for (const QString &statement : baseSchemaStatements())
+                db.execute(statement);
+            tx.commit();
+        } catch (const SqlError &error) {
+            opened.value().reset();
+            removeWithJournal(building);
+            return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2")
+                               .arg(shown(path), QString::fromUtf8(error.what()))};
+        }
+    }
+    // Another program that created the file meanwhile wins; ours is dropped.
+    if (QFileInfo::exists(path)) {
+        removeWithJournal(building);
+        return {};
+    }
+    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0) {
+        removeWithJournal(building);
+        return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": a pasta não permite "
+                                      "gravação.")
+                           .arg(shown(path))};
+    }
+    QFile::remove(building + QStringLiteral("-journal"));
+    syncFolder(path);
+    return {};
+}
+
+// Files of older versions were made readable by everyone; the user's data is
+// the user's alone. A file this user cannot change is left as it is.
+void keepPrivate(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (QFile::permissions(path) & others)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+} // namespace
 
 QByteArray databaseKey(const Settings &settings)
 {
@@ -29,24 +149,15 @@ QStringList baseSchemaStatements()
 Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const QByteArray &key,
                                                     JournalMode journalMode)
 {
-    const bool isNew = !QFileInfo::exists(path);
-    auto opened = Database::open({path, key, journalMode, isNew});
-    if (!opened || !isNew)
-        return opened;
-
-    try {
-        Database &db = *opened.value();
-        Transaction tx(db);
-        for (const QString &statement : baseSchemaStatements())
-            db.execute(statement);
-        tx.commit();
-    } catch (const SqlError &error) {
-        opened.value().reset();
-        QFile::remove(path); // the file was ours and new: leave nothing half-made behind
-        return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(error.what()))};
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        if (Result<void> created = createDatabase(path, key); !created)
+            return Failure{created.error()};
+    } else if (info.isFile()) {
+        keepPrivate(path);
+        removeStaleBuilds(path); // a creation killed after its rename leaves its journal
     }
-    return opened;
+    return Database::open({path, key, journalMode, false});
 }
 
 } // namespace fv::store

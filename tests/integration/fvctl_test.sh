@@ -29,6 +29,22 @@ mkdir -p "$XDG_CONFIG_HOME/Quorindal"
 printf '[Geral]\nBancoDados\\Chave=outra\n' > "$XDG_CONFIG_HOME/Quorindal/KTR_FV.conf"
 check "wrong key" 1 "$fvctl" db check
 contains "wrong key message" "$work/err" "chave de acesso"
+
+# An empty or cut-short file is reported by name, never taken for a new database.
+rm -f "$XDG_CONFIG_HOME/Quorindal/KTR_FV.conf"
+for content in "" "SQLite format 3"; do
+  printf '%s' "$content" > "$FV_HOME/DB/fvdb.3db"
+  check "db check of a damaged file" 1 "$fvctl" db check
+  contains "damaged file named" "$work/err" "O banco de dados \"$FV_HOME/DB/fvdb.3db\" está vazio ou danificado"
+  check "init over a damaged file" 1 "$fvctl" init
+  contains "init explains the damaged file" "$work/err" "está vazio ou danificado"
+  contains "init says what to do" "$work/err" "Renomeie ou remova"
+  [ "$(cat "$FV_HOME/DB/fvdb.3db")" = "$content" ] || { echo "FAIL: damaged file changed"; failures=$((failures + 1)); }
+done
+rm "$FV_HOME/DB/fvdb.3db"
+check "init after removing the damaged file" 0 "$fvctl" init
+check "db check of the new file" 0 "$fvctl" db check
+[ "$(stat -c %a "$FV_HOME/DB/fvdb.3db")" = 600 ] || { echo "FAIL: mode $(stat -c %a "$FV_HOME/DB/fvdb.3db")"; failures=$((failures + 1)); }
 check "unknown command" 2 "$fvctl" nada
 check "help" 0 "$fvctl" --help
 contains "help lists db check" "$work/out" "db check"
