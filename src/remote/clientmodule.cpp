@@ -4,6 +4,7 @@
 #include "remote/methodcatalogue.h"
 #include "wire/datasetlist.h"
 #include "wire/decoding.h"
+#include "wire/jsonfirstmember.h"
 #include "wire/rowsetconversion.h"
 
 #include <QHostInfo>
@@ -37,12 +38,11 @@ ClientModule::~ClientModule() = default;
 void ClientModule::handleRestError(const wire::RestAnswer &answer, const QString &prefix)
 {
     QString message;
-    const QJsonDocument json = QJsonDocument::fromJson(answer.body);
-    if (json.isObject() && !json.object().isEmpty()) {
-        const QString member = json.object().begin().key();
-        if (member == u"SessionExpired")
+    // The error is the member written first, whatever its name sorts as.
+    if (const std::optional<wire::JsonMember> first = wire::firstJsonMember(answer.body)) {
+        if (first->name == u"SessionExpired")
             m_connection->clearSession(); // the next call opens a new session
-        message = json.object().begin().value().toVariant().toString();
+        message = first->kind == wire::JsonMember::Kind::Null ? QString() : first->value;
     } else {
         message = answer.body.isEmpty() ? answer.message : QString::fromUtf8(answer.body);
     }

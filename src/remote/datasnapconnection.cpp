@@ -6,7 +6,10 @@
 
 namespace fv::remote {
 
-DataSnapConnection::DataSnapConnection(ConnectionSettings settings) : m_settings(std::move(settings)) {}
+DataSnapConnection::DataSnapConnection(ConnectionSettings settings)
+    : m_settings(std::move(settings)), m_transport(m_settings.maxAnswerBytes)
+{
+}
 
 QString DataSnapConnection::sessionId() const
 {
@@ -44,7 +47,8 @@ void DataSnapConnection::saveRawAnswer(const wire::RestCall &call, const HttpRes
                                   call.methodName)
                              .arg(response.status);
     QFile file(QDir(m_settings.rawAnswerFolder).filePath(name));
-    if (file.open(QIODevice::WriteOnly))
+    // Answers carry customers' data and prices: readable by the user alone.
+    if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.write(response.body);
 }
 

@@ -16,6 +16,7 @@ struct ConnectionSettings {
     wire::Credentials credentials;
     int timeoutMs = 60000;
     QString rawAnswerFolder; // debugging: every raw answer is saved there when set
+    qint64 maxAnswerBytes = HttpTransport::defaultMaxBodyBytes;
 };
 
 // The connection to the remote-method service: it sends calls with basic

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QUrlQuery>
 
 namespace fv::remote {
@@ -20,17 +21,30 @@ int position8(const QString &text, QChar ch)
     return (at < 0 || at >= 255) ? 0 : int(at) + 1;
 }
 
-// Non-ASCII characters as \u escapes: the text is pure ASCII.
-QString asciiJson(const QByteArray &json)
+// The server's JSON text exactly as it came (member order, number texts), with
+// each non-ASCII character as a \u escape (UTF-16 units, so a surrogate pair
+// above U+FFFF) so that the text is 7-bit. A text that is not JSON is a failure:
+// the callers would otherwise go on with an empty answer.
+Result<QString> asciiJson(const QByteArray &json)
 {
-    const QString text = QString::fromUtf8(QJsonDocument::fromJson(json).toJson(QJsonDocument::Compact));
+    QJsonParseError error{};
+    QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const QString excerpt = QString::fromUtf8(json.left(200)).trimmed();
+        return Failure{json.trimmed().isEmpty()
+                           ? QStringLiteral("O servidor respondeu sem conteúdo onde se esperava um JSON.")
+                           : QStringLiteral("A resposta do servidor não é um JSON válido (erro na posição %1): %2")
+                                 .arg(error.offset)
+                                 .arg(excerpt)};
+    }
+    const QString text = QString::fromUtf8(json);
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {
         if (ch.unicode() < 0x80)
             out.append(ch);
         else
-            out.append(QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')));
+            out.append(QStringLiteral("\\u") + QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0'));
     }
     return out;
 }
@@ -56,7 +70,8 @@ LoginPragma parseLoginPragma(const QString &pragma)
 
 Login::Login(Settings settings, MessageService &messages)
     : m_settings(std::move(settings)), m_messages(messages),
-      m_urlBase(QStringLiteral("http://") + m_settings.server + QStringLiteral("/datasnap/rest/"))
+      m_urlBase(QStringLiteral("http://") + m_settings.server + QStringLiteral("/datasnap/rest/")),
+      m_transport(m_settings.maxAnswerBytes)
 {
 }
 
@@ -249,8 +264,13 @@ bool Login::doRestExecComRetorno(const QString &metodo, const QString &endpoint,
     const QByteArray verb = verbOf(metodo);
     const Reply reply = get(withSession(endpoint), {}, m_settings.timeoutMs, verb, body.toUtf8());
     if (reply.reached && reply.response.status == (verb == "PUT" ? 201 : 200)) {
-        json = asciiJson(reply.response.body);
-        return true;
+        Result<QString> text = asciiJson(reply.response.body);
+        if (text) {
+            json = std::move(text).value();
+            return true;
+        }
+        m_messages.information(statusText(reply) + QStringLiteral("\r\n") + text.error());
+        return false;
     }
     m_messages.information(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
     return false;
@@ -269,7 +289,10 @@ QString Login::doRESTRequest(const QString &endpoint, const QString &body)
         if (reply.response.status != 200)
             throw RemoteError(QStringLiteral("Erro comunicando com o Servidor.\r\n") + statusText(reply)
                               + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
-        return asciiJson(reply.response.body);
+        Result<QString> text = asciiJson(reply.response.body);
+        if (!text)
+            throw RemoteError(text.error());
+        return std::move(text).value();
     } catch (const std::exception &error) {
         throw RemoteError(QStringLiteral("Falha ao comunicar com o Servidor.\r\n") + QString::fromUtf8(error.what()));
     }

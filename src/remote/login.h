@@ -36,6 +36,7 @@ public:
         QString loginWS;  // basic authentication
         QString senhaWS;
         int timeoutMs = 60000;
+        qint64 maxAnswerBytes = HttpTransport::defaultMaxBodyBytes;
     };
 
     Login(Settings settings, MessageService &messages);

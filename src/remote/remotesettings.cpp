@@ -14,7 +14,20 @@ const QString sessionPassword = QStringLiteral("Geral/Servidor/SessaoSenha");
 const QString sessionLogin = QStringLiteral("Geral/Servidor/SessaoLogin");
 const QString timeout = QStringLiteral("Geral/Servidor/TempoLimite"); // milliseconds
 const QString rawAnswers = QStringLiteral("Geral/Servidor/PastaRespostas"); // debugging
+const QString answerLimit = QStringLiteral("Geral/Servidor/LimiteResposta"); // bytes
 } // namespace keys
+
+namespace {
+
+// A limit that is not a positive number of bytes falls back to the default.
+qint64 answerLimit(const store::Settings &settings)
+{
+    bool ok = false;
+    const qint64 bytes = settings.text(keys::answerLimit).toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : HttpTransport::defaultMaxBodyBytes;
+}
+
+} // namespace
 
 ConnectionSettings methodConnectionSettings(const store::Settings &settings)
 {
@@ -23,7 +36,8 @@ ConnectionSettings methodConnectionSettings(const store::Settings &settings)
             endpoint.port,
             {settings.text(keys::user, wire::builtin::dataSnapUser), settings.text(keys::password, wire::builtin::dataSnapPassword)},
             settings.text(keys::timeout, QStringLiteral("60000")).toInt(),
-            settings.text(keys::rawAnswers)};
+            settings.text(keys::rawAnswers),
+            answerLimit(settings)};
 }
 
 Login::Settings sessionSettings(const store::Settings &settings)
@@ -33,7 +47,8 @@ Login::Settings sessionSettings(const store::Settings &settings)
             settings.text(keys::sessionLogin, wire::builtin::sessionLogin),
             settings.text(keys::sessionUser, wire::builtin::sessionServiceUser),
             settings.text(keys::sessionPassword, wire::builtin::sessionServicePassword),
-            settings.text(keys::timeout, QStringLiteral("60000")).toInt()};
+            settings.text(keys::timeout, QStringLiteral("60000")).toInt(),
+            answerLimit(settings)};
 }
 
 } // namespace fv::remote
