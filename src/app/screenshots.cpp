@@ -12,10 +12,15 @@
 #include "store/passwords.h"
 #include "store/programpaths.h"
 #include "store/settings.h"
+#include "sync/cachecontrolpresenter.h"
+#include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
+#include "sync/ui/cachecontroldialog.h"
+#include "sync/ui/credentialsdialog.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -99,6 +104,23 @@ int main(int argc, char **argv)
     console.statementEdit()->setPlainText(QStringLiteral("select Codigo, filial, Empresa, apelido from empresas"));
     console.openButton()->click();
     save(console, folder, QStringLiteral("database-console"));
+
+    {
+        sync::CredentialsPresenter credentials(data, transfer);
+        sync::ui::CredentialsDialog dialog(credentials, &window);
+        dialog.emailField()->setText(QStringLiteral("ana@vesmarino.com.br"));
+        dialog.currentPasswordField()->setText(QStringLiteral("ana123"));
+        save(dialog, folder, QStringLiteral("credentials"));
+    }
+    data.db().execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', '2026-12-01 08:00:00', 'cp', 2), "
+                      u"('_PRODUTOS', '2026-12-01 08:00:00', 'produto', 2), ('_SALDOS', '2026-12-10 17:45:00', 'saldos', 2), "
+                      u"('_TABELA', '2026-11-20 09:00:00', 'tabelaprecos', 2), ('_UF', '2026-01-05 10:00:00', 'uf', 2), "
+                      u"('_VENDEDOR', '2026-12-01 08:00:00', 'vendedor', 2)");
+    {
+        sync::CacheControlPresenter cache(data);
+        sync::ui::CacheControlDialog dialog(cache, &window);
+        save(dialog, folder, QStringLiteral("force-update"));
+    }
     data.session().saidaForcada = kForcedExit;
     return 0;
 }

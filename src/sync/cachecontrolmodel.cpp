@@ -30,6 +30,8 @@ int CacheControlModel::columnCount(const QModelIndex &parent) const
 
 QVariant CacheControlModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == Qt::TextAlignmentRole && index.column() == Id)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int row = index.row();
