@@ -9,6 +9,9 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <iostream>
+#include <optional>
+#include <string>
 
 using namespace fv;
 using namespace fv::appserver;
@@ -20,13 +23,26 @@ int usage(QTextStream &err)
     err << "Uso:\n"
            "  fv-appserver seed --db ARQUIVO [--scale demo|large]\n"
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
-           "                     [--layout new|old|plain] [--user U --password P]\n"
-           "                     [--session-user U --session-password P]\n"
+           "                     [--layout new|old|plain] [--user U] [--password P | --password-stdin]\n"
+           "                     [--session-user U] [--session-password P | --session-password-stdin]\n"
            "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...] [--max-body BYTES]\n"
            "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
+        << "  As senhas podem vir também de FV_SERVER_PASSWORD e FV_SESSION_PASSWORD, ou da entrada\n"
+           "  padrão (--password-stdin, --session-password-stdin: uma linha cada, na ordem das opções).\n"
         << backOfficeUsage();
     err.flush();
     return 2;
+}
+
+// One line of standard input, without its line break; nothing at end of input.
+std::optional<QString> readLineOfInput()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
 }
 
 std::optional<wire::ListLayout> layoutNamed(const QString &name)
@@ -44,9 +60,26 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     ServerConfig config;
     QString databaseFile;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
+    // Passwords from the environment or standard input stay out of the process
+    // list, where a command-line option is visible to every user of the machine.
+    if (const QString password = qEnvironmentVariable("FV_SERVER_PASSWORD"); !password.isEmpty())
+        config.methodCredentials.password = password;
+    if (const QString password = qEnvironmentVariable("FV_SESSION_PASSWORD"); !password.isEmpty())
+        config.sessionCredentials.password = password;
+    for (int i = 0; i < args.size(); ++i) {
         const QString &option = args.at(i);
-        const QString &value = args.at(i + 1);
+        if (option == u"--password-stdin" || option == u"--session-password-stdin") {
+            const std::optional<QString> password = readLineOfInput();
+            if (!password) {
+                err << "Nenhuma senha recebida pela entrada padrão (" << option << ")." << Qt::endl;
+                return 2;
+            }
+            (option == u"--password-stdin" ? config.methodCredentials : config.sessionCredentials).password = *password;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return usage(err);
+        const QString &value = args.at(++i);
         if (option == u"--db")
             databaseFile = value;
         else if (option == u"--port")
@@ -72,7 +105,7 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
         else
             return usage(err);
     }
-    if (databaseFile.isEmpty() || args.size() % 2 != 0)
+    if (databaseFile.isEmpty())
         return usage(err);
 
     auto database = ServerDatabase::open(databaseFile);

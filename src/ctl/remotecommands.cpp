@@ -11,6 +11,9 @@
 
 #include <QTextStream>
 
+#include <iostream>
+#include <string>
+
 namespace fv::ctl {
 
 namespace {
@@ -42,11 +45,26 @@ struct Options {
     QString login;
 };
 
+// One line of standard input, without its line break; nothing at end of input.
+std::optional<QString> readLineOfInput()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
 std::optional<Options> parse(const CommandContext &context, const QStringList &args)
 {
     Options options;
     options.methods = remote::methodConnectionSettings(context.settings);
     options.session = remote::sessionSettings(context.settings);
+    // A password on the command line is visible to every user of the machine
+    // (ps, /proc); the environment and standard input are not.
+    if (const QString password = qEnvironmentVariable("FV_SERVER_PASSWORD"); !password.isEmpty())
+        options.methods.credentials.password = options.session.senhaWS = password;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool valued = arg == u"--server" || arg == u"--session-server" || arg == u"--user" || arg == u"--password"
@@ -69,6 +87,13 @@ std::optional<Options> parse(const CommandContext &context, const QStringList &a
             options.segments = args.at(++i);
         } else if (arg == u"--login") {
             options.login = args.at(++i);
+        } else if (arg == u"--password-stdin") {
+            const std::optional<QString> password = readLineOfInput();
+            if (!password) {
+                context.err << "Nenhuma senha recebida pela entrada padrão (--password-stdin)." << Qt::endl;
+                return std::nullopt;
+            }
+            options.methods.credentials.password = options.session.senhaWS = *password;
         } else if (arg == u"--json") {
             options.json = true;
         } else {

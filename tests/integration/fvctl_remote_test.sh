@@ -39,4 +39,44 @@ grep -q "Only a single SELECT" "$work/out" || fail "refusal: $(cat "$work/out")"
 if "$fvctl" remote ping --server 127.0.0.1:1 > "$work/out" 2>&1; then fail "ping of nothing succeeded"; fi
 grep -q "127.0.0.1:1" "$work/out" || fail "unreachable message: $(cat "$work/out")"
 if "$fvctl" remote call Nada.Nada $methods > /dev/null 2>&1; then fail "unknown method accepted"; fi
+grep -q "não foi possível conectar ao servidor" "$work/out" || fail "unreachable message in Portuguese: $(cat "$work/out")"
+
+# Passwords through the environment or standard input, kept out of the process list.
+printf 'segredo-metodos\nsegredo-sessao\n' |
+  "$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 --password-stdin --session-password-stdin \
+  > "$work/serve2.out" 2>&1 &
+server2=$!
+FV_SERVER_PASSWORD=segredo-env FV_SESSION_PASSWORD=segredo-env-sessao \
+  "$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 > "$work/serve3.out" 2>&1 &
+server3=$!
+trap 'kill $server $server2 $server3 2>/dev/null; wait $server $server2 $server3 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do grep -q '^listening' "$work/serve2.out" && grep -q '^listening' "$work/serve3.out" && break; sleep 0.1; done
+read -r _ port2 session2 < "$work/serve2.out"
+read -r _ port3 session3 < "$work/serve3.out"
+for pid in $server2 $server3; do
+  tr '\0' ' ' < "/proc/$pid/cmdline" | grep -q segredo && fail "a password shows in the server's command line"
+done
+# pings: expected outcome, how the password is given
+ping2() { "$fvctl" remote ping --server "127.0.0.1:$port2" "$@" > "$work/out" 2>&1; }
+ping2 || true
+grep -q "online" "$work/out" && fail "the built-in password still opens a server started with --password-stdin"
+ping2 --password segredo-metodos || fail "--password: $(cat "$work/out")"
+echo segredo-metodos | ping2 --password-stdin || fail "--password-stdin: $(cat "$work/out")"
+printf 'segredo-metodos\r\n' | ping2 --password-stdin || fail "--password-stdin with CRLF: $(cat "$work/out")"
+FV_SERVER_PASSWORD=segredo-metodos ping2 || fail "FV_SERVER_PASSWORD: $(cat "$work/out")"
+if echo errada | FV_SERVER_PASSWORD=segredo-metodos ping2 --password-stdin; then fail "standard input did not win over the environment"; fi
+FV_SERVER_PASSWORD=errada ping2 --password segredo-metodos || fail "--password did not win over the environment"
+if ping2 --password-stdin < /dev/null; then fail "empty standard input accepted"; fi
+grep -q "Nenhuma senha recebida pela entrada padrão" "$work/out" || fail "empty input message: $(cat "$work/out")"
+echo segredo-sessao | "$fvctl" remote login --session-server "127.0.0.1:$session2" --password-stdin > "$work/out" 2>&1 \
+  || fail "session login with --password-stdin: $(cat "$work/out")"
+FV_SERVER_PASSWORD=segredo-env "$fvctl" remote ping --server "127.0.0.1:$port3" > "$work/out" 2>&1 \
+  || fail "server password from FV_SERVER_PASSWORD: $(cat "$work/out")"
+FV_SERVER_PASSWORD=segredo-env-sessao "$fvctl" remote login --session-server "127.0.0.1:$session3" > "$work/out" 2>&1 \
+  || fail "session password from FV_SESSION_PASSWORD: $(cat "$work/out")"
+if "$fvctl" remote login --session-server "127.0.0.1:$session3" > "$work/out" 2>&1; then fail "session service took the built-in password"; fi
+if "$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 --password-stdin < /dev/null > "$work/out" 2>&1; then
+  fail "server started without the password it was told to read"
+fi
+grep -q "Nenhuma senha recebida" "$work/out" || fail "server's empty input message: $(cat "$work/out")"
 exit $((failures > 0))
