@@ -18,7 +18,6 @@
 #include "widgets/fvapplication.h"
 #include "widgets/qtmessageservice.h"
 
-#include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -114,15 +113,17 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     } joinLogin{sessionLogin, loginDone};
 
     std::function<void()> closeMainWindow;
+    QWidget *mainWindow = nullptr;
     services.credentialsDialog = [&] {
         sync::CredentialsPresenter presenter(data, transfer);
-        sync::ui::CredentialsDialog dialog(presenter, QApplication::activeWindow());
+        sync::ui::CredentialsDialog dialog(presenter, mainWindow); // centred on the main window
         dialog.exec();
         if (dialog.programMustEnd())
             closeMainWindow(); // no salesperson on this device: nothing can be done
     };
 
     shell::ui::MainWindow window(data, transfer, services);
+    mainWindow = &window;
     closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
     shell::ErrorHandler errors(messages, data.session(),
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),
