@@ -175,9 +175,11 @@ bool ClientModule::atualizaDHUA_Pedidos(const QString &device)
         .has_value();
 }
 
-bool ClientModule::getDicionario(const QString &statement, store::RowSet &target)
+bool ClientModule::getDicionario(const QString &statement, store::RowSet &target, bool *obtained)
 {
-    datasetWrapper("GetDicionario", {statement}, QStringLiteral("GetDicionario "), target);
+    const bool received = datasetWrapper("GetDicionario", {statement}, QStringLiteral("GetDicionario "), target);
+    if (obtained)
+        *obtained = received;
     return true; // after a server error too: the rows stay as they were
 }
 
