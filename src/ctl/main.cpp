@@ -65,7 +65,9 @@ const QList<Command> &commands()
 void usage(QTextStream &out)
 {
     out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
-           "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n\nComandos:\n";
+           "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n"
+           "As senhas do servidor podem vir de --password-stdin ou de FV_SERVER_PASSWORD em vez de --password.\n\n"
+           "Comandos:\n";
     for (const Command &command : commands())
         out << "  " << command.words.join(u' ').leftJustified(18) << command.summary << '\n';
     out.flush();
