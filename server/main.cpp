@@ -2,6 +2,7 @@
 // DataSnap server does so that the client can be run and tested end to end.
 #include "appserver.h"
 #include "backoffice.h"
+#include "common/standardinput.h"
 #include "demodata.h"
 
 #include <QCoreApplication>
@@ -9,9 +10,7 @@
 #include <QTextStream>
 
 #include <csignal>
-#include <iostream>
 #include <optional>
-#include <string>
 
 using namespace fv;
 using namespace fv::appserver;
@@ -32,17 +31,6 @@ int usage(QTextStream &err)
         << backOfficeUsage();
     err.flush();
     return 2;
-}
-
-// One line of standard input, without its line break; nothing at end of input.
-std::optional<QString> readLineOfInput()
-{
-    std::string line;
-    if (!std::getline(std::cin, line))
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
 }
 
 std::optional<wire::ListLayout> layoutNamed(const QString &name)

@@ -1,6 +1,7 @@
 #include "ctl/remotecommands.h"
 
-#include "common/messageservice.h"
+#include "common/standardinput.h"
+#include "ctl/consolemessages.h"
 #include "remote/clientmodule.h"
 #include "remote/login.h"
 #include "remote/methodcatalogue.h"
@@ -11,30 +12,9 @@
 
 #include <QTextStream>
 
-#include <iostream>
-#include <string>
-
 namespace fv::ctl {
 
 namespace {
-
-// Messages of the client code go to standard error; confirmations take their default.
-class ConsoleMessages : public MessageService {
-public:
-    explicit ConsoleMessages(QTextStream &err) : m_err(err) {}
-    void information(const QString &text) override { print(text); }
-    void warning(const QString &text) override { print(text); }
-    void error(const QString &text) override { print(text); }
-    bool confirm(const QString &text, DefaultButton defaultButton) override
-    {
-        print(text);
-        return defaultButton == DefaultButton::Yes;
-    }
-
-private:
-    void print(QString text) { m_err << text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << Qt::endl; }
-    QTextStream &m_err;
-};
 
 struct Options {
     remote::ConnectionSettings methods;
@@ -44,17 +24,6 @@ struct Options {
     QString segments;
     QString login;
 };
-
-// One line of standard input, without its line break; nothing at end of input.
-std::optional<QString> readLineOfInput()
-{
-    std::string line;
-    if (!std::getline(std::cin, line))
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
-}
 
 std::optional<Options> parse(const CommandContext &context, const QStringList &args)
 {

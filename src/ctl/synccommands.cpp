@@ -1,6 +1,7 @@
 #include "ctl/synccommands.h"
 
 #include "common/dateformats.h"
+#include "common/standardinput.h"
 #include "ctl/consolemessages.h"
 #include "ctl/rowsetjson.h"
 #include "remote/clientmodule.h"
@@ -13,7 +14,6 @@
 
 #include <QTextStream>
 
-#include <cstdio>
 #include <optional>
 
 namespace fv::ctl {
@@ -54,12 +54,6 @@ std::optional<QString> option(const QStringList &args, const QString &name, cons
     return std::nullopt;
 }
 
-QString standardInputLine()
-{
-    static QTextStream in(stdin); // one stream: a second one would miss what the first buffered
-    return in.readLine();
-}
-
 } // namespace
 
 int firstAccess(const CommandContext &context, const QStringList &args)
@@ -70,8 +64,8 @@ int firstAccess(const CommandContext &context, const QStringList &args)
     std::optional<QString> newPassword = option(args, QStringLiteral("--new-password"), "FV_NOVA_SENHA");
     if (fromStdin) {
         // One line each: the current password, then the new one.
-        password = standardInputLine();
-        newPassword = standardInputLine();
+        password = readLineOfInput();
+        newPassword = readLineOfInput();
     }
     if (!email || !password || !newPassword) {
         context.err << "Uso: fvctl first-access --email E (--password P --new-password N | --password-stdin)\n"

@@ -4,17 +4,7 @@
 set -u
 fvctl=$1
 appserver=$2
-work=$(mktemp -d)
-export FV_HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-"$appserver" seed --db "$work/demo.db" > /dev/null || { echo "FAIL: seed"; exit 1; }
-"$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 > "$work/serve.out" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do grep -q '^listening' "$work/serve.out" && break; sleep 0.1; done
-read -r _ port session < "$work/serve.out"
+. "$(dirname "$0")/appserver.sh"
 export FV_SERVER="127.0.0.1:$port:$session"
 query() { "$fvctl" db query "$1" 2> "$work/err"; }
 
