@@ -1,5 +1,7 @@
 #include "lookups/jsonrows.h"
 
+#include "common/jsonscanner.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -107,158 +109,47 @@ QVariant valueOf(const QJsonValue &value)
 }
 
 // QJsonObject keeps its members sorted by name, so the order in which the
-// objects of a table name their fields is read from the text itself. The text
-// has already parsed as JSON, so this walk only needs to follow its structure.
-class MemberOrder {
-public:
-    explicit MemberOrder(const QString &text) : m_text(text) {}
-
-    // The members of the objects of the array `tableName`, in order of first appearance.
-    QStringList of(const QString &tableName)
-    {
-        QStringList names;
-        skipSpace();
-        if (!take(u'{'))
-            return names;
-        while (true) {
-            skipSpace();
-            if (take(u'}') || atEnd())
-                break;
-            const QString key = string();
-            skipSpace();
-            take(u':');
-            skipSpace();
-            if (key == tableName && peek() == u'[')
-                objectMembers(names);
-            else
-                skipValue();
-            skipSpace();
-            take(u',');
+// objects of a table name their fields is read from the text itself.
+QStringList memberOrder(const QByteArray &json, const QString &tableName)
+{
+    QStringList names;
+    JsonScanner scan(json);
+    if (!scan.takeIf('{'))
+        return names;
+    while (scan.peek() == '"') {
+        const QString key = scan.string();
+        scan.takeIf(':');
+        if (key != tableName || scan.peek() != '[') {
+            scan.skipValue();
+            scan.takeIf(',');
+            continue;
+        }
+        scan.take(); // [
+        while (scan.peek() != ']' && scan.peek() != '\0') {
+            if (scan.takeIf('{')) {
+                while (scan.peek() == '"') {
+                    const QString field = scan.string();
+                    if (!names.contains(field, Qt::CaseInsensitive))
+                        names.append(field);
+                    scan.takeIf(':');
+                    scan.skipValue();
+                    scan.takeIf(',');
+                }
+                scan.takeIf('}');
+            } else {
+                scan.skipValue();
+            }
+            scan.takeIf(',');
         }
         return names;
     }
-
-private:
-    void objectMembers(QStringList &names)
-    {
-        take(u'[');
-        while (true) {
-            skipSpace();
-            if (take(u']') || atEnd())
-                return;
-            if (peek() == u'{') {
-                take(u'{');
-                while (true) {
-                    skipSpace();
-                    if (take(u'}') || atEnd())
-                        break;
-                    const QString key = string();
-                    if (!names.contains(key, Qt::CaseInsensitive))
-                        names.append(key);
-                    skipSpace();
-                    take(u':');
-                    skipSpace();
-                    skipValue();
-                    skipSpace();
-                    take(u',');
-                }
-            } else {
-                skipValue();
-            }
-            skipSpace();
-            take(u',');
-        }
-    }
-
-    void skipValue()
-    {
-        const QChar c = peek();
-        if (c == u'"') {
-            string();
-        } else if (c == u'{' || c == u'[') {
-            int depth = 0;
-            while (!atEnd()) {
-                const QChar d = peek();
-                if (d == u'"') {
-                    string();
-                    continue;
-                }
-                ++m_pos;
-                if (d == u'{' || d == u'[')
-                    ++depth;
-                else if ((d == u'}' || d == u']') && --depth == 0)
-                    return;
-            }
-        } else {
-            while (!atEnd() && peek() != u',' && peek() != u'}' && peek() != u']' && !peek().isSpace())
-                ++m_pos;
-        }
-    }
-
-    QString string()
-    {
-        QString result;
-        if (!take(u'"'))
-            return result;
-        while (!atEnd()) {
-            const QChar c = m_text.at(m_pos++);
-            if (c == u'"')
-                break;
-            if (c != u'\\' || atEnd()) {
-                result.append(c);
-                continue;
-            }
-            const QChar e = m_text.at(m_pos++);
-            switch (e.unicode()) {
-            case 'b':
-                result.append(u'\b');
-                break;
-            case 'f':
-                result.append(u'\f');
-                break;
-            case 'n':
-                result.append(u'\n');
-                break;
-            case 'r':
-                result.append(u'\r');
-                break;
-            case 't':
-                result.append(u'\t');
-                break;
-            case 'u':
-                result.append(QChar(char16_t(m_text.mid(m_pos, 4).toUShort(nullptr, 16))));
-                m_pos += 4;
-                break;
-            default:
-                result.append(e);
-            }
-        }
-        return result;
-    }
-
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
-    bool take(QChar c)
-    {
-        if (peek() != c)
-            return false;
-        ++m_pos;
-        return true;
-    }
-    void skipSpace()
-    {
-        while (!atEnd() && peek().isSpace())
-            ++m_pos;
-    }
-
-    const QString &m_text;
-    qsizetype m_pos = 0;
-};
+    return names;
+}
 
 store::ColumnSetPtr columnsOf(const QString &sevenBitText, const QString &tableName)
 {
     QList<store::Column> columns;
-    for (const QString &name : MemberOrder(sevenBitText).of(tableName))
+    for (const QString &name : memberOrder(sevenBitText.toLatin1(), tableName))
         columns.append({name, {}});
     return std::make_shared<const store::ColumnSet>(std::move(columns));
 }
