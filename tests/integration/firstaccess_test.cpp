@@ -53,7 +53,8 @@ struct Device {
             const store::RowSet rows = data.db().query(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
             for (int r = 0; r < rows.size(); ++r) {
                 QStringList values;
-                for (const QVariant &value : rows.row(r).values())
+                const store::Row row = rows.row(r);
+                for (const QVariant &value : row.values())
                     values.append(value.toString());
                 lines.append(QLatin1String(table) + u':' + values.join(u'|'));
             }
