@@ -44,6 +44,13 @@ const QList<std::pair<const char *, const char *>> kCities = {
 const QStringList kProducts = {"Café torrado", "Açúcar cristal", "Arroz tipo 1", "Feijão carioca", "Óleo de soja",
                                "Farinha de trigo", "Macarrão espaguete", "Leite em pó", "Biscoito recheado", "Achocolatado"};
 
+const QStringList kLoadedWithAnotherKey = {
+    "_PARAMETROSEMAIL", "_DEF_BC_ITENS", "_DEF_BC_ITENS_TIPO", "_DEF_PISCOFINS_ITENS", "_DEF_PISCOFINS_TIPO",
+    "_ROTASITENS", "_VENDEDORUFS", "_VENDEDORCODIGOS", "_VENDEDORSEGMENTO", "_VENDEDORCLIENTES", "_CPAGTOITENS",
+    "_TABELAVENDEDOR", "_TABELAITENS", "_CLIENTESCONTATO", "_CLIENTESRELACIONAMENTO",
+    "_VENDEDORACESSO", // the seller's access row, fetched by login at the first access
+};
+
 // Lookups and fiscal definitions: ICMS by state for the sellers' states, PIS and
 // COFINS of the non-cumulative regime, payment conditions, situations.
 QString lookupRows()
@@ -245,11 +252,12 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                          u" ('90001', '00', '01', 7, 0, '2026-12-01 08:00:00');");
         db.executeScript(u"INSERT INTO gruposubgrupo VALUES ('0101', '01', '01', 'Mercearia - Secos', NULL);");
 
-        for (const auto &[key, table] : {std::pair{"_CLIENTES", "cp"}, {"_PRODUTOS", "produto"}, {"_SALDOS", "saldos"},
-                                         {"_VENDEDOR", "vendedor"}, {"_TABELA", "tabelaprecos"}, {"_UF", "uf"},
-                                         {"_MUNICIPIOS", "municipios"}, {"_SEGMENTO", "segmento"}})
-            db.execute(u"INSERT INTO controlecache VALUES (?, ?, ?, 3, 'Sim', 'Sim')",
-                       {QString::fromLatin1(key), stamp, QString::fromLatin1(table)});
+        // One version counter per downloadable table the client knows; tables that
+        // load with another key's group have none of their own.
+        for (const store::SchemaObject &object : store::localSchema())
+            if (!object.cacheKey.isEmpty() && !kLoadedWithAnotherKey.contains(object.cacheKey))
+                db.execute(u"INSERT INTO controlecache VALUES (?, ?, ?, 3, 'Sim', 'Sim')",
+                           {object.cacheKey, stamp, object.table});
         tx.commit();
     } catch (const store::SqlError &error) {
         return Failure{QStringLiteral("Não foi possível criar os dados de demonstração: ") + QString::fromUtf8(error.what())};

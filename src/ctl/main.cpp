@@ -35,6 +35,10 @@ const QList<Command> &commands()
          ctl::firstAccess},
         {{QStringLiteral("sync"), QStringLiteral("structure")},
          QStringLiteral("[--json]: atualiza a estrutura do banco pelo dicionário do servidor"), ctl::syncStructure},
+        {{QStringLiteral("sync")},
+         QStringLiteral("[cadastros|pedidos|sistema|atualiza-pedidos|produtos-saldos]: atualiza as tabelas pelo servidor "
+                        "(sem modo, como \"Atualizar Cadastros\")"),
+         ctl::syncRun},
         {{QStringLiteral("cache"), QStringLiteral("check")},
          QStringLiteral("semeia o controle de cache pelo servidor quando está vazio"), ctl::cacheCheck},
         {{QStringLiteral("cache"), QStringLiteral("list")}, QStringLiteral("[--json]: mostra o controle de cache"),

@@ -7,9 +7,12 @@
 #include "remote/clientmodule.h"
 #include "remote/remotesettings.h"
 #include "store/maindatamodule.h"
+#include "store/settings.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
 #include "sync/structureupdate.h"
+#include "sync/tableupdate.h"
+#include "sync/updateobserver.h"
 #include "sync/transfermodule.h"
 
 #include <QTextStream>
@@ -54,6 +57,54 @@ std::optional<QString> option(const QStringList &args, const QString &name, cons
     return std::nullopt;
 }
 
+// The update's labels and log as lines: the log as it comes, each table with
+// the run's progress in front.
+class ConsoleObserver : public sync::UpdateObserver {
+public:
+    explicit ConsoleObserver(QTextStream &out) : m_out(out) {}
+    void addObs(const QString &line) override { m_out << line << Qt::endl; }
+    void showTable(const QString &name) override { m_out << '[' << m_progress << "] " << name << Qt::endl; }
+    void overallProgress(int, int, const QString &text) override { m_progress = text; }
+    void tableProgress(int, int) override {}
+
+private:
+    QTextStream &m_out;
+    QString m_progress;
+};
+
+// The salesperson the main window would know: the device's seller, or, before
+// the first load has brought the seller's row, the one the first access bound
+// to the login handed over.
+bool defineSeller(store::MainDataModule &data, sync::TransferModule &transfer, const store::Settings &settings)
+{
+    if (transfer.defineParameters())
+        return true;
+    const store::RowSet users =
+        data.db().query(u"SELECT user_vendedor, user_segmento FROM usuarios WHERE login = ? AND user_vendedor <> ''",
+                        {settings.text(store::keys::connectionGroup + QStringLiteral("usuario"))});
+    if (users.isEmpty())
+        return false;
+    SessionSettings &session = data.session();
+    session.vendedorAtual = users.value(0, 0).toString();
+    session.segmentosVendedor = users.value(0, 1).toString();
+    session.vendedorAtivo = true;
+    return true;
+}
+
+std::optional<sync::UpdateMode> modeNamed(const QString &word)
+{
+    static const QHash<QString, sync::UpdateMode> modes = {
+        {QStringLiteral("cadastros"), sync::UpdateMode::CargaInicialCadastros},
+        {QStringLiteral("pedidos"), sync::UpdateMode::CargaInicialPedidos},
+        {QStringLiteral("sistema"), sync::UpdateMode::AtualizaSistema},
+        {QStringLiteral("atualiza-pedidos"), sync::UpdateMode::AtualizaPedidos},
+        {QStringLiteral("produtos-saldos"), sync::UpdateMode::ProdutosESaldos},
+    };
+    if (const auto found = modes.constFind(word); found != modes.cend())
+        return *found;
+    return std::nullopt;
+}
+
 } // namespace
 
 int firstAccess(const CommandContext &context, const QStringList &args)
@@ -85,6 +136,41 @@ int firstAccess(const CommandContext &context, const QStringList &args)
         return 1;
     const bool active = bench.data.session().vendedorAtivo || transfer.defineParameters();
     return active ? 0 : 1;
+}
+
+int syncRun(const CommandContext &context, const QStringList &args)
+{
+    const std::optional<sync::UpdateMode> named = args.isEmpty() ? std::nullopt : modeNamed(args.first());
+    if (!args.isEmpty() && !named) {
+        context.err << "Uso: fvctl sync [cadastros|pedidos|sistema|atualiza-pedidos|produtos-saldos]" << Qt::endl;
+        return 2;
+    }
+    Workbench bench(context, context.out);
+    if (!bench.open(context, true))
+        return 1;
+    sync::TransferModule transfer(bench.data, &*bench.client);
+    if (!defineSeller(bench.data, transfer, context.settings)) {
+        context.err << "Entre em contato com o Supervisor de Vendas." << Qt::endl;
+        return 1;
+    }
+    SessionSettings &session = bench.data.session();
+    const sync::UpdateMode mode = named.value_or(sync::chooseUpdateMode(false, session.syncObrigatoriaAtiva, bench.data.versao()));
+
+    // As "Iniciar" does: the structure first.
+    context.out << "Analiza estrutura das Tabelas..." << Qt::endl;
+    try {
+        if (!sync::atualizaEstruturaBD(*bench.client, bench.data))
+            return 1;
+    } catch (const sync::StructureError &error) {
+        context.err << error.what() << ": " << error.cause() << Qt::endl;
+        return 1;
+    }
+    context.out << "OK" << Qt::endl;
+
+    ConsoleObserver observer(context.out);
+    const std::atomic<bool> cancel = false;
+    sync::TableUpdate update(bench.data.db(), *bench.client, bench.messages, observer, sync::updateSessionOf(session), cancel);
+    return update.run(mode) == sync::UpdateOutcome::Completed ? 0 : 1;
 }
 
 int syncStructure(const CommandContext &context, const QStringList &args)

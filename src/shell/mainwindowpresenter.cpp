@@ -6,6 +6,7 @@
 #include "shell/databasemaintenance.h"
 #include "shell/ribbon.h"
 #include "store/maindatamodule.h"
+#include "sync/tableupdate.h"
 #include "sync/transfermodule.h"
 
 #include <QScopedValueRollback>
@@ -126,10 +127,7 @@ void MainWindowPresenter::runUpdate(bool orders)
         return;
     }
     m_data.refreshVersion();
-    const QString pendingFlag = orders ? QStringLiteral("ImportaPedidos") : QStringLiteral("ImportaCadastros");
-    const bool fullLoad = session.syncObrigatoriaAtiva
-                          || (m_data.versao() && m_data.versao()->text(pendingFlag) == QLatin1String("S"));
-    session.modoAtualizacao = (fullLoad ? 1 : 3) + (orders ? 1 : 0);
+    session.modoAtualizacao = int(sync::chooseUpdateMode(orders, session.syncObrigatoriaAtiva, m_data.versao()));
 
     const bool completed = m_services.updateWizard && m_services.updateWizard(session.modoAtualizacao);
     session.atualizacaoEmCurso = false;

@@ -1,10 +1,9 @@
 #include "sync/transfermodule.h"
 
-#include "common/dateformats.h"
 #include "common/messageservice.h"
 #include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
-#include "store/transaction.h"
+#include "sync/cacheseed.h"
 
 namespace fv::sync {
 
@@ -61,28 +60,13 @@ bool TransferModule::checkCacheControl()
             return true;
         if (!m_client || !m_client->servidorOnline())
             return false;
-        seedCacheControl();
+        seedCacheControl(m_data.db(), *m_client, downloadContext());
+        m_data.session().syncObrigatoriaAtiva = true;
         return true;
     } catch (...) {
         m_data.messages().error(QStringLiteral("Não foi possível checar o Controle de Cache."));
         throw;
     }
-}
-
-void TransferModule::seedCacheControl()
-{
-    const store::RowSet server = remote::getTabela(*m_client, Tabela::_CACHE, {}, downloadContext());
-    m_data.session().syncObrigatoriaAtiva = true;
-    store::Transaction tx(m_data.db());
-    for (int i = 0; i < server.size(); ++i) {
-        // One below the server's counter: every table starts stale.
-        const QVariant dh = server.value(i, u"DH");
-        const QString stamp = dh.typeId() == QMetaType::QDateTime ? toDatabaseDateTime(dh.toDateTime()) : dh.toString();
-        m_data.db().execute(u"INSERT INTO ControleCache VALUES (?, ?, ?, ?)",
-                            {server.value(i, u"Tabela"), stamp.isEmpty() ? QVariant() : QVariant(stamp),
-                             server.value(i, u"Nometabela"), server.value(i, u"ID").toLongLong() - 1});
-    }
-    tx.commit();
 }
 
 } // namespace fv::sync

@@ -30,8 +30,6 @@ public:
     remote::DownloadContext downloadContext() const;
 
 private:
-    void seedCacheControl();
-
     store::MainDataModule &m_data;
     remote::ClientModule *m_client;
 };

@@ -80,7 +80,7 @@ TEST_F(ClientModuleTest, DictionaryLookupsAndTables)
     store::RowSet dictionary;
     ASSERT_TRUE(module.getDicionario("SELECT * FROM dicionario ORDER BY TabelaNome ASC, Tipo DESC", dictionary));
     EXPECT_GT(dictionary.size(), 80);
-    EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 8);
+    EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 39); // a counter per downloadable key
     const store::RowSet company = module.getTabela("SELECT e.Codigo, e.Empresa FROM empresas AS e", true);
     EXPECT_EQ(company.value(0, u"Codigo"), QVariant("010"));
     EXPECT_THROW(module.getTabela("delete from cp", false), RemoteError);
@@ -99,7 +99,7 @@ TEST_F(ClientModuleTest, ServerErrorsShowThePrefixAndGiveTheWrappersResult)
     s_server->faults().add("TdmPedidos.GetDicionario=error");
     store::RowSet kept = module.openLookup("_CACHE", "", "");
     EXPECT_TRUE(module.getDicionario("select 1", kept)); // true after a server error; the rows stay
-    EXPECT_EQ(kept.size(), 8);
+    EXPECT_EQ(kept.size(), 39);
     EXPECT_EQ(messages.texts(), QStringList{"GetDicionario : Falha simulada em TdmPedidos.GetDicionario"});
 
     messages.clear();
@@ -178,7 +178,7 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
         const char *column; // one the local table needs
     };
     const Case cases[] = {
-        {Tabela::_EMPRESAS, "", 1, "logonfetop"}, {Tabela::_CACHE, "", 8, "NomeTabela"},
+        {Tabela::_EMPRESAS, "", 1, "logonfetop"}, {Tabela::_CACHE, "", 39, "NomeTabela"},
         {Tabela::_CATEGORIA, "", 1, "descricao"}, {Tabela::_CFOP, "", 3, "Codigo"},
         {Tabela::_CLASSE, "", 2, "descricao"}, {Tabela::_CLASSFISCAL, "", 1, "NCM"},
         {Tabela::_CLIENTES, "002", 50, "CondicaoEspecial"}, {Tabela::_CLIENTES_UPDATE, "002|2026-11-30 00:00:00", 50, "DHUA"},
@@ -234,6 +234,6 @@ TEST(ClientModuleLayouts, EveryDatasetLayoutOfTheServerReads)
         EXPECT_EQ(sellers.size(), 2) << int(layout);
         store::RowSet orders;
         EXPECT_TRUE(module.getPedidosVendedor("001", "", orders)) << int(layout);
-        EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 8) << int(layout);
+        EXPECT_EQ(module.openLookup("_CACHE", "", "").size(), 39) << int(layout);
     }
 }

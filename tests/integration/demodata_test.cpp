@@ -139,8 +139,16 @@ TEST_F(DemoServer, SellerPriceAndCompanyStatements)
     ASSERT_EQ(company.rows.size(), 1);
     EXPECT_EQ(company.rows[0][2], QVariant("Vesmarino"));
 
-    const wire::FdTable cache = select("Select * from ControleCache where DisponivelFV = 'Sim' ");
-    EXPECT_EQ(cache.rows.size(), 8);
+    // A counter per key the client loads; a table that loads with another key's group has none.
+    const wire::FdTable cache = select("Select Tabela from ControleCache where DisponivelFV = 'Sim' ");
+    EXPECT_EQ(cache.rows.size(), 39);
+    QStringList keys;
+    for (const QVariantList &row : cache.rows)
+        keys.append(row[0].toString());
+    for (const char *key : {"_CLIENTES", "_PRODUTOS", "_VENDEDOR", "_PARAMETROS", "_DEF_BC", "_TABELA", "_CFOP"})
+        EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << key;
+    for (const char *key : {"_CLIENTESCONTATO", "_TABELAITENS", "_VENDEDORUFS", "_VENDEDORACESSO"})
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(key))) << key;
 }
 
 namespace {

@@ -59,7 +59,7 @@ TEST_F(TransferTest, CacheControlIsSeededFromTheServer)
 {
     ASSERT_TRUE(transfer.checkCacheControl());
     const QStringList seeded = cacheRows();
-    ASSERT_EQ(seeded.size(), 8);
+    ASSERT_EQ(seeded.size(), client.openLookup("_CACHE", "", "").size());
     EXPECT_TRUE(seeded.contains("_CLIENTES|2026-12-01 08:00:00|cp|2")) << seeded.join(", ").toStdString();
     EXPECT_TRUE(data.session().syncObrigatoriaAtiva);
 

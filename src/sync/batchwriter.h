@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/row.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace fv::store {
+class Database;
+}
+
+namespace fv::sync {
+
+// How downloaded rows meet the rows already there: a full load writes into an
+// emptied table, an incremental download replaces rows of the same key.
+enum class WriteMode { Insert, InsertOrReplace };
+
+// Writes downloaded rows into a local table in executions of up to 200 rows,
+// each one prepared statement with every value bound. Table and column names
+// come from the download and are quoted as identifiers.
+class BatchWriter {
+public:
+    static constexpr int kBatchRows = 200;
+    using Progress = std::function<void(int rowsWritten)>;
+
+    BatchWriter(store::Database &db, const QString &table, WriteMode mode);
+
+    void write(const store::RowSet &rows, const Progress &progress = {});
+    const QList<int> &executions() const { return m_executions; } // rows per execution
+
+private:
+    store::Database &m_db;
+    QString m_table;
+    WriteMode m_mode;
+    QList<int> m_executions;
+};
+
+// A name from outside (a server's table or column) as an SQL identifier.
+QString sqlIdentifier(const QString &name);
+
+} // namespace fv::sync

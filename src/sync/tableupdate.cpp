@@ -1,0 +1,477 @@
+#include "sync/tableupdate.h"
+
+#include "common/dateformats.h"
+#include "common/messageservice.h"
+#include "remote/clientmodule.h"
+#include "store/database.h"
+#include "store/transaction.h"
+#include "sync/cacheseed.h"
+#include "sync/updateobserver.h"
+
+#include <QSet>
+
+namespace fv::sync {
+
+namespace {
+
+// The run stops here; whoever stopped it has said why.
+struct RunAborted {};
+// The user asked to stop: the key in progress rolls back.
+struct RunCancelled {};
+
+struct GroupMember {
+    Tabela member;
+    const char *table;
+    bool sellerParameter;
+};
+
+// Keys that stand for several local tables, loaded in this order. Customers
+// and products are grouped only by the initial master-data load.
+const QList<GroupMember> *groupOf(const QString &key, bool initialLoad)
+{
+    using T = Tabela;
+    static const QHash<QString, QList<GroupMember>> groups = {
+        {"_PARAMETROS", {{T::_PARAMETROS, "parametros", false}, {T::_PARAMETROSEMAIL, "parametros_email", false}}},
+        {"_DEF_BC",
+         {{T::_DEF_BC_ITENS, "basereduzitem", true}, {T::_DEF_BC_ITENS_TIPO, "basereduztipo", false},
+          {T::_DEF_BC, "basereduz", false}}},
+        {"_DEF_PISCOFINS",
+         {{T::_DEF_PISCOFINS_ITENS, "basepiscofins_itens", false}, {T::_DEF_PISCOFINS_TIPO, "basepiscofinstipo", false},
+          {T::_DEF_PISCOFINS, "basepiscofins", false}}},
+        {"_ROTAS", {{T::_ROTAS, "rota", false}, {T::_ROTASITENS, "rota_itens", false}}},
+        {"_VENDEDOR",
+         {{T::_VENDEDOR, "vendedor", true}, {T::_VENDEDORUFS, "vendedoruf", true}, {T::_VENDEDORCODIGOS, "vendedorcodigos", true},
+          {T::_VENDEDORSEGMENTO, "vendedorsegmento", true}, {T::_VENDEDORCLIENTES, "vendedorclientes", true}}},
+        {"_CPAGTO", {{T::_CPAGTO, "condicaopagto", false}, {T::_CPAGTOITENS, "condicaopagtoitens", false}}},
+        {"_MUNICIPIOS", {{T::_MUNICIPIOS, "municipios", true}}},
+        {"_TABELA",
+         {{T::_TABELA, "tabelaPrecos", true}, {T::_TABELAVENDEDOR, "tabelaprecosvendedor", true},
+          {T::_TABELAITENS, "tabelaprecositens", true}}},
+    };
+    static const QHash<QString, QList<GroupMember>> initialGroups = {
+        {"_CLIENTES",
+         {{T::_CLIENTES, "cp", true}, {T::_CLIENTESCONTATO, "contatos", true},
+          {T::_CLIENTESRELACIONAMENTO, "relacionamentocp", true}}},
+        {"_PRODUTOS", {{T::_PRODUTOS, "produto", false}, {T::_SALDOS, "saldos", false}}},
+    };
+    if (const auto found = groups.constFind(key); found != groups.cend())
+        return &*found;
+    if (const auto found = initialGroups.constFind(key); initialLoad && found != initialGroups.cend())
+        return &*found;
+    return nullptr;
+}
+
+QString progressText(int position, int count)
+{
+    return QStringLiteral("%1/%2").arg(position).arg(count);
+}
+
+QString textOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? toDatabaseDateTime(value.toDateTime()) : value.toString();
+}
+
+} // namespace
+
+UpdateMode chooseUpdateMode(bool orders, bool syncObrigatoriaAtiva, const std::optional<store::Row> &versao)
+{
+    const QString pendingFlag = orders ? QStringLiteral("ImportaPedidos") : QStringLiteral("ImportaCadastros");
+    const bool fullLoad = syncObrigatoriaAtiva || (versao && versao->text(pendingFlag) == QLatin1String("S"));
+    if (orders)
+        return fullLoad ? UpdateMode::CargaInicialPedidos : UpdateMode::AtualizaPedidos;
+    return fullLoad ? UpdateMode::CargaInicialCadastros : UpdateMode::AtualizaSistema;
+}
+
+UpdateSession updateSessionOf(const SessionSettings &session)
+{
+    return {session.vendedorAtual, {session.segmentosVendedor, session.loginCredencial}, session.forcaClientes,
+            session.forcaProdutos};
+}
+
+TableUpdate::TableUpdate(store::Database &db, remote::ClientModule &client, MessageService &messages,
+                         UpdateObserver &observer, UpdateSession session, const std::atomic<bool> &cancel)
+    : m_db(db), m_client(client), m_messages(messages), m_observer(observer), m_session(std::move(session)),
+      m_cancel(cancel)
+{
+}
+
+UpdateOutcome TableUpdate::run(UpdateMode mode)
+{
+    UpdateOutcome outcome = UpdateOutcome::Completed;
+    try {
+        switch (mode) {
+        case UpdateMode::CargaInicialCadastros:
+            fazCargaInicialCadastros();
+            break;
+        case UpdateMode::CargaInicialPedidos:
+            fazCargaInicialPedidos();
+            break;
+        case UpdateMode::AtualizaSistema:
+            atualizaSistema();
+            break;
+        case UpdateMode::AtualizaPedidos:
+            atualizaPedidos();
+            break;
+        case UpdateMode::ProdutosESaldos:
+            atualizaProdutosESaldos();
+            break;
+        }
+    } catch (const RunCancelled &) {
+        m_messages.information(QStringLiteral("Atualização cancelada pelo usuário."));
+        outcome = UpdateOutcome::Cancelled;
+    } catch (const RunAborted &) {
+        outcome = UpdateOutcome::Failed;
+    } catch (const std::exception &error) {
+        m_messages.error(QString::fromUtf8(error.what()));
+        outcome = UpdateOutcome::Failed;
+    }
+    m_observer.overallProgress(0, 0, {});
+    m_observer.tableProgress(0, 0);
+    return outcome;
+}
+
+void TableUpdate::serverOnlineOrAbort()
+{
+    if (!m_client.servidorOnline())
+        throw RunAborted{};
+}
+
+void TableUpdate::throwIfCancelled()
+{
+    if (m_cancel)
+        throw RunCancelled{};
+}
+
+std::optional<store::Row> TableUpdate::CacheRows::serverRow(const QString &key) const
+{
+    for (int i = 0; i < server.size(); ++i)
+        if (server.value(i, u"Tabela").toString() == key)
+            return server.row(i);
+    return std::nullopt;
+}
+
+TableUpdate::CacheRows TableUpdate::prepareCacheControl()
+{
+    CacheRows cache;
+    try {
+        cache.local = m_db.query(u"select * from controlecache");
+        if (cache.local.isEmpty()) {
+            serverOnlineOrAbort();
+            seedCacheControl(m_db, m_client, m_session.download);
+            m_cacheControlSeeded = true;
+            cache.local = m_db.query(u"select * from controlecache");
+        }
+        serverOnlineOrAbort();
+        cache.server = m_client.openLookup(QStringLiteral("_CACHE"), {}, {});
+    } catch (const RunAborted &) {
+        throw;
+    } catch (const std::exception &) {
+        m_messages.error(QStringLiteral("Não foi possível conectar ao servidor."));
+        throw;
+    }
+    return cache;
+}
+
+store::RowSet TableUpdate::download(Tabela member, const QString &parameter)
+{
+    serverOnlineOrAbort();
+    store::RowSet rows = remote::getTabela(m_client, member, parameter, m_session.download);
+    throwIfCancelled(); // a long download ends here when the user gave up meanwhile
+    return rows;
+}
+
+void TableUpdate::writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode)
+{
+    BatchWriter writer(m_db, localTable, mode);
+    writer.write(rows, [&](int written) {
+        m_observer.tableProgress(written, rows.size());
+        throwIfCancelled();
+    });
+    m_lastExecutions = writer.executions();
+}
+
+void TableUpdate::downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key)
+{
+    const store::RowSet rows = download(member, parameter);
+    m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
+    m_observer.tableProgress(0, rows.size());
+    m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(sqlIdentifier(localTable)));
+    writeRows(rows, localTable, WriteMode::Insert);
+    m_observer.addObs(QStringLiteral("OK"));
+}
+
+void TableUpdate::loadKey(const QString &key, const QString &localTable, const store::Row &serverRow, bool initialLoad)
+{
+    if (const QList<GroupMember> *group = groupOf(key, initialLoad)) {
+        for (const GroupMember &part : *group)
+            downloadTable(part.member, QString::fromLatin1(part.table),
+                          part.sellerParameter ? m_session.vendedor : QString(), key);
+    } else if (const std::optional<Tabela> member = tabelaNamed(key)) {
+        downloadTable(*member, localTable, m_session.vendedor, key);
+    } else {
+        m_observer.addObs(QStringLiteral("Tabela %1 desconhecida: ignorada.").arg(key));
+        return;
+    }
+    // The key's row ends with the server's stamp and counter, in the same transaction.
+    m_db.execute(u"UPDATE ControleCache SET DH = ?, ID = ? WHERE Tabela = ?",
+                 {textOf(serverRow.value(u"DH")), serverRow.value(u"ID"), key});
+}
+
+void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
+{
+    const int count = cache.local.size();
+    const bool importPending =
+        m_db.scalar(u"select ImportaCadastros from versao").toString() == QLatin1String("S");
+    auto isStale = [&](int i) {
+        const std::optional<store::Row> server = cache.serverRow(cache.local.value(i, u"Tabela").toString());
+        return server && server->value(u"ID").toLongLong() > cache.local.value(i, u"ID").toLongLong();
+    };
+    // While the initial import is pending, a key already at the server's counter
+    // was loaded by a run that was interrupted: the load goes on from there. Only
+    // when no key is stale does the whole import run again.
+    bool anyStale = false;
+    for (int i = 0; i < count && !anyStale; ++i)
+        anyStale = isStale(i);
+
+    for (int i = 0; i < count; ++i) {
+        const QString key = cache.local.value(i, u"Tabela").toString();
+        m_observer.overallProgress(i + 1, count + extraSteps, progressText(i + 1, count + extraSteps));
+        m_observer.showTable(key);
+        const std::optional<store::Row> server = cache.serverRow(key);
+        bool load = false;
+        if (!server)
+            load = false; // a key the server does not know has nothing to load
+        else if (rule == KeyRule::InitialLoad)
+            load = isStale(i) || (importPending && !anyStale);
+        else
+            load = isStale(i) && server->text(u"ProcessaNaAtualizacao") == u"Sim";
+        if (load) {
+            store::Transaction tx(m_db);
+            loadKey(key, cache.local.value(i, u"NomeTabela").toString(), *server, rule == KeyRule::InitialLoad);
+            tx.commit();
+        }
+        throwIfCancelled();
+    }
+}
+
+void TableUpdate::markDevice(bool orders)
+{
+    const QString device = m_db.scalar(u"select ID_Device from versao").toString();
+    const bool marked = orders ? m_client.atualizaDHUA_Pedidos(device) : m_client.atualizaDHUA_Cadastros(device);
+    if (!marked) {
+        m_messages.error(QStringLiteral("Não foi possível gravar as informações do Dispositivo atual."));
+        throw RunAborted{};
+    }
+}
+
+void TableUpdate::fazCargaInicialCadastros()
+{
+    const CacheRows cache = prepareCacheControl();
+    loadKeys(cache, KeyRule::InitialLoad, 0);
+    m_messages.information(QStringLiteral("Arquivos Atualizados."));
+    store::Transaction tx(m_db);
+    m_db.execute(u"UPDATE versao SET ImportaCadastros = 'N'");
+    tx.commit();
+    m_initialRegistersLoaded = true;
+    markDevice(false);
+}
+
+QString TableUpdate::maxStamp(const QString &table)
+{
+    return m_db.scalar(QStringLiteral("Select max(DHUA) from %1 ").arg(table)).toString();
+}
+
+int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes)
+{
+    const store::RowSet rows = download(member, parameter);
+    m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(tabelaName(member)).arg(rows.size()));
+    m_observer.tableProgress(0, rows.size());
+    if (!rows.isEmpty()) {
+        store::Transaction tx(m_db);
+        writeRows(rows, localTable, WriteMode::InsertOrReplace);
+        tx.commit();
+    }
+    if (codes)
+        for (int i = 0; i < rows.size(); ++i)
+            codes->append(u'"' + rows.value(i, u"Codigo").toString() + u'"');
+    m_observer.addObs(QStringLiteral("OK"));
+    m_observer.tableProgress(0, 0);
+    return rows.size();
+}
+
+void TableUpdate::atualizaSistema()
+{
+    m_observer.addObs(QStringLiteral("Abre Controle de Tabelas;"));
+    const CacheRows cache = prepareCacheControl();
+    m_observer.addObs(QStringLiteral("OK"));
+    const int count = cache.local.size();
+    loadKeys(cache, KeyRule::SystemUpdate, 3);
+
+    // Each step names what failed; the cause follows on the next line.
+    auto step = [&](const QString &failure, const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const RunCancelled &) {
+            throw;
+        } catch (const RunAborted &) {
+            throw;
+        } catch (const std::exception &error) {
+            m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
+            throw RunAborted{};
+        }
+    };
+    const int total = count + 3;
+    m_observer.overallProgress(count + 1, total, progressText(count + 1, total));
+    m_observer.showTable(QStringLiteral("CLIENTES"));
+    const QString customersSince = m_session.forcaClientes ? QString() : maxStamp(QStringLiteral("cp"));
+    const QString sellerSince = m_session.vendedor + u'|' + customersSince;
+    QStringList codes;
+    step(QStringLiteral("Falha ao tentar atualizar os Clientes."), [&] {
+        updateFrom(Tabela::_CLIENTES_UPDATE, sellerSince, QStringLiteral("CP"), &codes);
+        m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_CLIENTES' ");
+    });
+    if (!codes.isEmpty()) {
+        m_observer.showTable(QStringLiteral("CONTATOS"));
+        step(QStringLiteral("Falha ao tentar atualizar os Contatos dos Clientes."),
+             [&] { updateFrom(Tabela::_CLIENTESCONTATO_UPDATE, sellerSince, QStringLiteral("CONTATOS")); });
+        m_observer.showTable(QStringLiteral("CLIENTES_RELACIONAMENTO"));
+        // Sent shortened by its last two characters, as the server has always received it.
+        step(QStringLiteral("Falha ao tentar atualizar o Relacionamento dos Clientes."), [&] {
+            updateFrom(Tabela::_CLIENTESRELACIONAMENTO_UPDATE, sellerSince.chopped(std::min<qsizetype>(2, sellerSince.size())),
+                       QStringLiteral("relacionamentocp"));
+        });
+    }
+
+    m_observer.overallProgress(count + 2, total, progressText(count + 2, total));
+    m_observer.showTable(QStringLiteral("PRODUTOS"));
+    const QString productsSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("produto"));
+    step(QStringLiteral("Falha ao tentar atualizar os Produtos"), [&] {
+        updateFrom(Tabela::_PRODUTOS_UPDATE, productsSince, QStringLiteral("produto"));
+        m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_PRODUTOS' ");
+    });
+
+    m_observer.overallProgress(count + 3, total, progressText(count + 3, total));
+    m_observer.showTable(QStringLiteral("SALDOS"));
+    const QString balancesSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("saldos"));
+    step(QStringLiteral("Falha ao tentar atualizar os Saldos dos Produtos"),
+         [&] { updateFrom(Tabela::_SALDOS_UPDATE, balancesSince, QStringLiteral("Saldos")); });
+
+    markDevice(false);
+    m_observer.addObs(QStringLiteral("Atualização Finalizada"));
+    m_messages.information(QStringLiteral("Arquivos Atualizados."));
+}
+
+void TableUpdate::atualizaProdutosESaldos()
+{
+    auto step = [&](const QString &failure, Tabela member, const QString &table, const QString &stampTable) {
+        try {
+            updateFrom(member, maxStamp(stampTable), table);
+        } catch (const RunCancelled &) {
+            throw;
+        } catch (const RunAborted &) {
+            throw;
+        } catch (const std::exception &error) {
+            m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
+            throw RunAborted{};
+        }
+    };
+    m_observer.overallProgress(0, 2, progressText(1, 2));
+    m_observer.showTable(QStringLiteral("PRODUTOS"));
+    m_observer.overallProgress(1, 2, progressText(1, 2));
+    step(QStringLiteral("Falha ao tentar atualizar os Produtos"), Tabela::_PRODUTOS_UPDATE, QStringLiteral("produto"),
+         QStringLiteral("produto"));
+    m_observer.showTable(QStringLiteral("SALDOS"));
+    m_observer.overallProgress(2, 2, progressText(2, 2));
+    step(QStringLiteral("Falha ao tentar atualizar os Saldos dos Produtos"), Tabela::_SALDOS_UPDATE,
+         QStringLiteral("Saldos"), QStringLiteral("saldos"));
+    m_messages.information(QStringLiteral("Arquivos Atualizados."));
+}
+
+void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
+                              const QString &failure, int step, const QString &label, const QString &table)
+{
+    store::RowSet rows;
+    if (!(m_client.*fetch)(m_session.vendedor, QString(), rows)) {
+        m_messages.error(failure);
+        throw RunAborted{};
+    }
+    throwIfCancelled();
+    m_observer.overallProgress(step, 3, progressText(step, 3));
+    m_observer.showTable(label);
+    m_observer.tableProgress(0, rows.size());
+
+    // Orders never transmitted (situation below 2) exist nowhere else: they
+    // stay, with their lines and installments, and the server's copies of the
+    // others replace the rest.
+    const QString kept = QStringLiteral("(SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2)");
+    QSet<QString> keptOrders;
+    const store::RowSet keptRows = m_db.query(kept.mid(1, kept.size() - 2));
+    for (int i = 0; i < keptRows.size(); ++i)
+        keptOrders.insert(keptRows.value(i, 0).toString());
+    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE xref NOT IN %2").arg(table, kept));
+
+    store::RowSet incoming(rows.columnSet());
+    const int xref = rows.columns().indexOf(u"xref");
+    const int item = table == u"movimmater" ? rows.columns().indexOf(u"item") : -1;
+    QSet<qint64> keptItems;
+    if (item >= 0) {
+        const store::RowSet items = m_db.query(u"SELECT item FROM movimmater");
+        for (int i = 0; i < items.size(); ++i)
+            keptItems.insert(items.value(i, 0).toLongLong());
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        store::Row row = rows.row(i);
+        if (xref >= 0 && keptOrders.contains(row.value(xref).toString()))
+            continue; // a local order keeps its own rows
+        if (item >= 0 && keptItems.contains(row.value(item).toLongLong()))
+            row.setValue(u"item", QVariant()); // the line gets a number of its own
+        incoming.append(row.values());
+    }
+    writeRows(incoming, table, WriteMode::Insert);
+}
+
+void TableUpdate::fazCargaInicialPedidos()
+{
+    m_observer.overallProgress(0, 3, {});
+    store::Transaction tx(m_db);
+    serverOnlineOrAbort();
+    fetchOrders(&remote::ClientModule::getPedidosVendedor, QStringLiteral("Falha ao tentar importar os Pedidos"), 1,
+                QStringLiteral("_PEDIDOS"), QStringLiteral("movim"));
+    fetchOrders(&remote::ClientModule::getPedidosItensVendedor,
+                QStringLiteral("Falha ao tentar importar os Itens dos Pedidos"), 2, QStringLiteral("_PEDIDOS_ITENS"),
+                QStringLiteral("movimmater"));
+    fetchOrders(&remote::ClientModule::getPedidosFinanVendedor,
+                QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3, QStringLiteral("_PEDIDOS_FINAN"),
+                QStringLiteral("movimdupls"));
+    m_db.execute(u"UPDATE versao SET ImportaPedidos = 'N'");
+    tx.commit();
+    m_messages.information(QStringLiteral("Pedidos Importados."));
+    markDevice(true);
+}
+
+void TableUpdate::atualizaPedidos()
+{
+    m_observer.overallProgress(1, 1, progressText(1, 1));
+    m_observer.showTable(QStringLiteral("_PEDIDOS - Atualização"));
+    store::RowSet orders;
+    if (!m_client.getPedidosVendedor(m_session.vendedor, maxStamp(QStringLiteral("movim")), orders)) {
+        m_messages.error(QStringLiteral("Falha ao tentar importar os Pedidos"));
+        throw RunAborted{};
+    }
+    try {
+        store::Transaction tx(m_db);
+        for (int i = 0; i < orders.size(); ++i) {
+            m_db.execute(u"UPDATE MOVIM set ID_Situacao = ?, DHUA = ? where xref = ? ",
+                         {orders.value(i, u"ID_Situacao"), textOf(orders.value(i, u"DHUA")), orders.value(i, u"xref")});
+            m_observer.tableProgress(i + 1, orders.size());
+        }
+        tx.commit();
+    } catch (const std::exception &) {
+        m_messages.error(QStringLiteral("Não foi possível atualizar a situação dos Pedidos!"));
+        throw;
+    }
+    markDevice(true);
+    m_messages.information(QStringLiteral("Pedidos Atualizados."));
+}
+
+} // namespace fv::sync

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/sessionsettings.h"
+#include "remote/tabledownload.h"
+#include "store/row.h"
+#include "sync/batchwriter.h"
+
+#include <atomic>
+#include <optional>
+
+namespace fv {
+class MessageService;
+}
+namespace fv::store {
+class Database;
+}
+
+namespace fv::sync {
+
+class UpdateObserver;
+
+// The update modes the main window hands over; ProdutosESaldos is the stock command's.
+enum class UpdateMode { CargaInicialCadastros = 1, CargaInicialPedidos = 2, AtualizaSistema = 3, AtualizaPedidos = 4,
+                        ProdutosESaldos = 5 };
+
+// The mode "Atualizar Cadastros" (or, with `orders`, "Atualizar Pedidos")
+// chooses: a full load while one is required or the initial import is pending.
+UpdateMode chooseUpdateMode(bool orders, bool syncObrigatoriaAtiva, const std::optional<store::Row> &versao);
+
+// What the routines read of the session, copied when a run starts.
+struct UpdateSession {
+    QString vendedor;
+    remote::DownloadContext download;
+    bool forcaClientes = false;
+    bool forcaProdutos = false;
+};
+
+UpdateSession updateSessionOf(const SessionSettings &session);
+
+enum class UpdateOutcome { Completed, Cancelled, Failed };
+
+// The table update's routines: downloads from the server written into the
+// local tables, each key, each incremental download and the whole initial
+// orders load in one transaction. The database and the client module are the
+// caller's own (a worker thread has its own of each); the messages may be shown
+// on another thread. Cancelling is honoured between keys and between the
+// downloads and batches of a key, whose transaction then rolls back.
+class TableUpdate {
+public:
+    TableUpdate(store::Database &db, remote::ClientModule &client, MessageService &messages, UpdateObserver &observer,
+                UpdateSession session, const std::atomic<bool> &cancel);
+
+    UpdateOutcome run(UpdateMode mode);
+
+    // What the run changed in the session, for the caller to apply on its thread.
+    bool cacheControlSeeded() const { return m_cacheControlSeeded; }     // a full load is required
+    bool initialRegistersLoaded() const { return m_initialRegistersLoaded; } // no longer required
+
+    // Written by the last table loaded, for the record (rows per execution).
+    const QList<int> &lastExecutions() const { return m_lastExecutions; }
+
+private:
+    void fazCargaInicialCadastros();
+    void fazCargaInicialPedidos();
+    void atualizaSistema();
+    void atualizaPedidos();
+    void atualizaProdutosESaldos();
+
+    struct CacheRows {
+        store::RowSet local, server;
+        std::optional<store::Row> serverRow(const QString &key) const;
+    };
+    CacheRows prepareCacheControl();
+    enum class KeyRule { InitialLoad, SystemUpdate };
+    void loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps);
+    void loadKey(const QString &key, const QString &localTable, const store::Row &serverRow, bool grouped);
+    void downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key);
+    store::RowSet download(Tabela member, const QString &parameter);
+    void writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode);
+    int updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes = nullptr);
+    void fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
+                     const QString &failure, int step, const QString &label, const QString &table);
+    QString maxStamp(const QString &table);
+    void markDevice(bool orders);
+    void serverOnlineOrAbort();
+    void throwIfCancelled();
+
+    store::Database &m_db;
+    remote::ClientModule &m_client;
+    MessageService &m_messages;
+    UpdateObserver &m_observer;
+    UpdateSession m_session;
+    const std::atomic<bool> &m_cancel;
+    bool m_cacheControlSeeded = false;
+    bool m_initialRegistersLoaded = false;
+    QList<int> m_lastExecutions;
+};
+
+} // namespace fv::sync

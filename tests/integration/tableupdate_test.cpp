@@ -1,0 +1,252 @@
+#include "appserver.h"
+#include "backoffice.h"
+#include "common/scriptedmessageservice.h"
+#include "remote/clientmodule.h"
+#include "store/maindatamodule.h"
+#include "support/loopbackserver.h"
+#include "support/testhome.h"
+#include "sync/structureupdate.h"
+#include "sync/tableupdate.h"
+#include "sync/updateobserver.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fv;
+using sync::UpdateMode;
+using sync::UpdateOutcome;
+
+namespace {
+
+struct RecordingObserver : sync::UpdateObserver {
+    QStringList obs, tables;
+    std::function<void(const QString &)> onTable;
+    void addObs(const QString &line) override { obs.append(line); }
+    void showTable(const QString &name) override
+    {
+        tables.append(name);
+        if (onTable)
+            onTable(name);
+    }
+    void overallProgress(int, int, const QString &) override {}
+    void tableProgress(int, int) override {}
+    bool loaded(const QString &key) const
+    {
+        return obs.contains(QStringLiteral("Atualizando Tabela %1").arg(key), Qt::CaseSensitive)
+               || !obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(key)).isEmpty();
+    }
+};
+
+// A device bound to seller 002 (segments 1 and 2) whose tables follow the server's dictionary.
+class TableUpdateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.createDatabase();
+        ASSERT_TRUE(data.openConnection());
+        data.db().execute(u"UPDATE versao SET ID_Device = 'dispositivo-teste'");
+        ASSERT_TRUE(sync::atualizaEstruturaBD(client, data));
+        session.vendedor = "002";
+        session.download.segmentosVendedor = "\"1\", \"2\"";
+    }
+
+    UpdateOutcome run(UpdateMode mode)
+    {
+        messages.clear();
+        observer = RecordingObserver{};
+        observer.onTable = onTable;
+        sync::TableUpdate update(data.db(), client, messages, observer, session, cancel);
+        return update.run(mode);
+    }
+    int rows(const QString &sql) { return data.db().scalar(sql).toInt(); }
+    qint64 localCounter(const QString &key)
+    {
+        return data.db().scalar(u"SELECT ID FROM controlecache WHERE Tabela = ?", {key}).toLongLong();
+    }
+    void backOffice(const QStringList &command)
+    {
+        auto database = appserver::ServerDatabase::open(server.databaseFile());
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(appserver::runBackOffice(*database.value(), command)) << command.join(' ').toStdString();
+    }
+    void onServer(const QString &statement)
+    {
+        auto database = appserver::ServerDatabase::open(server.databaseFile());
+        ASSERT_TRUE(database);
+        database.value()->company().db.execute(statement);
+    }
+
+    test::LoopbackServer server{test::LoopbackServer::demoCompany()};
+    test::TestHome home;
+    ScriptedMessageService messages;
+    store::MainDataModule data{home.settings(), messages};
+    remote::ClientModule client{
+        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}}, messages};
+    sync::UpdateSession session;
+    std::atomic<bool> cancel = false;
+    RecordingObserver observer;
+    std::function<void(const QString &)> onTable;
+};
+
+} // namespace
+
+TEST_F(TableUpdateTest, InitialLoadBringsTheSellersRows)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    EXPECT_EQ(messages.texts(), QStringList{"Arquivos Atualizados."});
+    const int customers = client.getTabela("SELECT count(*) FROM cp WHERE uf IN ('MG','SP') AND Disponivel_FV = 'Sim' "
+                                           "AND codigo IN (SELECT Cliente FROM cpsegmentos WHERE ID_Segmento IN ('1','2'))",
+                                           false)
+                              .value(0, 0)
+                              .toInt();
+    EXPECT_EQ(rows("SELECT count(*) FROM cp"), customers);
+    EXPECT_GT(rows("SELECT count(*) FROM produto"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM vendedorsegmento"), 2);
+    EXPECT_GT(rows("SELECT count(*) FROM contatos"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM controlecache WHERE ID <> 3"), 0); // every key at the server's counter
+    EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "N");
+    EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES [%1]").arg(customers)));
+    const store::RowSet device = client.getTabela("SELECT DHUA_Cadastros FROM dispositivos WHERE Dispositivo = "
+                                                  "'dispositivo-teste'", false);
+    EXPECT_TRUE(device.isEmpty() || !device.value(0, 0).isNull());
+}
+
+// Cancelling during the third key keeps the first two; the next run goes on from there.
+TEST_F(TableUpdateTest, CancelDuringTheThirdKeyKeepsTheFirstTwoAndTheNextRunResumes)
+{
+    run(UpdateMode::CargaInicialCadastros); // seeds and loads once
+    data.db().execute(u"UPDATE controlecache SET ID = 2");
+    data.db().execute(u"UPDATE versao SET ImportaCadastros = 'S'");
+    const store::RowSet keys = data.db().query(u"SELECT * FROM controlecache"); // in the order the run takes them
+    const QString third = keys.value(2, 0).toString();
+    onTable = [&](const QString &name) { cancel = name == third; };
+    EXPECT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Cancelled);
+    EXPECT_EQ(messages.texts(), QStringList{"Atualização cancelada pelo usuário."});
+    EXPECT_EQ(localCounter(keys.value(0, 0).toString()), 3);
+    EXPECT_EQ(localCounter(keys.value(1, 0).toString()), 3);
+    EXPECT_EQ(localCounter(third), 2); // rolled back with its rows
+    EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "S");
+
+    cancel = false;
+    onTable = {};
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    EXPECT_FALSE(observer.loaded(keys.value(0, 0).toString())); // not loaded again
+    EXPECT_TRUE(observer.loaded(third));
+    EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "N");
+}
+
+// The system update loads a stale key only when the server marks it for refresh, then the
+// changed customers, contacts, relationships, products and balances.
+TEST_F(TableUpdateTest, SystemUpdateFollowsTheServersMarksAndBringsChanges)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    onServer("UPDATE controlecache SET ID = 9 WHERE Tabela IN ('_UF', '_CFOP')");
+    onServer("UPDATE controlecache SET ProcessaNaAtualizacao = 'Não' WHERE Tabela = '_CFOP'");
+    backOffice({"preco", "10002", "12.34"});
+    ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed);
+    EXPECT_TRUE(observer.loaded("_UF"));
+    EXPECT_FALSE(observer.loaded("_CFOP"));
+    EXPECT_EQ(localCounter("_UF"), 9);
+    EXPECT_EQ(localCounter("_CFOP"), 3);
+    EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _CLIENTES_UPDATE [0]"));
+    EXPECT_FALSE(observer.loaded("_CLIENTESCONTATO_UPDATE")); // no customer came: no contacts asked for
+    EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _PRODUTOS_UPDATE [1]"));
+    EXPECT_DOUBLE_EQ(data.db().scalar(u"SELECT precoVenda FROM produto WHERE codigo = '10002'").toDouble(), 12.34);
+    EXPECT_EQ(localCounter("_CLIENTES"), 4);
+    EXPECT_EQ(localCounter("_PRODUTOS"), 4);
+    EXPECT_EQ(messages.texts(), QStringList{"Arquivos Atualizados."});
+    EXPECT_EQ(observer.obs.last(), "Atualização Finalizada");
+
+    backOffice({"cliente", "Padaria Nova Ltda", "MG", "1"});
+    ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed);
+    EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _CLIENTES_UPDATE [1]"));
+    EXPECT_TRUE(observer.loaded("_CLIENTESCONTATO_UPDATE"));
+    EXPECT_TRUE(observer.loaded("_CLIENTESRELACIONAMENTO_UPDATE"));
+    EXPECT_EQ(rows("SELECT count(*) FROM cp WHERE nome = 'Padaria Nova Ltda'"), 1);
+
+    // After the force-update dialog put customers at 0: every customer again.
+    session.forcaClientes = true;
+    ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed);
+    EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES_UPDATE [%1]").arg(rows("SELECT count(*) FROM cp"))));
+}
+
+// A server that fails in the middle keeps what was committed and leaves the failed key as it was.
+TEST_F(TableUpdateTest, ServerFailureInTheMiddleKeepsCommittedKeys)
+{
+    const struct {
+        const char *what;
+        appserver::FaultPlan::Fault fault;
+    } failures[] = {{"500", {appserver::FaultPlan::Fault::Kind::Error}},
+                    {"dropped", {appserver::FaultPlan::Fault::Kind::Drop}},
+                    {"expired session", {appserver::FaultPlan::Fault::Kind::ExpireSession}}};
+    run(UpdateMode::CargaInicialCadastros);
+    for (const auto &failure : failures) {
+        server.server().faults().clear();
+        data.db().execute(u"UPDATE controlecache SET ID = 2");
+        const store::RowSet keys = data.db().query(u"SELECT * FROM controlecache"); // in the order the run takes them
+        const QString third = keys.value(2, 0).toString();
+        onTable = [&](const QString &name) {
+            if (name == third)
+                server.server().faults().set("TdmLookUps.GetTabela", failure.fault);
+        };
+        EXPECT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Failed) << failure.what;
+        EXPECT_FALSE(messages.texts().isEmpty()) << failure.what;
+        EXPECT_EQ(localCounter(keys.value(0, 0).toString()), 3) << failure.what;
+        EXPECT_EQ(localCounter(third), 2) << failure.what;
+        EXPECT_EQ(data.db().scalar(u"PRAGMA integrity_check").toString(), "ok");
+        EXPECT_FALSE(data.db().inTransaction());
+    }
+}
+
+// The initial orders load replaces the server's orders and keeps those never transmitted.
+TEST_F(TableUpdateTest, InitialOrdersLoadKeepsUntransmittedOrders)
+{
+    remote::ClientModule::NewOrder sent;
+    ASSERT_TRUE(client.incluiPedidoNovo(R"({"xref":"00000001","cp":"000002","vendedor":"002","emissao":"2026-12-14",)"
+                                        R"("entradasaida":"2026-12-14","datalancamento":"2026-12-14",)"
+                                        R"("dataalteracao":"2026-12-14","hora":"09:00:00","total":10})",
+                                        {}, R"([{"codigo":"10002","data":"2026-12-14","qtde":1}])", {}, "dispositivo-teste",
+                                        "NB", sent));
+    const char *local = "INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
+                        "Hora, Total) VALUES (?, '000002', ?, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
+                        "'10:00:00', 50)";
+    data.db().execute(QString::fromLatin1(local), {"00000007", 1}); // typed here, never sent
+    data.db().execute(QString::fromLatin1(local), {"00000008", 2}); // sent: the server's copy wins
+    data.db().execute(u"INSERT INTO movimmater (xref, item, codigo, data, Qtde) VALUES ('00000007', 1, '10004', '2026-12-14', 3)");
+    data.db().execute(u"INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) "
+                      u"VALUES ('00000007', 1, 50, 30, '2027-01-13', '2027-01-13')");
+
+    ASSERT_EQ(run(UpdateMode::CargaInicialPedidos), UpdateOutcome::Completed);
+    EXPECT_EQ(messages.texts(), QStringList{"Pedidos Importados."});
+    EXPECT_EQ(rows("SELECT count(*) FROM movim WHERE xref = '00000007'"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM movimmater WHERE xref = '00000007'"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM movimdupls WHERE Xref = '00000007'"), 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM movim WHERE xref = '00000008'"), 0);
+    EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {sent.xref}).toInt(), 1);
+    EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movimmater WHERE xref = ?", {sent.xref}).toInt(), 1);
+    EXPECT_EQ(data.db().scalar(u"SELECT ImportaPedidos FROM versao").toString(), "N");
+
+    // The orders update moves the situation of the orders already here, and only of those.
+    // Stamps have whole seconds and the server sends what changed after the newest one here.
+    QThread::msleep(1100);
+    backOffice({"situacao", sent.xref, "5"});
+    ASSERT_EQ(run(UpdateMode::AtualizaPedidos), UpdateOutcome::Completed);
+    EXPECT_EQ(messages.texts(), QStringList{"Pedidos Atualizados."});
+    EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {sent.xref}).toInt(), 5);
+    EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = '00000007'").toInt(), 1);
+}
+
+TEST_F(TableUpdateTest, ProductsAndBalancesBringOnlyChanges)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    backOffice({"estoque", "10002", "77"});
+    ASSERT_EQ(run(UpdateMode::ProdutosESaldos), UpdateOutcome::Completed);
+    EXPECT_EQ(observer.tables, (QStringList{"PRODUTOS", "SALDOS"}));
+    EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _PRODUTOS_UPDATE [0]"));
+    EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _SALDOS_UPDATE [1]"));
+    EXPECT_DOUBLE_EQ(data.db().scalar(u"SELECT Saldo_atual FROM saldos WHERE Codigo = '10002'").toDouble(), 77);
+    EXPECT_EQ(messages.texts(), QStringList{"Arquivos Atualizados."});
+}
