@@ -17,11 +17,15 @@
 #include "sync/transfermodule.h"
 #include "sync/ui/cachecontroldialog.h"
 #include "sync/ui/credentialsdialog.h"
+#include "sync/ui/updatewizard.h"
+#include "sync/updatewizardpresenter.h"
+#include "remote/clientmodule.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -120,6 +124,24 @@ int main(int argc, char **argv)
         sync::CacheControlPresenter cache(data);
         sync::ui::CacheControlDialog dialog(cache, &window);
         save(dialog, folder, QStringLiteral("force-update"));
+    }
+    {
+        remote::ClientModule client({QStringLiteral("127.0.0.1"), 1, {}, 1000, {}}, messages);
+        sync::UpdateWizardPresenter presenter(data, client, sync::UpdateMode::CargaInicialCadastros);
+        sync::ui::UpdateWizard wizard(presenter, &window);
+        save(wizard, folder, QStringLiteral("update-wizard"));
+        // A run in its middle, as the worker reports it.
+        for (const char *line : {"Analiza estrutura das Tabelas...", "OK", "Atualizando Tabela _EMPRESAS [1]", "OK",
+                                 "Atualizando Tabela _PARAMETROS [1]", "OK", "Atualizando Tabela _PARAMETROS [1]", "OK",
+                                 "Atualizando Tabela _VENDEDOR [2]", "OK", "Atualizando Tabela _CLIENTES [48211]"})
+            Q_EMIT presenter.obsAdded(QString::fromUtf8(line));
+        Q_EMIT presenter.tableShown(QStringLiteral("_CLIENTES"));
+        Q_EMIT presenter.overallProgress(4, 39, QStringLiteral("4/39"));
+        Q_EMIT presenter.tableProgress(21400, 48211);
+        wizard.startButton()->setText(QStringLiteral("Atualizando..."));
+        wizard.startButton()->setEnabled(false);
+        wizard.optionsButton()->setEnabled(false);
+        save(wizard, folder, QStringLiteral("update-wizard-running"));
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -12,9 +12,13 @@
 #include "remote/clientmodule.h"
 #include "remote/login.h"
 #include "remote/remotesettings.h"
+#include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
+#include "sync/ui/cachecontroldialog.h"
 #include "sync/ui/credentialsdialog.h"
+#include "sync/ui/updatewizard.h"
+#include "sync/updatewizardpresenter.h"
 #include "widgets/fvapplication.h"
 #include "widgets/qtmessageservice.h"
 
@@ -120,6 +124,20 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         dialog.exec();
         if (dialog.programMustEnd())
             closeMainWindow(); // no salesperson on this device: nothing can be done
+    };
+
+    services.updateWizard = [&](int mode, bool startAtOnce) {
+        sync::UpdateWizardPresenter presenter(data, clientModule, sync::UpdateMode(mode));
+        sync::ui::UpdateWizard wizard(presenter, mainWindow);
+        QObject::connect(&presenter, &sync::UpdateWizardPresenter::optionsRequested, &wizard, [&] {
+            sync::CacheControlPresenter counters(data);
+            sync::ui::CacheControlDialog dialog(counters, &wizard);
+            dialog.exec();
+        });
+        if (startAtOnce)
+            QTimer::singleShot(0, &presenter, &sync::UpdateWizardPresenter::start);
+        wizard.exec();
+        return presenter.outcome() == sync::UpdateOutcome::Completed;
     };
 
     shell::ui::MainWindow window(data, transfer, services);

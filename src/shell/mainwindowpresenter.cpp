@@ -24,8 +24,9 @@ MainWindowPresenter::MainWindowPresenter(store::MainDataModule &data, sync::Tran
         {commands::pedidos, [this] { openScreen(Screen::Pedidos); }},
         {commands::clientes, [this] { openScreen(Screen::Clientes); }},
         {commands::materiais, [this] { openScreen(Screen::Materiais); }},
-        {commands::atualizaTabelas, [this] { runUpdate(false); }},
-        {commands::atualizaPedidos, [this] { runUpdate(true); }},
+        {commands::atualizaTabelas, [this] { runUpdate(UpdateCommand::Cadastros); }},
+        {commands::atualizaPedidos, [this] { runUpdate(UpdateCommand::Pedidos); }},
+        {commands::atualizaEstoque, [this] { runUpdate(UpdateCommand::Estoque); }},
         {commands::definirAcesso, [this] { if (m_services.credentialsDialog) m_services.credentialsDialog(); }},
         {commands::configuraEmail, [this] { if (m_services.emailSettings) m_services.emailSettings(); }},
         {commands::modoAbas, [this] { m_tabbedMode = !m_tabbedMode; Q_EMIT tabbedModeChanged(m_tabbedMode); }},
@@ -76,7 +77,7 @@ void MainWindowPresenter::activate()
     if (m_services.credentialsDialog)
         m_services.credentialsDialog();
     if (session.syncObrigatoriaAtiva)
-        runUpdate(false); // as if "Atualizar Cadastros" were clicked
+        runUpdate(UpdateCommand::Cadastros); // as if "Atualizar Cadastros" were clicked
 }
 
 bool MainWindowPresenter::verificaVendedor()
@@ -111,9 +112,10 @@ int MainWindowPresenter::lastUpdateMode() const
     return m_data.session().modoAtualizacao;
 }
 
-void MainWindowPresenter::runUpdate(bool orders)
+void MainWindowPresenter::runUpdate(UpdateCommand command)
 {
     SessionSettings &session = m_data.session();
+    const bool orders = command == UpdateCommand::Pedidos;
     if (m_workspace.hasOpenWindows()) {
         m_data.messages().information(QStringLiteral("Feche todas as janelas, para poder atualizar so dados."));
         return;
@@ -127,9 +129,14 @@ void MainWindowPresenter::runUpdate(bool orders)
         return;
     }
     m_data.refreshVersion();
-    session.modoAtualizacao = int(sync::chooseUpdateMode(orders, session.syncObrigatoriaAtiva, m_data.versao()));
+    sync::UpdateMode mode = sync::chooseUpdateMode(orders, session.syncObrigatoriaAtiva, m_data.versao());
+    // The stock command refreshes products and balances, unless a full load is due.
+    if (command == UpdateCommand::Estoque && mode != sync::UpdateMode::CargaInicialCadastros)
+        mode = sync::UpdateMode::ProdutosESaldos;
+    session.modoAtualizacao = int(mode);
 
-    const bool completed = m_services.updateWizard && m_services.updateWizard(session.modoAtualizacao);
+    const bool completed =
+        m_services.updateWizard && m_services.updateWizard(session.modoAtualizacao, command == UpdateCommand::Estoque);
     session.atualizacaoEmCurso = false;
     if (completed)
         optimize();

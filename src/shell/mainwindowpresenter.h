@@ -34,7 +34,9 @@ public:
 struct ShellServices {
     std::function<void()> startSessionLogin; // in the background: the window does not wait
     std::function<bool()> serverOnline;
-    std::function<bool(int mode)> updateWizard;                 // true when it closed normally
+    // Opens the table update window for a mode; with startAtOnce the routine
+    // starts without "Iniciar". True when the run completed.
+    std::function<bool(int mode, bool startAtOnce)> updateWizard;
     std::function<void()> credentialsDialog;
     std::function<void()> emailSettings;
 };
@@ -68,7 +70,8 @@ Q_SIGNALS:
 
 private:
     void openScreen(Screen screen);
-    void runUpdate(bool orders);
+    enum class UpdateCommand { Cadastros, Pedidos, Estoque };
+    void runUpdate(UpdateCommand command);
     void optimize();
     void restoreDatabase();
     void setEnabled(const QString &command, bool enabled);

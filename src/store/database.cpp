@@ -199,6 +199,9 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
     if (rc != SQLITE_OK)
         return failureFor(options.path, rc, existed);
 
+    // Another connection to the file (a worker's, a server's back office) may
+    // hold it for a moment: wait for it rather than fail.
+    sqlite3_busy_timeout(handle.db, 10000);
     registerSqlFunctions(handle.db);
     created.keep = true;
     return std::unique_ptr<Database>(new Database(handle.release(), options.path));
@@ -251,6 +254,13 @@ bool Database::tableExists(QStringView name)
                   {name.toString()})
                .toInt()
            > 0;
+}
+
+void Database::setExclusiveLocking(bool exclusive)
+{
+    executeScript(exclusive ? u"PRAGMA locking_mode = EXCLUSIVE" : u"PRAGMA locking_mode = NORMAL");
+    // The new mode takes hold at the next access: a read gives up (or takes) the lock now.
+    scalar(u"SELECT count(*) FROM sqlite_master");
 }
 
 bool Database::inTransaction() const

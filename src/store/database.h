@@ -42,6 +42,10 @@ public:
     bool tableExists(QStringView name);
     bool inTransaction() const;
 
+    // Exclusive locking keeps the file to this connection alone; normal locking
+    // lets a second connection (a worker's) write while this one waits its turn.
+    void setExclusiveLocking(bool exclusive);
+
 private:
     Database(sqlite3 *db, QString path);
 

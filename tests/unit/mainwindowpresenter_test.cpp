@@ -67,7 +67,7 @@ struct MainWindowPresenterTest : testing::Test {
     {
         ShellServices services;
         services.serverOnline = [this] { return ++onlineChecks, online; };
-        services.updateWizard = [this](int mode) { wizardModes.append(mode); return true; };
+        services.updateWizard = [this](int mode, bool) { wizardModes.append(mode); return true; };
         services.credentialsDialog = [this] { ++credentialDialogs; };
         presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
         ASSERT_TRUE(presenter->create());
