@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# A new device loads the demo company for seller 002 (initial master-data load, then the
+# orders), and the local tables hold exactly the server's rows for that seller. Then the
+# back office changes a customer and a price, and the system update brings just that.
+set -u
+fvctl=$1
+appserver=$2
+. "$(dirname "$0")/appserver.sh"
+export FV_SERVER="127.0.0.1:$port:$session"
+
+# Compares local rows (fvctl db query) with the server's file (plain SQLite), one case a
+# line of the table below: label, local statement, server statement. Seller 002 sells in
+# MG and SP, segments 1 and 2; each statement is written here from those rules.
+compare() {
+  /usr/bin/python3 - "$fvctl" "$work/demo.db" "$@" <<'PY'
+import json, sqlite3, subprocess, sys
+fvctl, server_file, stage = sys.argv[1], sys.argv[2], sys.argv[3]
+server = sqlite3.connect(server_file)
+scope = ("uf IN ('MG','SP') AND Disponivel_FV = 'Sim' "
+         "AND codigo IN (SELECT Cliente FROM cpsegmentos WHERE ID_Segmento IN ('1','2'))")
+products = "length(codigo) = 5 AND DisponivelRemoto = 'Sim' AND Ativo = 'Sim' AND fabricante IN ('151','152')"
+cases = [
+    ("cp", "SELECT codigo, nome, uf, cnpj, Categoria, DHUA FROM cp ORDER BY codigo",
+     f"SELECT codigo, nome, uf, cnpj, Categoria, DHUA FROM cp WHERE {scope} ORDER BY codigo"),
+    ("contatos", "SELECT cliente, seq, contato_nome FROM contatos ORDER BY cliente, seq",
+     f"SELECT cliente, seq, contato_nome FROM contatos WHERE cliente IN (SELECT codigo FROM cp WHERE {scope}) "
+     "ORDER BY cliente, seq"),
+    ("produto", "SELECT codigo, descricao, precoVenda, precovendaAnterior, DHUA FROM produto ORDER BY codigo",
+     f"SELECT codigo, descricao, precoVenda, precovendaAnterior, DHUA FROM produto WHERE {products} ORDER BY codigo"),
+    # One balance per five-character code: the sum over the branch 00, place 01 rows of that code.
+    ("saldos", "SELECT Codigo, Saldo_atual FROM saldos ORDER BY Codigo",
+     "SELECT substr(codigo, 1, 5) AS c, sum(Saldo_atual) FROM saldos WHERE filial = '00' AND local = '01' "
+     "GROUP BY c HAVING sum(codigo NOT LIKE '9%' AND codigo IN "
+     f"(SELECT codigo FROM produto WHERE Ativo = 'Sim' AND fabricante IN ('151','152'))) > 0 ORDER BY c"),
+    ("vendedorsegmento", "SELECT Vendedor, ID_Segmento FROM vendedorsegmento ORDER BY ID_Segmento",
+     "SELECT Vendedor, ID_Segmento FROM vendedorsegmento WHERE Vendedor = '002' ORDER BY ID_Segmento"),
+    ("cfop", "SELECT Codigo, Descricao FROM cfop ORDER BY Codigo",
+     "SELECT Codigo, Descricao FROM cfop WHERE Codigo LIKE '5%' OR Codigo LIKE '6%' ORDER BY Codigo"),
+    ("uf", "SELECT UF, Nome, AliqICMSInterna FROM uf ORDER BY UF", "SELECT UF, Nome, AliqICMSInterna FROM uf ORDER BY UF"),
+    ("municipios", "SELECT IBGE, Nome, UF FROM municipios ORDER BY IBGE",
+     "SELECT IBGE, Nome, UF FROM municipios WHERE UF IN ('MG','SP') ORDER BY IBGE"),
+    ("tabelaprecos", "SELECT Codigo, Descricao, Percentual FROM tabelaprecos ORDER BY Codigo",
+     "SELECT Codigo, Descricao, Percentual FROM tabelaprecos WHERE Codigo IN "
+     "(SELECT Codigo FROM tabelaprecosvendedor WHERE Vendedor = '002') ORDER BY Codigo"),
+    ("controlecache", "SELECT Tabela, ID, DH FROM controlecache ORDER BY Tabela",
+     "SELECT Tabela, ID, DH FROM controlecache WHERE DisponivelFV = 'Sim' ORDER BY Tabela"),
+]
+# After the system update the local counters of customers and products are one ahead.
+if stage == "update":
+    cases[-1] = ("controlecache", cases[-1][1],
+                 "SELECT Tabela, ID + (Tabela IN ('_CLIENTES','_PRODUTOS')), DH FROM controlecache "
+                 "WHERE DisponivelFV = 'Sim' ORDER BY Tabela")
+
+def norm(rows):
+    return [[round(float(v), 4) if isinstance(v, (int, float)) else v for v in row] for row in rows]
+
+failed = False
+for label, local_sql, server_sql in cases:
+    answer = subprocess.run([fvctl, "db", "query", local_sql], capture_output=True, text=True)
+    if answer.returncode != 0:
+        print(f"FAIL: {stage}: local query of {label}: {answer.stderr.strip()}")
+        failed = True
+        continue
+    local = norm(json.loads(answer.stdout)["rows"])
+    expected = norm(server.execute(server_sql).fetchall())
+    if not expected:
+        print(f"FAIL: {stage}: the server has no {label} rows for the seller: nothing is compared")
+        failed = True
+    elif local != expected:
+        missing = [r for r in expected if r not in local][:3]
+        extra = [r for r in local if r not in expected][:3]
+        print(f"FAIL: {stage}: {label}: {len(local)} local rows, {len(expected)} on the server; "
+              f"missing {missing}, extra {extra}")
+        failed = True
+sys.exit(1 if failed else 0)
+PY
+}
+query() { "$fvctl" db query "$1" 2> "$work/err"; }
+
+"$fvctl" init > /dev/null || fail "init"
+printf 'bruno123\nnova\n' | "$fvctl" first-access --email bruno@vesmarino.com.br --password-stdin > "$work/out" 2>&1 \
+  || fail "first access: $(cat "$work/out")"
+"$fvctl" sync cadastros > "$work/cadastros" 2>&1 || fail "sync cadastros: $(tail -5 "$work/cadastros")"
+grep -qF "Arquivos Atualizados." "$work/cadastros" || fail "sync cadastros did not finish: $(tail -3 "$work/cadastros")"
+"$fvctl" sync pedidos > "$work/pedidos" 2>&1 || fail "sync pedidos: $(tail -5 "$work/pedidos")"
+grep -qF "Pedidos Importados." "$work/pedidos" || fail "sync pedidos did not finish: $(tail -3 "$work/pedidos")"
+loaded=$(date +%s)
+
+compare load || fail "local tables differ from the server after the initial loads"
+query "SELECT ImportaCadastros, ImportaPedidos FROM versao" | grep -qF '"rows":[["N","N"]]' \
+  || fail "versao flags after the loads: $(query "SELECT * FROM versao")"
+query "SELECT count(*) FROM cp" > "$work/q"
+customers=$(sed -n 's/.*"rows":\[\[\([0-9]*\)\]\].*/\1/p' "$work/q")
+[ -n "$customers" ] || fail "customer count: $(cat "$work/q")"
+price=$(query "SELECT precoVenda FROM produto WHERE codigo = '10002'" | sed -n 's/.*"rows":\[\[\([0-9.]*\)\]\].*/\1/p')
+[ -n "$price" ] || fail "no local price of 10002"
+
+# Stamps have whole seconds and only rows changed after the newest local one come: the
+# back office writes once the server's clock has left the second of the load.
+for _ in $(seq 100); do [ "$(date +%s)" -gt "$loaded" ] && break; sleep 0.05; done
+"$appserver" admin --db "$work/demo.db" cliente "Padaria Teste" MG 1 > "$work/admin" 2>&1 || fail "admin cliente: $(cat "$work/admin")"
+code=$(sed -n 's/^Cliente \([0-9]*\) cadastrado.*/\1/p' "$work/admin")
+[ -n "$code" ] || fail "no customer code in: $(cat "$work/admin")"
+"$appserver" admin --db "$work/demo.db" preco 10002 12.34 > "$work/admin" 2>&1 || fail "admin preco: $(cat "$work/admin")"
+
+"$fvctl" sync > "$work/sistema" 2>&1 || fail "sync (system update): $(tail -5 "$work/sistema")"
+grep -qF "Atualização Finalizada" "$work/sistema" || fail "system update did not finish: $(tail -3 "$work/sistema")"
+grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [1]" "$work/sistema" || fail "customer update log: $(grep -F "Atualizando" "$work/sistema")"
+grep -qxF "Atualizando Tabela _PRODUTOS_UPDATE [1]" "$work/sistema" || fail "product update log: $(grep -F "Atualizando" "$work/sistema")"
+grep -qxF "Atualizando Tabela _SALDOS_UPDATE [0]" "$work/sistema" || fail "balance update log: $(grep -F "Atualizando" "$work/sistema")"
+# No key was stale, so nothing was loaded whole again.
+if grep -E "^Atualizando Tabela _[A-Z_]+ " "$work/sistema" | grep -vqE "_(CLIENTES|CLIENTESCONTATO|CLIENTESRELACIONAMENTO|PRODUTOS|SALDOS)_UPDATE "; then
+  fail "the system update reloaded keys: $(grep -F "Atualizando" "$work/sistema")"
+fi
+query "SELECT count(*) FROM cp" | grep -qF "\"rows\":[[$((customers + 1))]]" \
+  || fail "customers after the update: $(query "SELECT count(*) FROM cp") (were $customers)"
+query "SELECT nome, uf FROM cp WHERE codigo = '$code'" | grep -qF '"rows":[["Padaria Teste","MG"]]' \
+  || fail "new customer $code: $(query "SELECT nome, uf FROM cp WHERE codigo = '$code'")"
+query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'" | grep -qF "\"rows\":[[12.34,$price]]" \
+  || fail "price of 10002: $(query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'")"
+compare update || fail "local tables differ from the server after the system update"
+
+# A second update finds nothing newer than the rows it holds.
+"$fvctl" sync > "$work/sistema2" 2>&1 || fail "second system update: $(tail -5 "$work/sistema2")"
+grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [0]" "$work/sistema2" || fail "customers sent again: $(grep -F "Atualizando" "$work/sistema2")"
+grep -qxF "Atualizando Tabela _PRODUTOS_UPDATE [0]" "$work/sistema2" || fail "products sent again: $(grep -F "Atualizando" "$work/sistema2")"
+"$fvctl" db check > "$work/out" 2>&1 || fail "db check: $(cat "$work/out")"
+exit $((failures > 0))
