@@ -4,9 +4,11 @@
 #include "remote/methodcatalogue.h"
 #include "wire/datasetlist.h"
 #include "wire/decoding.h"
+#include "wire/fdreader.h"
 #include "wire/jsonfirstmember.h"
 #include "wire/rowsetconversion.h"
 
+#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,14 +78,46 @@ std::optional<wire::RestAnswer> ClientModule::callWrapped(const char *className,
     return answer;
 }
 
-wire::FdTable singleTable(const QJsonValue &list)
+namespace {
+
+QByteArray singlePayload(const QJsonValue &list)
 {
     Result<QList<wire::NamedPayload>> datasets = wire::readDataSetList(list);
     if (!datasets)
         throw RemoteError(datasets.error());
     if (datasets->size() != 1)
         throw RemoteError(QStringLiteral("A resposta do servidor traz %1 datasets; esperava 1.").arg(datasets->size()));
-    Result<QList<wire::FdTable>> tables = wire::tablesOfPayload(datasets->first().payload);
+    return datasets->first().payload;
+}
+
+wire::FdTableRows onlyTable(QList<wire::FdTableRows> tables)
+{
+    if (tables.size() != 1)
+        throw RemoteError(QStringLiteral("O dataset do servidor traz %1 tabelas; esperava 1.").arg(tables.size()));
+    return tables.first();
+}
+
+std::shared_ptr<const wire::FdDocument> documentOfPayload(const QByteArray &payload)
+{
+    Result<QByteArray> bytes = wire::decodePayload(payload);
+    if (!bytes)
+        throw RemoteError(bytes.error());
+    Result<wire::FdDocument> document = wire::readDocument(bytes.value());
+    if (!document)
+        throw RemoteError(document.error());
+    return std::make_shared<const wire::FdDocument>(std::move(document).value());
+}
+
+} // namespace
+
+wire::FdTableRows singleTableRows(const QJsonValue &list)
+{
+    return onlyTable(wire::tableRowsOf(documentOfPayload(singlePayload(list))));
+}
+
+wire::FdTable singleTable(const QJsonValue &list)
+{
+    Result<QList<wire::FdTable>> tables = wire::tablesOfPayload(singlePayload(list));
     if (!tables)
         throw RemoteError(tables.error());
     if (tables->size() != 1)
@@ -197,6 +231,32 @@ wire::FdTable ClientModule::getTabelaDataset(const QString &statement, bool gene
     if (isFailure(answer))
         throw RemoteError(answer.message);
     return singleTable(answer.result.at(0));
+}
+
+wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool generalDatabase)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray payload;
+    {
+        const wire::RestAnswer answer = callOrThrow("TdmLookUps", "GetTabela", {statement, generalDatabase});
+        if (isFailure(answer))
+            throw RemoteError(answer.message);
+        if (m_timings) {
+            m_timings->answerNanoseconds += clock.nsecsElapsed();
+            m_timings->answerBytes += answer.body.size();
+            clock.restart();
+        }
+        payload = singlePayload(answer.result.at(0));
+    } // the answer's text and JSON go before the document is inflated
+    std::shared_ptr<const wire::FdDocument> document = documentOfPayload(payload);
+    payload = QByteArray();
+    if (m_timings) {
+        m_timings->readNanoseconds += clock.nsecsElapsed();
+        m_timings->largestDocumentBytes = std::max<qint64>(m_timings->largestDocumentBytes, document->source.size());
+        ++m_timings->downloads;
+    }
+    return onlyTable(wire::tableRowsOf(std::move(document)));
 }
 
 store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase)

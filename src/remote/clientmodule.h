@@ -24,6 +24,16 @@ public:
     explicit RemoteError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Where the time of table downloads went, for benchmarks; a module records
+// it only when given one.
+struct DownloadTimings {
+    qint64 answerNanoseconds = 0; // request to whole answer: the server's work and the transfer
+    qint64 readNanoseconds = 0;   // JSON, base64, zlib and the document's structure, not the rows
+    qint64 answerBytes = 0;
+    qint64 largestDocumentBytes = 0; // the largest inflated FireDAC document
+    int downloads = 0;
+};
+
 // The client module: one wrapper per server method the program calls. A
 // server-side error is shown as "<prefix>: <server's message>" and turns into
 // the wrapper's failure result; anything else is thrown as RemoteError.
@@ -55,6 +65,9 @@ public:
     store::RowSet openLookup(const QString &table, const QString &parameter, const QString &order);
     store::RowSet getTabela(const QString &statement, bool generalDatabase);
     wire::FdTable getTabelaDataset(const QString &statement, bool generalDatabase); // as the server typed it
+    // The same table left encoded, its rows decoded one at a time as they are read.
+    wire::FdTableRows getTabelaRows(const QString &statement, bool generalDatabase);
+    void setDownloadTimings(DownloadTimings *timings) { m_timings = timings; }
 
     bool verificaServidor();
     bool servidorOnline();
@@ -72,12 +85,14 @@ private:
     ConnectionSettings m_settings;
     MessageService &m_messages;
     std::unique_ptr<DataSnapConnection> m_connection;
+    DownloadTimings *m_timings = nullptr;
 };
 
 // The single dataset of a dataset-list result, as rows. Other than one dataset
 // is an error.
 store::RowSet singleDataset(const QJsonValue &list);
 wire::FdTable singleTable(const QJsonValue &list);
+wire::FdTableRows singleTableRows(const QJsonValue &list);
 
 // The computer's name; elsewhere than Windows, the host name.
 QString nomeComputador(MessageService &messages);

@@ -270,4 +270,11 @@ store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argu
     return module.getTabela(statement.sql, statement.generalDatabase);
 }
 
+wire::FdTableRows getTabelaRows(ClientModule &module, Tabela tabela, const QString &argument,
+                                const DownloadContext &context)
+{
+    const TableStatement statement = tableStatement(tabela, argument, context);
+    return module.getTabelaRows(statement.sql, statement.generalDatabase);
+}
+
 } // namespace fv::remote

@@ -2,6 +2,7 @@
 
 #include "common/tabela.h"
 #include "store/row.h"
+#include "wire/fdtables.h"
 
 #include <QString>
 
@@ -30,5 +31,8 @@ TableStatement tableStatement(Tabela tabela, const QString &argument, const Down
 // Sends the statement and returns the single dataset the server answers with.
 // Errors are thrown (RemoteError): the caller writes nothing when it fails.
 store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argument, const DownloadContext &context);
+// The same answer left encoded, for writers that take its rows one at a time.
+wire::FdTableRows getTabelaRows(ClientModule &module, Tabela tabela, const QString &argument,
+                                const DownloadContext &context);
 
 } // namespace fv::remote

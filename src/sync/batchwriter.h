@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/row.h"
+#include "wire/fdtables.h"
 
 #include <QList>
 #include <QString>
@@ -28,9 +29,16 @@ public:
     BatchWriter(store::Database &db, const QString &table, WriteMode mode);
 
     void write(const store::RowSet &rows, const Progress &progress = {});
+    // The same from a downloaded table still encoded: each row is decoded
+    // straight into the statement's values as its batch is bound, so the
+    // rows are never held as values. What is written is what write() would
+    // write of wire::toRowSet(rows).
+    void write(wire::FdTableRows &rows, const Progress &progress = {});
     const QList<int> &executions() const { return m_executions; } // rows per execution
 
 private:
+    QString statementText(const QStringList &columns, int rowCount) const;
+
     store::Database &m_db;
     QString m_table;
     WriteMode m_mode;

@@ -7,8 +7,11 @@
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
 #include "sync/updateobserver.h"
+#include "wire/rowsetconversion.h"
 
 #include <QSet>
+
+#include <stdexcept>
 
 namespace fv::sync {
 
@@ -172,10 +175,11 @@ TableUpdate::CacheRows TableUpdate::prepareCacheControl()
     return cache;
 }
 
-store::RowSet TableUpdate::download(Tabela member, const QString &parameter)
+wire::FdTableRows TableUpdate::download(Tabela member, const QString &parameter)
 {
     serverOnlineOrAbort();
-    store::RowSet rows = remote::getTabela(m_client, member, parameter, m_session.download);
+    // The answer stays encoded: its rows are decoded as their batches are written.
+    wire::FdTableRows rows = remote::getTabelaRows(m_client, member, parameter, m_session.download);
     throwIfCancelled(); // a long download ends here when the user gave up meanwhile
     return rows;
 }
@@ -190,9 +194,19 @@ void TableUpdate::writeRows(const store::RowSet &rows, const QString &localTable
     m_lastExecutions = writer.executions();
 }
 
+void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, WriteMode mode)
+{
+    BatchWriter writer(m_db, localTable, mode);
+    writer.write(rows, [&](int written) {
+        m_observer.tableProgress(written, rows.size());
+        throwIfCancelled();
+    });
+    m_lastExecutions = writer.executions();
+}
+
 void TableUpdate::downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key)
 {
-    const store::RowSet rows = download(member, parameter);
+    wire::FdTableRows rows = download(member, parameter);
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(sqlIdentifier(localTable)));
@@ -283,17 +297,22 @@ QString TableUpdate::maxStamp(const QString &table)
 
 int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes)
 {
-    const store::RowSet rows = download(member, parameter);
+    wire::FdTableRows rows = download(member, parameter);
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(tabelaName(member)).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
-    if (!rows.isEmpty()) {
+    if (rows.size() > 0) {
         store::Transaction tx(m_db);
         writeRows(rows, localTable, WriteMode::InsertOrReplace);
         tx.commit();
     }
-    if (codes)
-        for (int i = 0; i < rows.size(); ++i)
-            codes->append(u'"' + rows.value(i, u"Codigo").toString() + u'"');
+    if (codes && rows.size() > 0) {
+        const int codigo = wire::columnSetOf(rows.columns())->indexOf(u"Codigo"); // as a row set looks it up
+        if (codigo < 0)
+            throw std::out_of_range("Campo não encontrado: Codigo");
+        rows.rewind();
+        while (rows.next())
+            codes->append(u'"' + wire::storedValue(rows, codigo).toString() + u'"');
+    }
     m_observer.addObs(QStringLiteral("OK"));
     m_observer.tableProgress(0, 0);
     return rows.size();

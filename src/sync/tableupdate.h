@@ -75,8 +75,9 @@ private:
     void loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps);
     void loadKey(const QString &key, const QString &localTable, const store::Row &serverRow, bool grouped);
     void downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key);
-    store::RowSet download(Tabela member, const QString &parameter);
+    wire::FdTableRows download(Tabela member, const QString &parameter);
     void writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode);
+    void writeRows(wire::FdTableRows &rows, const QString &localTable, WriteMode mode);
     int updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes = nullptr);
     void fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
                      const QString &failure, int step, const QString &label, const QString &table);

@@ -68,7 +68,58 @@ FdObject columnObject(const FdColumn &column, int index)
     return object;
 }
 
+// A row's values come from its Current version when it has one, else from Original.
+const FdObject *valuesVersion(const FdObject &row)
+{
+    const FdObject *version = row.child(u"Current");
+    return version ? version : row.child(u"Original");
+}
+
 } // namespace
+
+bool FdTableRows::next()
+{
+    if (m_at + 1 >= size())
+        return false;
+    ++m_at;
+    return true;
+}
+
+QByteArrayView FdTableRows::encodedValues() const
+{
+    const FdObject *version = valuesVersion((*m_rows)[size_t(m_at)]);
+    return version ? m_document->encodedValues(*version) : QByteArrayView();
+}
+
+QVariantList FdTableRows::values() const
+{
+    return valuesOf(encodedValues(), m_columns, m_codec);
+}
+
+QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument> document, const AnsiCodec &ansi)
+{
+    QList<FdTableRows> tables;
+    const FdObject *tableList = document->root.child(u"TableList");
+    if (!tableList)
+        return tables;
+    static const std::vector<FdObject> noRows;
+    for (const FdObject &table : tableList->children) {
+        if (table.name != u"Table")
+            continue;
+        FdTableRows result;
+        result.m_document = document;
+        result.m_codec = FdValueCodec(ansi);
+        result.m_name = table.propertyValue(u"Name").toString();
+        if (const FdObject *columns = table.child(u"ColumnList"))
+            for (const FdObject &column : columns->children)
+                if (column.name == u"Column")
+                    result.m_columns.append(columnOf(column));
+        const FdObject *rows = table.child(u"RowList");
+        result.m_rows = rows ? &rows->children : &noRows;
+        tables.append(std::move(result));
+    }
+    return tables;
+}
 
 QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
 {
@@ -91,9 +142,7 @@ QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
             result.rows.reserve(qsizetype(rows->children.size()));
             result.rowStates.reserve(qsizetype(rows->children.size()));
             for (const FdObject &row : rows->children) {
-                const FdObject *version = row.child(u"Current");
-                if (!version)
-                    version = row.child(u"Original");
+                const FdObject *version = valuesVersion(row);
                 result.rows.append(version ? valuesOf(document.encodedValues(*version), result.columns, codec)
                                            : QVariantList(result.columns.size()));
                 result.rowStates.append(row.propertyValue(u"RowState", QStringLiteral("rsUnchanged")).toString());

@@ -3,11 +3,13 @@
 #include "common/result.h"
 #include "wire/ansicodec.h"
 #include "wire/fddocument.h"
+#include "wire/fdvalues.h"
 
 #include <QList>
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 namespace fv::wire {
 
@@ -31,6 +33,38 @@ struct FdTable {
 // The tables of a document. A row's values come from its Current version when
 // it has one (inserted or modified rows of a change log), else from Original.
 QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi = AnsiCodec());
+
+// One table of a decoded document handed out row by row, for readers that
+// take each row as it comes instead of holding every value at once. The rows
+// stay encoded in the shared document until they are asked for.
+class FdTableRows {
+public:
+    FdTableRows() = default;
+
+    const QString &name() const { return m_name; }
+    const QList<FdColumn> &columns() const { return m_columns; }
+    const FdValueCodec &codec() const { return m_codec; }
+    int size() const { return int(m_rows ? m_rows->size() : 0); }
+
+    bool next(); // moves to the following row; false after the last
+    void rewind() { m_at = -1; }
+    // The current row's column values as encoded (column index and value, repeated).
+    QByteArrayView encodedValues() const;
+    // The current row as FdTable holds it.
+    QVariantList values() const;
+
+private:
+    friend QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument>, const AnsiCodec &);
+    std::shared_ptr<const FdDocument> m_document;
+    const std::vector<FdObject> *m_rows = nullptr;
+    QString m_name;
+    QList<FdColumn> m_columns;
+    FdValueCodec m_codec;
+    qsizetype m_at = -1;
+};
+
+// The tables of a document as tablesOf() reads them, without decoding a row.
+QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument> document, const AnsiCodec &ansi = AnsiCodec());
 
 // What a plain-data document needs of a table: its columns and its rows, one
 // at a time. next() moves to the following row (false after the last);

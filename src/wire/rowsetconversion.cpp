@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace fv::wire {
 
@@ -188,15 +189,236 @@ FdTableSource::Shortcut encodeFromRow(const store::Statement &statement, int col
     return storage == Storage::Null ? Shortcut::Null : Shortcut::AskValue;
 }
 
+// A stored form handed over as the store's Statement::bind would bind it.
+void sendVariant(StoredValueSink &sink, int column, const QVariant &value)
+{
+    if (value.isNull())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        sink.integer(column, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sink.real(column, value.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        sink.blob(column, value.toByteArray());
+        break;
+    case QMetaType::QDate:
+        sink.text(column, toDatabaseDate(value.toDate()).toUtf8());
+        break;
+    case QMetaType::QDateTime:
+        sink.text(column, toDatabaseDateTime(value.toDateTime()).toUtf8());
+        break;
+    default:
+        sink.text(column, value.toString().toUtf8());
+    }
+}
+
+char *putDigits(char *at, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+    return at + count;
+}
+
+// "YYYY-MM-DD" as QDate::toString(u"yyyy-MM-dd") writes it, for years 1 to 9999.
+bool putDate(char *at, const QDate &date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return false;
+    at = putDigits(at, date.year(), 4);
+    *at++ = '-';
+    at = putDigits(at, date.month(), 2);
+    *at++ = '-';
+    putDigits(at, date.day(), 2);
+    return true;
+}
+
+void putTime(char *at, int millisecondsOfDay)
+{
+    const int seconds = millisecondsOfDay / 1000;
+    at = putDigits(at, seconds / 3600, 2);
+    *at++ = ':';
+    at = putDigits(at, seconds / 60 % 60, 2);
+    *at++ = ':';
+    putDigits(at, seconds % 60, 2);
+}
+
+constexpr qint64 kMillisecondsPerDay = 86400000;
+
+// One value in its stored form without a QVariant; false when only the general
+// path can tell (the value is then read again from `offset` by it).
+bool sendDirect(StoredValueSink &sink, int column, FdDataType type, QByteArrayView data, qsizetype &offset)
+{
+    const qsizetype left = data.size() - offset;
+    const char *at = data.data() + offset;
+    switch (type) {
+    case FdDataType::Int32:
+        if (left < 4)
+            return false;
+        sink.integer(column, readLE<qint32>(at));
+        offset += 4;
+        return true;
+    case FdDataType::Int64:
+        if (left < 8)
+            return false;
+        sink.integer(column, readLE<qint64>(at));
+        offset += 8;
+        return true;
+    case FdDataType::Double:
+        if (left < 8)
+            return false;
+        sink.real(column, std::bit_cast<double>(readLE<quint64>(at)));
+        offset += 8;
+        return true;
+    case FdDataType::Currency: {
+        if (left < 8)
+            return false;
+        const qint64 scaled = readLE<qint64>(at);
+        if (scaled > (qint64(1) << 53) || scaled < -(qint64(1) << 53))
+            return false;
+        // Both exact, so the quotient is the decimal text's nearest double.
+        sink.real(column, double(scaled) / 10000.0);
+        offset += 8;
+        return true;
+    }
+    case FdDataType::Date: {
+        if (left < 4)
+            return false;
+        char text[10];
+        if (!putDate(text, dateFromDayNumber(readLE<qint32>(at))))
+            return false;
+        sink.text(column, QByteArrayView(text, 10));
+        offset += 4;
+        return true;
+    }
+    case FdDataType::Time: {
+        if (left < 4)
+            return false;
+        const qint32 ms = readLE<qint32>(at);
+        if (ms < 0 || ms >= kMillisecondsPerDay)
+            return false;
+        char text[8];
+        putTime(text, ms);
+        sink.text(column, QByteArrayView(text, 8));
+        offset += 4;
+        return true;
+    }
+    case FdDataType::DateTime: {
+        if (left < 8)
+            return false;
+        const double milliseconds = std::bit_cast<double>(readLE<quint64>(at));
+        if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > 1e17)
+            return false;
+        const qint64 total = std::llround(milliseconds);
+        if (total < 0)
+            return false;
+        char text[19];
+        if (!putDate(text, dateFromDayNumber(qint32(total / kMillisecondsPerDay))))
+            return false;
+        text[10] = ' ';
+        putTime(text + 11, int(total % kMillisecondsPerDay));
+        sink.text(column, QByteArrayView(text, 19));
+        offset += 8;
+        return true;
+    }
+    case FdDataType::AnsiString:
+    case FdDataType::Memo:
+    case FdDataType::HMemo: {
+        if (left < 4)
+            return false;
+        const quint32 length = readLE<quint32>(at);
+        if (qint64(length) > left - 4)
+            return false;
+        const QByteArrayView bytes(at + 4, qsizetype(length));
+        // ASCII reads the same in every 8-bit code page and in UTF-8.
+        if (!std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+            return false;
+        sink.text(column, bytes);
+        offset += 4 + qsizetype(length);
+        return true;
+    }
+    case FdDataType::Blob:
+    case FdDataType::HBlob:
+    case FdDataType::ByteString:
+    case FdDataType::HBFile: {
+        if (left < 4)
+            return false;
+        const quint32 length = readLE<quint32>(at);
+        if (qint64(length) > left - 4)
+            return false;
+        sink.blob(column, QByteArrayView(at + 4, qsizetype(length)));
+        offset += 4 + qsizetype(length);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+store::ColumnSetPtr columnSetOf(const QList<FdColumn> &fdColumns)
+{
+    QList<store::Column> columns;
+    columns.reserve(fdColumns.size());
+    for (const FdColumn &column : fdColumns)
+        columns.append({column.name, typeName(column.type)});
+    return std::make_shared<const store::ColumnSet>(std::move(columns));
+}
+
+QVariant storedValue(const FdTableRows &rows, int column)
+{
+    return storedForm(rows.values().value(column), rows.columns().at(column).type);
+}
+
+void readStoredRow(const FdTableRows &rows, StoredValueSink &sink)
+{
+    const QByteArrayView encoded = rows.encodedValues();
+    const QList<FdColumn> &columns = rows.columns();
+    // As FdTable's rows are built: a value that cannot be read ends the row.
+    for (qsizetype at = 0; at + 2 <= encoded.size();) {
+        const int column = readLE<quint16>(encoded.data() + at);
+        at += 2;
+        if (column >= columns.size())
+            break;
+        const FdColumn &format = columns.at(column);
+        if (sendDirect(sink, column, format.type, encoded, at))
+            continue;
+        Result<QVariant> value = rows.codec().read(encoded, at, {format.type, format.precision, format.scale});
+        if (!value)
+            break;
+        sendVariant(sink, column, storedForm(value.value(), format.type));
+    }
+}
+
+store::RowSet toRowSet(FdTableRows &source)
+{
+    store::RowSet rows(columnSetOf(source.columns()));
+    rows.reserve(source.size());
+    source.rewind();
+    while (source.next()) {
+        const QVariantList decoded = source.values();
+        QVariantList values;
+        values.reserve(decoded.size());
+        for (int c = 0; c < decoded.size(); ++c)
+            values.append(storedForm(decoded.at(c), source.columns().at(c).type));
+        rows.append(std::move(values));
+    }
+    return rows;
+}
 
 store::RowSet toRowSet(const FdTable &table)
 {
-    QList<store::Column> columns;
-    columns.reserve(table.columns.size());
-    for (const FdColumn &column : table.columns)
-        columns.append({column.name, typeName(column.type)});
-    store::RowSet rows(std::make_shared<const store::ColumnSet>(std::move(columns)));
+    store::RowSet rows(columnSetOf(table.columns));
     for (const QVariantList &source : table.rows) {
         QVariantList values;
         values.reserve(table.columns.size());

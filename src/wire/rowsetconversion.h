@@ -12,6 +12,31 @@ namespace fv::wire {
 // "YYYY-MM-DD", money and BCD as double).
 store::RowSet toRowSet(const FdTable &table);
 
+// Takes one row's values in those same forms as SQLite values, by column
+// index; a column it is not given is NULL. Text and blob bytes are valid only
+// during the call.
+class StoredValueSink {
+public:
+    virtual ~StoredValueSink() = default;
+    virtual void integer(int column, qint64 value) = 0;
+    virtual void real(int column, double value) = 0;
+    virtual void text(int column, QByteArrayView utf8) = 0;
+    virtual void blob(int column, QByteArrayView bytes) = 0;
+};
+
+// The current row of `rows` handed to `sink` with the values toRowSet() would
+// hold, bound as the store binds them. Plain numbers, ASCII texts, dates,
+// times and money go from the encoded bytes to the sink without a QVariant.
+void readStoredRow(const FdTableRows &rows, StoredValueSink &sink);
+
+// A row set's columns for a decoded table's: the FireDAC type name as declared type.
+store::ColumnSetPtr columnSetOf(const QList<FdColumn> &columns);
+// One value of the current row as toRowSet() gives it.
+QVariant storedValue(const FdTableRows &rows, int column);
+
+// The table's rows as toRowSet() gives them, from the first row on.
+store::RowSet toRowSet(FdTableRows &rows);
+
 // The other way, as a source of documentOf(): types come from the declared
 // types of the columns, as a MySQL server's would (VARCHAR(n) with its size,
 // DECIMAL(p,s) as FmtBCD, DATE, DATETIME, TIME, BLOB); texts become
