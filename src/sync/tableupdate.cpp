@@ -318,6 +318,21 @@ int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QStri
     return rows.size();
 }
 
+void TableUpdate::refreshStep(const QString &failure, const std::function<void()> &work)
+{
+    // Each refresh step names what failed; the cause follows on the next line.
+    try {
+        work();
+    } catch (const RunCancelled &) {
+        throw;
+    } catch (const RunAborted &) {
+        throw;
+    } catch (const std::exception &error) {
+        m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
+        throw RunAborted{};
+    }
+}
+
 void TableUpdate::atualizaSistema()
 {
     m_observer.addObs(QStringLiteral("Abre Controle de Tabelas;"));
@@ -326,36 +341,23 @@ void TableUpdate::atualizaSistema()
     const int count = cache.local.size();
     loadKeys(cache, KeyRule::SystemUpdate, 3);
 
-    // Each step names what failed; the cause follows on the next line.
-    auto step = [&](const QString &failure, const std::function<void()> &work) {
-        try {
-            work();
-        } catch (const RunCancelled &) {
-            throw;
-        } catch (const RunAborted &) {
-            throw;
-        } catch (const std::exception &error) {
-            m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
-            throw RunAborted{};
-        }
-    };
     const int total = count + 3;
     m_observer.overallProgress(count + 1, total, progressText(count + 1, total));
     m_observer.showTable(QStringLiteral("CLIENTES"));
     const QString customersSince = m_session.forcaClientes ? QString() : maxStamp(QStringLiteral("cp"));
     const QString sellerSince = m_session.vendedor + u'|' + customersSince;
     QStringList codes;
-    step(QStringLiteral("Falha ao tentar atualizar os Clientes."), [&] {
+    refreshStep(QStringLiteral("Falha ao tentar atualizar os Clientes."), [&] {
         updateFrom(Tabela::_CLIENTES_UPDATE, sellerSince, QStringLiteral("CP"), &codes);
         m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_CLIENTES' ");
     });
     if (!codes.isEmpty()) {
         m_observer.showTable(QStringLiteral("CONTATOS"));
-        step(QStringLiteral("Falha ao tentar atualizar os Contatos dos Clientes."),
+        refreshStep(QStringLiteral("Falha ao tentar atualizar os Contatos dos Clientes."),
              [&] { updateFrom(Tabela::_CLIENTESCONTATO_UPDATE, sellerSince, QStringLiteral("CONTATOS")); });
         m_observer.showTable(QStringLiteral("CLIENTES_RELACIONAMENTO"));
         // Sent shortened by its last two characters, as the server has always received it.
-        step(QStringLiteral("Falha ao tentar atualizar o Relacionamento dos Clientes."), [&] {
+        refreshStep(QStringLiteral("Falha ao tentar atualizar o Relacionamento dos Clientes."), [&] {
             updateFrom(Tabela::_CLIENTESRELACIONAMENTO_UPDATE, sellerSince.chopped(std::min<qsizetype>(2, sellerSince.size())),
                        QStringLiteral("relacionamentocp"));
         });
@@ -364,7 +366,7 @@ void TableUpdate::atualizaSistema()
     m_observer.overallProgress(count + 2, total, progressText(count + 2, total));
     m_observer.showTable(QStringLiteral("PRODUTOS"));
     const QString productsSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("produto"));
-    step(QStringLiteral("Falha ao tentar atualizar os Produtos"), [&] {
+    refreshStep(QStringLiteral("Falha ao tentar atualizar os Produtos"), [&] {
         updateFrom(Tabela::_PRODUTOS_UPDATE, productsSince, QStringLiteral("produto"));
         m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_PRODUTOS' ");
     });
@@ -372,7 +374,7 @@ void TableUpdate::atualizaSistema()
     m_observer.overallProgress(count + 3, total, progressText(count + 3, total));
     m_observer.showTable(QStringLiteral("SALDOS"));
     const QString balancesSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("saldos"));
-    step(QStringLiteral("Falha ao tentar atualizar os Saldos dos Produtos"),
+    refreshStep(QStringLiteral("Falha ao tentar atualizar os Saldos dos Produtos"),
          [&] { updateFrom(Tabela::_SALDOS_UPDATE, balancesSince, QStringLiteral("Saldos")); });
 
     markDevice(false);
@@ -382,17 +384,8 @@ void TableUpdate::atualizaSistema()
 
 void TableUpdate::atualizaProdutosESaldos()
 {
-    auto step = [&](const QString &failure, Tabela member, const QString &table, const QString &stampTable) {
-        try {
-            updateFrom(member, maxStamp(stampTable), table);
-        } catch (const RunCancelled &) {
-            throw;
-        } catch (const RunAborted &) {
-            throw;
-        } catch (const std::exception &error) {
-            m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
-            throw RunAborted{};
-        }
+    const auto step = [this](const QString &failure, Tabela member, const QString &table, const QString &stampTable) {
+        refreshStep(failure, [&] { updateFrom(member, maxStamp(stampTable), table); });
     };
     m_observer.overallProgress(0, 2, progressText(1, 2));
     m_observer.showTable(QStringLiteral("PRODUTOS"));

@@ -6,6 +6,7 @@
 #include "sync/batchwriter.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace fv {
@@ -82,6 +83,7 @@ private:
     void fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
                      const QString &failure, int step, const QString &label, const QString &table);
     QString maxStamp(const QString &table);
+    void refreshStep(const QString &failure, const std::function<void()> &work);
     void markDevice(bool orders);
     void serverOnlineOrAbort();
     void throwIfCancelled();
