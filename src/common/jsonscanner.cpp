@@ -36,17 +36,29 @@ QString JsonScanner::string()
         const char escaped = m_text.at(m_at + 1);
         m_at += 2;
         switch (escaped) {
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
+        case 'b':
+            out += u'\b';
+            break;
+        case 'f':
+            out += u'\f';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
         case 'u':
             // Surrogate pairs arrive as two escapes and join up in the UTF-16 text.
             out += QChar(char16_t(m_text.mid(m_at, 4).toUShort(nullptr, 16)));
             m_at += 4;
             break;
-        default: out += QLatin1Char(escaped); break; // " \ /
+        default:
+            out += QLatin1Char(escaped);
+            break; // " \ /
         }
         run = m_at;
     }

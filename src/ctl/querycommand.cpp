@@ -27,7 +27,8 @@ int queryDatabase(const CommandContext &context, const QStringList &args)
     const QString &sql = args.first();
     const store::StatementShape shape = store::inspectStatement(db, sql);
     if (!shape.valid) {
-        context.err << "Instrução inválida: " << (shape.error.isEmpty() ? QStringLiteral("vazia") : shape.error) << Qt::endl;
+        context.err << "Instrução inválida: " << (shape.error.isEmpty() ? QStringLiteral("vazia") : shape.error)
+                    << Qt::endl;
         return 1;
     }
     static const QStringList reading = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES")};

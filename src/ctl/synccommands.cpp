@@ -12,8 +12,8 @@
 #include "sync/credentialspresenter.h"
 #include "sync/structureupdate.h"
 #include "sync/tableupdate.h"
-#include "sync/updateobserver.h"
 #include "sync/transfermodule.h"
+#include "sync/updateobserver.h"
 
 #include <QTextStream>
 
@@ -31,8 +31,7 @@ struct Workbench {
 
     Workbench(const CommandContext &context, QTextStream &messageStream)
         : messages(messageStream), data(context.settings, messages)
-    {
-    }
+    {}
     bool open(const CommandContext &context, bool withServer)
     {
         if (const Result<void> opened = data.openConnection(); !opened) {
@@ -154,7 +153,8 @@ int syncRun(const CommandContext &context, const QStringList &args)
         return 1;
     }
     SessionSettings &session = bench.data.session();
-    const sync::UpdateMode mode = named.value_or(sync::chooseUpdateMode(false, session.syncObrigatoriaAtiva, bench.data.versao()));
+    const sync::UpdateMode mode =
+        named.value_or(sync::chooseUpdateMode(false, session.syncObrigatoriaAtiva, bench.data.versao()));
 
     // As "Iniciar" does: the structure first.
     context.out << "Analiza estrutura das Tabelas..." << Qt::endl;
@@ -169,7 +169,8 @@ int syncRun(const CommandContext &context, const QStringList &args)
 
     ConsoleObserver observer(context.out);
     const std::atomic<bool> cancel = false;
-    sync::TableUpdate update(bench.data.db(), *bench.client, bench.messages, observer, sync::updateSessionOf(session), cancel);
+    sync::TableUpdate update(bench.data.db(), *bench.client, bench.messages, observer, sync::updateSessionOf(session),
+                             cancel);
     return update.run(mode) == sync::UpdateOutcome::Completed ? 0 : 1;
 }
 
@@ -186,10 +187,13 @@ int syncStructure(const CommandContext &context, const QStringList &args)
         }
         if (args.contains(QStringLiteral("--json"))) {
             QStringList parts;
-            for (const auto &[name, tables] :
-                 {std::pair{"criadas", changes->created}, {"reconstruidas", changes->rebuilt}, {"mantidas", changes->kept}})
-                parts.append(QStringLiteral("\"%1\":[%2]").arg(QLatin1String(name),
-                                                               tables.isEmpty() ? QString() : u'"' + tables.join(QStringLiteral("\",\"")) + u'"'));
+            for (const auto &[name, tables] : {std::pair{"criadas", changes->created},
+                                               {"reconstruidas", changes->rebuilt},
+                                               {"mantidas", changes->kept}})
+                parts.append(QStringLiteral("\"%1\":[%2]")
+                                 .arg(QLatin1String(name), tables.isEmpty()
+                                                               ? QString()
+                                                               : u'"' + tables.join(QStringLiteral("\",\"")) + u'"'));
             context.out << u'{' << parts.join(u',') << u'}' << Qt::endl;
         } else {
             for (const QString &table : changes->created)
@@ -241,8 +245,8 @@ int cacheList(const CommandContext &context, const QStringList &args)
     for (int i = 0; i < rows.size(); ++i)
         context.out << rows.value(i, u"Tabela").toString().leftJustified(34) << ' '
                     << rows.value(i, u"DH").toString().leftJustified(20) << ' '
-                    << rows.value(i, u"NomeTabela").toString().leftJustified(24) << ' ' << rows.value(i, u"ID").toString()
-                    << '\n';
+                    << rows.value(i, u"NomeTabela").toString().leftJustified(24) << ' '
+                    << rows.value(i, u"ID").toString() << '\n';
     context.out.flush();
     return 0;
 }
@@ -279,7 +283,8 @@ int cacheSet(const CommandContext &context, const QStringList &args)
     if (session.forcaClientes)
         context.out << "ForcaClientes: a próxima atualização do sistema recarrega os clientes desde o início\n";
     if (session.forcaProdutos)
-        context.out << "ForcaProdutos: a próxima atualização do sistema recarrega os produtos e saldos desde o início\n";
+        context.out
+            << "ForcaProdutos: a próxima atualização do sistema recarrega os produtos e saldos desde o início\n";
     context.out.flush();
     return 0;
 }

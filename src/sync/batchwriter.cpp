@@ -5,9 +5,8 @@
 #include "store/statement.h"
 #include "wire/rowsetconversion.h"
 
-#include <sqlite3.h>
-
 #include <optional>
+#include <sqlite3.h>
 
 namespace fv::sync {
 
@@ -75,16 +74,16 @@ QString sqlIdentifier(const QString &name)
 
 BatchWriter::BatchWriter(store::Database &db, const QString &table, WriteMode mode)
     : m_db(db), m_table(table), m_mode(mode)
-{
-}
+{}
 
 QString BatchWriter::statementText(const QStringList &columns, int rowCount) const
 {
     QStringList names;
     for (const QString &column : columns)
         names.append(sqlIdentifier(column));
-    const QString head = (m_mode == WriteMode::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO "))
-                         + sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES ");
+    const QString head =
+        (m_mode == WriteMode::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) +
+        sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES ");
     const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
     return head + QStringList(rowCount, oneRow).join(u',');
 }

@@ -54,7 +54,8 @@ bool CacheControlPresenter::setDh(int row, const QDateTime &dh)
 void CacheControlPresenter::ok()
 {
     SessionSettings &session = m_data.session();
-    for (const auto &[tabela, flag] : {std::pair{u"_CLIENTES", &session.forcaClientes}, {u"_PRODUTOS", &session.forcaProdutos}}) {
+    for (const auto &[tabela, flag] :
+         {std::pair{u"_CLIENTES", &session.forcaClientes}, {u"_PRODUTOS", &session.forcaProdutos}}) {
         const int row = rowOf(QString::fromUtf16(tabela));
         if (row >= 0 && !m_rows.value(row, u"ID").isNull() && m_rows.value(row, u"ID").toLongLong() == 0)
             *flag = true;

@@ -26,8 +26,7 @@ QString wrongPassword(const QString &email)
 
 CredentialsPresenter::CredentialsPresenter(store::MainDataModule &data, TransferModule &transfer, QObject *parent)
     : QObject(parent), m_data(data), m_transfer(transfer)
-{
-}
+{}
 
 bool CredentialsPresenter::refuse(const QString &text, Field field)
 {
@@ -71,8 +70,8 @@ CredentialsPresenter::Outcome CredentialsPresenter::changeLocalPassword()
 {
     // Only who knows a login's current password may change it.
     const store::RowSet users = m_data.db().query(u"select senha from usuarios where login = ?", {email});
-    if (users.isEmpty()
-        || store::checkPassword(users.value(0, 0).toString(), senhaAntiga) == store::PasswordCheck::Mismatch) {
+    if (users.isEmpty() ||
+        store::checkPassword(users.value(0, 0).toString(), senhaAntiga) == store::PasswordCheck::Mismatch) {
         refuse(wrongPassword(email), Field::SenhaAntiga);
         return Outcome::Stayed;
     }
@@ -149,9 +148,10 @@ void CredentialsPresenter::bindDevice(const store::Row &seller)
     const QString segmentList = quoted.join(QStringLiteral(", "));
 
     const QString hash = store::hashPassword(senha);
-    db.execute(u"INSERT OR REPLACE INTO usuarios (login, senha, senha2, email, nome_completo, user_vendedor, user_segmento) "
-               u"VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {email, hash, hash, email, seller.value(u"Nome"), code, segmentList});
+    db.execute(
+        u"INSERT OR REPLACE INTO usuarios (login, senha, senha2, email, nome_completo, user_vendedor, user_segmento) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {email, hash, hash, email, seller.value(u"Nome"), code, segmentList});
     tx.commit();
 
     // The session and the hand-over change only once the device is bound.

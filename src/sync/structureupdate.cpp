@@ -64,24 +64,25 @@ DictionaryEntry entryFor(const store::RowSet &dictionary, const QString &table)
 
 StructureError::StructureError(QString cause)
     : std::runtime_error("Erro ao atualizar estrutura do Banco de dados"), m_cause(std::move(cause))
-{
-}
+{}
 
-StructureUpdate::StructureUpdate(store::Database &db) : m_db(db) {}
+StructureUpdate::StructureUpdate(store::Database &db) : m_db(db)
+{}
 
 const QStringList &StructureUpdate::tablesKeptOnRebuild()
 {
-    static const QStringList tables = {QStringLiteral("movim"),           QStringLiteral("movimmater"),
-                                       QStringLiteral("movimdupls"),      QStringLiteral("movimocorrencia"),
-                                       QStringLiteral("movimpedido"),     QStringLiteral("auxmovim")};
+    static const QStringList tables = {QStringLiteral("movim"),       QStringLiteral("movimmater"),
+                                       QStringLiteral("movimdupls"),  QStringLiteral("movimocorrencia"),
+                                       QStringLiteral("movimpedido"), QStringLiteral("auxmovim")};
     return tables;
 }
 
 QHash<QString, QString> StructureUpdate::readCatalogue()
 {
     // The whole stored statement: a cut one could hide a difference and keep a stale table.
-    const store::RowSet tables = m_db.query(u"SELECT M.tbl_name AS TabelaNome, M.sql AS sql FROM \"main\".sqlite_master M "
-                                            u"WHERE M.sql IS NOT NULL and M.type = 'table' ORDER BY M.tbl_name ASC");
+    const store::RowSet tables =
+        m_db.query(u"SELECT M.tbl_name AS TabelaNome, M.sql AS sql FROM \"main\".sqlite_master M "
+                   u"WHERE M.sql IS NOT NULL and M.type = 'table' ORDER BY M.tbl_name ASC");
     QHash<QString, QString> catalogue;
     for (int i = 0; i < tables.size(); ++i)
         catalogue.insert(folded(tables.value(i, 0).toString()), tables.value(i, 1).toString());
@@ -95,8 +96,9 @@ void StructureUpdate::runDictionaryStatement(const QString &sql)
     if (!shape.valid)
         throw store::SqlError(1, shape.error.isEmpty() ? QStringLiteral("instrução vazia no dicionário") : shape.error);
     if (!shape.single || shape.keyword != u"CREATE")
-        throw store::SqlError(1, QStringLiteral("o dicionário traz uma instrução que não cria uma tabela ou um índice: ")
-                                     + sql.left(200));
+        throw store::SqlError(1,
+                              QStringLiteral("o dicionário traz uma instrução que não cria uma tabela ou um índice: ") +
+                                  sql.left(200));
     m_db.execute(sql);
 }
 

@@ -36,24 +36,31 @@ const QList<GroupMember> *groupOf(const QString &key, bool initialLoad)
     static const QHash<QString, QList<GroupMember>> groups = {
         {"_PARAMETROS", {{T::_PARAMETROS, "parametros", false}, {T::_PARAMETROSEMAIL, "parametros_email", false}}},
         {"_DEF_BC",
-         {{T::_DEF_BC_ITENS, "basereduzitem", true}, {T::_DEF_BC_ITENS_TIPO, "basereduztipo", false},
+         {{T::_DEF_BC_ITENS, "basereduzitem", true},
+          {T::_DEF_BC_ITENS_TIPO, "basereduztipo", false},
           {T::_DEF_BC, "basereduz", false}}},
         {"_DEF_PISCOFINS",
-         {{T::_DEF_PISCOFINS_ITENS, "basepiscofins_itens", false}, {T::_DEF_PISCOFINS_TIPO, "basepiscofinstipo", false},
+         {{T::_DEF_PISCOFINS_ITENS, "basepiscofins_itens", false},
+          {T::_DEF_PISCOFINS_TIPO, "basepiscofinstipo", false},
           {T::_DEF_PISCOFINS, "basepiscofins", false}}},
         {"_ROTAS", {{T::_ROTAS, "rota", false}, {T::_ROTASITENS, "rota_itens", false}}},
         {"_VENDEDOR",
-         {{T::_VENDEDOR, "vendedor", true}, {T::_VENDEDORUFS, "vendedoruf", true}, {T::_VENDEDORCODIGOS, "vendedorcodigos", true},
-          {T::_VENDEDORSEGMENTO, "vendedorsegmento", true}, {T::_VENDEDORCLIENTES, "vendedorclientes", true}}},
+         {{T::_VENDEDOR, "vendedor", true},
+          {T::_VENDEDORUFS, "vendedoruf", true},
+          {T::_VENDEDORCODIGOS, "vendedorcodigos", true},
+          {T::_VENDEDORSEGMENTO, "vendedorsegmento", true},
+          {T::_VENDEDORCLIENTES, "vendedorclientes", true}}},
         {"_CPAGTO", {{T::_CPAGTO, "condicaopagto", false}, {T::_CPAGTOITENS, "condicaopagtoitens", false}}},
         {"_MUNICIPIOS", {{T::_MUNICIPIOS, "municipios", true}}},
         {"_TABELA",
-         {{T::_TABELA, "tabelaPrecos", true}, {T::_TABELAVENDEDOR, "tabelaprecosvendedor", true},
+         {{T::_TABELA, "tabelaPrecos", true},
+          {T::_TABELAVENDEDOR, "tabelaprecosvendedor", true},
           {T::_TABELAITENS, "tabelaprecositens", true}}},
     };
     static const QHash<QString, QList<GroupMember>> initialGroups = {
         {"_CLIENTES",
-         {{T::_CLIENTES, "cp", true}, {T::_CLIENTESCONTATO, "contatos", true},
+         {{T::_CLIENTES, "cp", true},
+          {T::_CLIENTESCONTATO, "contatos", true},
           {T::_CLIENTESRELACIONAMENTO, "relacionamentocp", true}}},
         {"_PRODUTOS", {{T::_PRODUTOS, "produto", false}, {T::_SALDOS, "saldos", false}}},
     };
@@ -87,7 +94,9 @@ UpdateMode chooseUpdateMode(bool orders, bool syncObrigatoriaAtiva, const std::o
 
 UpdateSession updateSessionOf(const SessionSettings &session)
 {
-    return {session.vendedorAtual, {session.segmentosVendedor, session.loginCredencial}, session.forcaClientes,
+    return {session.vendedorAtual,
+            {session.segmentosVendedor, session.loginCredencial},
+            session.forcaClientes,
             session.forcaProdutos};
 }
 
@@ -95,8 +104,7 @@ TableUpdate::TableUpdate(store::Database &db, remote::ClientModule &client, Mess
                          UpdateObserver &observer, UpdateSession session, const std::atomic<bool> &cancel)
     : m_db(db), m_client(client), m_messages(messages), m_observer(observer), m_session(std::move(session)),
       m_cancel(cancel)
-{
-}
+{}
 
 UpdateOutcome TableUpdate::run(UpdateMode mode)
 {
@@ -234,8 +242,7 @@ void TableUpdate::loadKey(const QString &key, const QString &localTable, const s
 void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
 {
     const int count = cache.local.size();
-    const bool importPending =
-        m_db.scalar(u"select ImportaCadastros from versao").toString() == QLatin1String("S");
+    const bool importPending = m_db.scalar(u"select ImportaCadastros from versao").toString() == QLatin1String("S");
     auto isStale = [&](int i) {
         const std::optional<store::Row> server = cache.serverRow(cache.local.value(i, u"Tabela").toString());
         return server && server->value(u"ID").toLongLong() > cache.local.value(i, u"ID").toLongLong();
@@ -354,11 +361,12 @@ void TableUpdate::atualizaSistema()
     if (!codes.isEmpty()) {
         m_observer.showTable(QStringLiteral("CONTATOS"));
         refreshStep(QStringLiteral("Falha ao tentar atualizar os Contatos dos Clientes."),
-             [&] { updateFrom(Tabela::_CLIENTESCONTATO_UPDATE, sellerSince, QStringLiteral("CONTATOS")); });
+                    [&] { updateFrom(Tabela::_CLIENTESCONTATO_UPDATE, sellerSince, QStringLiteral("CONTATOS")); });
         m_observer.showTable(QStringLiteral("CLIENTES_RELACIONAMENTO"));
         // Sent shortened by its last two characters, as the server has always received it.
         refreshStep(QStringLiteral("Falha ao tentar atualizar o Relacionamento dos Clientes."), [&] {
-            updateFrom(Tabela::_CLIENTESRELACIONAMENTO_UPDATE, sellerSince.chopped(std::min<qsizetype>(2, sellerSince.size())),
+            updateFrom(Tabela::_CLIENTESRELACIONAMENTO_UPDATE,
+                       sellerSince.chopped(std::min<qsizetype>(2, sellerSince.size())),
                        QStringLiteral("relacionamentocp"));
         });
     }
@@ -375,7 +383,7 @@ void TableUpdate::atualizaSistema()
     m_observer.showTable(QStringLiteral("SALDOS"));
     const QString balancesSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("saldos"));
     refreshStep(QStringLiteral("Falha ao tentar atualizar os Saldos dos Produtos"),
-         [&] { updateFrom(Tabela::_SALDOS_UPDATE, balancesSince, QStringLiteral("Saldos")); });
+                [&] { updateFrom(Tabela::_SALDOS_UPDATE, balancesSince, QStringLiteral("Saldos")); });
 
     markDevice(false);
     m_observer.addObs(QStringLiteral("Atualização Finalizada"));
@@ -453,8 +461,8 @@ void TableUpdate::fazCargaInicialPedidos()
                 QStringLiteral("Falha ao tentar importar os Itens dos Pedidos"), 2, QStringLiteral("_PEDIDOS_ITENS"),
                 QStringLiteral("movimmater"));
     fetchOrders(&remote::ClientModule::getPedidosFinanVendedor,
-                QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3, QStringLiteral("_PEDIDOS_FINAN"),
-                QStringLiteral("movimdupls"));
+                QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3,
+                QStringLiteral("_PEDIDOS_FINAN"), QStringLiteral("movimdupls"));
     m_db.execute(u"UPDATE versao SET ImportaPedidos = 'N'");
     tx.commit();
     m_messages.information(QStringLiteral("Pedidos Importados."));

@@ -21,8 +21,13 @@ namespace fv::sync {
 class UpdateObserver;
 
 // The update modes the main window hands over; ProdutosESaldos is the stock command's.
-enum class UpdateMode { CargaInicialCadastros = 1, CargaInicialPedidos = 2, AtualizaSistema = 3, AtualizaPedidos = 4,
-                        ProdutosESaldos = 5 };
+enum class UpdateMode {
+    CargaInicialCadastros = 1,
+    CargaInicialPedidos = 2,
+    AtualizaSistema = 3,
+    AtualizaPedidos = 4,
+    ProdutosESaldos = 5
+};
 
 // The mode "Atualizar Cadastros" (or, with `orders`, "Atualizar Pedidos")
 // chooses: a full load while one is required or the initial import is pending.
@@ -54,7 +59,7 @@ public:
     UpdateOutcome run(UpdateMode mode);
 
     // What the run changed in the session, for the caller to apply on its thread.
-    bool cacheControlSeeded() const { return m_cacheControlSeeded; }     // a full load is required
+    bool cacheControlSeeded() const { return m_cacheControlSeeded; }         // a full load is required
     bool initialRegistersLoaded() const { return m_initialRegistersLoaded; } // no longer required
 
     // Written by the last table loaded, for the record (rows per execution).

@@ -9,8 +9,7 @@ namespace fv::sync {
 
 TransferModule::TransferModule(store::MainDataModule &data, remote::ClientModule *client)
     : m_data(data), m_client(client)
-{
-}
+{}
 
 remote::DownloadContext TransferModule::downloadContext() const
 {
@@ -24,8 +23,7 @@ bool TransferModule::defineParameters()
     if (session.vendedorAtivo && !session.vendedorAtual.isEmpty() && !session.segmentosVendedor.isEmpty())
         return true;
 
-    const store::RowSet sellers =
-        m_data.db().query(u"select * from vendedor where PermiteAcessoKTR_FV = 'Sim'");
+    const store::RowSet sellers = m_data.db().query(u"select * from vendedor where PermiteAcessoKTR_FV = 'Sim'");
     if (sellers.isEmpty()) {
         session.vendedorAtivo = false;
         session.vendedorAtual.clear();
@@ -42,9 +40,9 @@ bool TransferModule::defineParameters()
         const QString segment = rows.value(i, u"ID_Segmento").toString().trimmed();
         if (segment.isEmpty()) {
             session.segmentosVendedor = segments.join(QStringLiteral(", "));
-            m_data.messages().warning(QStringLiteral("A Credencial [") + seller.text(u"LoginKTR_FV")
-                                      + QStringLiteral("] está sem Segmento!\r\nEntre em contato com seu "
-                                                       "Supervidor de Vendas"));
+            m_data.messages().warning(QStringLiteral("A Credencial [") + seller.text(u"LoginKTR_FV") +
+                                      QStringLiteral("] está sem Segmento!\r\nEntre em contato com seu "
+                                                     "Supervidor de Vendas"));
             return false;
         }
         segments.append(u'"' + segment + u'"');

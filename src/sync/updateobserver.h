@@ -9,7 +9,7 @@ namespace fv::sync {
 class UpdateObserver {
 public:
     virtual ~UpdateObserver() = default;
-    virtual void addObs(const QString &line) = 0;   // a line of the log
+    virtual void addObs(const QString &line) = 0;    // a line of the log
     virtual void showTable(const QString &name) = 0; // the table being loaded
     virtual void overallProgress(int position, int maximum, const QString &text) = 0;
     virtual void tableProgress(int position, int maximum) = 0; // rows of the current table

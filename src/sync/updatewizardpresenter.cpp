@@ -20,8 +20,14 @@ class QueuedObserver : public UpdateObserver {
 public:
     explicit QueuedObserver(UpdateWizardPresenter *presenter) : m_presenter(presenter) {}
 
-    void addObs(const QString &line) override { post([=](UpdateWizardPresenter *p) { Q_EMIT p->obsAdded(line); }); }
-    void showTable(const QString &name) override { post([=](UpdateWizardPresenter *p) { Q_EMIT p->tableShown(name); }); }
+    void addObs(const QString &line) override
+    {
+        post([=](UpdateWizardPresenter *p) { Q_EMIT p->obsAdded(line); });
+    }
+    void showTable(const QString &name) override
+    {
+        post([=](UpdateWizardPresenter *p) { Q_EMIT p->tableShown(name); });
+    }
     void overallProgress(int position, int maximum, const QString &text) override
     {
         post([=](UpdateWizardPresenter *p) { Q_EMIT p->overallProgress(position, maximum, text); });
@@ -32,13 +38,15 @@ public:
     }
 
 private:
-    template <typename Show>
-    void post(Show show)
+    template <typename Show> void post(Show show)
     {
-        QMetaObject::invokeMethod(m_presenter, [presenter = m_presenter, show] {
-            if (presenter)
-                show(presenter.data());
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_presenter,
+            [presenter = m_presenter, show] {
+                if (presenter)
+                    show(presenter.data());
+            },
+            Qt::QueuedConnection);
     }
     QPointer<UpdateWizardPresenter> m_presenter;
 };
@@ -126,7 +134,8 @@ void UpdateWizardPresenter::runOnWorker()
             seeded = update.cacheControlSeeded();
             loaded = update.initialRegistersLoaded();
         }
-        QMetaObject::invokeMethod(this, [this, outcome, seeded, loaded] { workerFinished(outcome, seeded, loaded); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, seeded, loaded] { workerFinished(outcome, seeded, loaded); }, Qt::QueuedConnection);
     });
     m_worker->start();
 }

@@ -12,7 +12,8 @@ void EnterNavigation::install(QWidget *form)
 {
     auto *filter = new EnterNavigation(form);
     for (QWidget *field : form->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) || qobject_cast<QAbstractSpinBox *>(field))
+        if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
+            qobject_cast<QAbstractSpinBox *>(field))
             field->installEventFilter(filter);
 }
 

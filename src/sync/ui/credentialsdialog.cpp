@@ -62,7 +62,8 @@ CredentialsDialog::CredentialsDialog(CredentialsPresenter &presenter, QWidget *p
     setFixedSize(sizeHint());
 
     connect(m_email, &QLineEdit::textChanged, this, [this](const QString &text) { m_presenter.email = text; });
-    connect(m_currentPassword, &QLineEdit::textChanged, this, [this](const QString &text) { m_presenter.senhaAntiga = text; });
+    connect(m_currentPassword, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_presenter.senhaAntiga = text; });
     connect(m_newPassword, &QLineEdit::textChanged, this, [this](const QString &text) { m_presenter.senha = text; });
     connect(m_confirmation, &QLineEdit::textChanged, this, [this](const QString &text) { m_presenter.senha2 = text; });
     connect(&m_presenter, &CredentialsPresenter::focusRequested, this, [this](CredentialsPresenter::Field which) {

@@ -15,9 +15,9 @@
 namespace fv::sync::ui {
 
 UpdateWizard::UpdateWizard(UpdateWizardPresenter &presenter, QWidget *parent)
-    : QDialog(parent), m_presenter(presenter), m_tableLabel(new QLabel(QStringLiteral("..."))), m_overall(new QProgressBar),
-      m_table(new QProgressBar), m_log(new QPlainTextEdit), m_start(new QPushButton), m_cancel(new QPushButton),
-      m_options(new QPushButton(QStringLiteral("Opções...")))
+    : QDialog(parent), m_presenter(presenter), m_tableLabel(new QLabel(QStringLiteral("..."))),
+      m_overall(new QProgressBar), m_table(new QProgressBar), m_log(new QPlainTextEdit), m_start(new QPushButton),
+      m_cancel(new QPushButton), m_options(new QPushButton(QStringLiteral("Opções...")))
 {
     setWindowTitle(QStringLiteral("Atualiza Tabelas do Sistema"));
     m_tableLabel->setObjectName(QStringLiteral("lbltabela"));
@@ -63,11 +63,12 @@ UpdateWizard::UpdateWizard(UpdateWizardPresenter &presenter, QWidget *parent)
     connect(&m_presenter, &UpdateWizardPresenter::buttonsChanged, this, &UpdateWizard::showButtons);
     connect(&m_presenter, &UpdateWizardPresenter::obsAdded, m_log, &QPlainTextEdit::appendPlainText);
     connect(&m_presenter, &UpdateWizardPresenter::tableShown, m_tableLabel, &QLabel::setText);
-    connect(&m_presenter, &UpdateWizardPresenter::overallProgress, this, [this](int position, int maximum, const QString &text) {
-        m_overall->setRange(0, std::max(maximum, 1));
-        m_overall->setValue(position);
-        m_overall->setFormat(text);
-    });
+    connect(&m_presenter, &UpdateWizardPresenter::overallProgress, this,
+            [this](int position, int maximum, const QString &text) {
+                m_overall->setRange(0, std::max(maximum, 1));
+                m_overall->setValue(position);
+                m_overall->setFormat(text);
+            });
     connect(&m_presenter, &UpdateWizardPresenter::tableProgress, this, [this](int position, int maximum) {
         m_table->setRange(0, std::max(maximum, 1));
         m_table->setValue(position);
