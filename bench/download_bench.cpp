@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "serverprocess.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,18 +25,6 @@ using namespace fv;
 namespace {
 
 constexpr int kRuns = 5;
-
-// Starts "fv-appserver serve" on free ports and returns its remote-method port.
-int startServer(QProcess &server, const QString &program, const QString &file)
-{
-    server.start(program, {"serve", "--db", file, "--port", "0", "--session-port", "0"});
-    while (server.waitForReadyRead(30000)) {
-        const QByteArray line = server.readLine().trimmed();
-        if (line.startsWith("listening "))
-            return line.split(' ').value(1).toInt();
-    }
-    qFatal("fv-appserver did not start: %s", server.readAllStandardError().constData());
-}
 
 } // namespace
 
@@ -48,7 +38,7 @@ int main(int argc, char **argv)
     if (QProcess::execute(program, {"seed", "--db", file, "--scale", "large"}) != 0)
         qFatal("seeding the large demo company failed");
     QProcess server;
-    const int port = startServer(server, program, file);
+    const int port = bench::startServer(server, program, file);
 
     ScriptedMessageService messages;
     const remote::ConnectionSettings settings{"127.0.0.1", port,

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include "serverprocess.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,17 +38,6 @@
 using namespace fv;
 
 namespace {
-
-int startServer(QProcess &server, const QString &program, const QString &file)
-{
-    server.start(program, {"serve", "--db", file, "--port", "0", "--session-port", "0"});
-    while (server.waitForReadyRead(30000)) {
-        const QByteArray line = server.readLine().trimmed();
-        if (line.startsWith("listening "))
-            return line.split(' ').value(1).toInt();
-    }
-    qFatal("fv-appserver did not start: %s", server.readAllStandardError().constData());
-}
 
 qint64 statusKiB(const char *field)
 {
@@ -223,7 +214,7 @@ int main(int argc, char **argv)
     if (QProcess::execute(program, {"seed", "--db", serverFile, "--scale", "large"}) != 0)
         qFatal("seeding the large demo company failed");
     QProcess server;
-    const int port = startServer(server, program, serverFile);
+    const int port = bench::startServer(server, program, serverFile);
 
     // A device of seller 002 (segments 1 and 2) whose tables follow the server's dictionary.
     qputenv("FV_HOME", dir.filePath("home").toLocal8Bit());
