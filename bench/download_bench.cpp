@@ -4,6 +4,7 @@
 #include "common/scriptedmessageservice.h"
 #include "remote/clientmodule.h"
 #include "remote/tabledownload.h"
+#include "serverprocess.h"
 #include "wire/builtincredentials.h"
 #include "wire/datasetlist.h"
 #include "wire/decoding.h"
@@ -14,8 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include "serverprocess.h"
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>

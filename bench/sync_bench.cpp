@@ -15,6 +15,7 @@
 #include "sync/structureupdate.h"
 #include "sync/tableupdate.h"
 #include "sync/updateobserver.h"
+#include "serverprocess.h"
 #include "wire/builtincredentials.h"
 #include "wire/restframing.h"
 #include "wire/rowsetconversion.h"
@@ -22,8 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include "serverprocess.h"
-
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
