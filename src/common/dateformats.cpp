@@ -64,6 +64,11 @@ QDateTime fromDatabaseDateTime(QStringView text, Qt::TimeSpec spec)
     return time.isValid() ? QDateTime(date, time, spec) : QDateTime();
 }
 
+QString toDatabaseText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QDateTime ? toDatabaseDateTime(value.toDateTime()) : value.toString();
+}
+
 QString toDisplayDate(const QDate &date)
 {
     return date.toString(QString::fromLatin1(kDisplayDateFormat));

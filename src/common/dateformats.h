@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace fv {
 
@@ -12,6 +13,9 @@ inline constexpr auto kDisplayDateFormat = "dd/MM/yyyy";
 // Text forms the local tables store.
 QString toDatabaseDate(const QDate &date);          // YYYY-MM-DD
 QString toDatabaseDateTime(const QDateTime &moment); // YYYY-MM-DD HH:MM:SS
+// A downloaded value as a table stores it: a date-time in the text form above,
+// anything else as its text.
+QString toDatabaseText(const QVariant &value);
 QString toDisplayDate(const QDate &date);
 
 // The text forms read back; invalid when the text is not in the form. Written

@@ -55,4 +55,11 @@ StatementShape inspectStatement(Database &db, const QString &sql)
     return shape;
 }
 
+QString sqlIdentifier(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
 } // namespace fv::store

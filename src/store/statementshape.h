@@ -17,4 +17,8 @@ struct StatementShape {
 
 StatementShape inspectStatement(Database &db, const QString &sql);
 
+// A name from outside (a server's table or column) as an SQL identifier, so it
+// can only ever name something.
+QString sqlIdentifier(const QString &name);
+
 } // namespace fv::store

@@ -3,6 +3,7 @@
 #include "store/database.h"
 #include "store/sqlerror.h"
 #include "store/statement.h"
+#include "store/statementshape.h"
 #include "wire/rowsetconversion.h"
 
 #include <optional>
@@ -65,13 +66,6 @@ private:
 
 } // namespace
 
-QString sqlIdentifier(const QString &name)
-{
-    QString escaped = name;
-    escaped.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
-
 BatchWriter::BatchWriter(store::Database &db, const QString &table, WriteMode mode)
     : m_db(db), m_table(table), m_mode(mode)
 {}
@@ -80,10 +74,10 @@ QString BatchWriter::statementText(const QStringList &columns, int rowCount) con
 {
     QStringList names;
     for (const QString &column : columns)
-        names.append(sqlIdentifier(column));
+        names.append(store::sqlIdentifier(column));
     const QString head =
         (m_mode == WriteMode::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) +
-        sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES ");
+        store::sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES ");
     const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
     return head + QStringList(rowCount, oneRow).join(u',');
 }

@@ -45,7 +45,4 @@ private:
     QList<int> m_executions;
 };
 
-// A name from outside (a server's table or column) as an SQL identifier.
-QString sqlIdentifier(const QString &name);
-
 } // namespace fv::sync

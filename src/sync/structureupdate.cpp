@@ -16,18 +16,10 @@ QString folded(const QString &name)
     return name.toCaseFolded();
 }
 
-// A table name from the dictionary as an identifier: it can only name a table.
-QString identifier(const QString &name)
-{
-    QString escaped = name;
-    escaped.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
-
 QStringList columnsOf(store::Database &db, const QString &table)
 {
     QStringList names;
-    const store::RowSet columns = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(identifier(table)));
+    const store::RowSet columns = db.query(QStringLiteral("PRAGMA table_info(%1)").arg(store::sqlIdentifier(table)));
     for (int i = 0; i < columns.size(); ++i)
         names.append(columns.value(i, u"name").toString());
     return names;
@@ -144,7 +136,7 @@ void StructureUpdate::rebuild(const QString &table, const QString &sql, const QS
     if (tablesKeptOnRebuild().contains(table, Qt::CaseInsensitive)) {
         rebuildKeepingRows(table, sql);
     } else {
-        m_db.execute(QStringLiteral("DROP TABLE %1;").arg(identifier(table)));
+        m_db.execute(QStringLiteral("DROP TABLE %1;").arg(store::sqlIdentifier(table)));
         runDictionaryStatement(sql);
     }
     // The next download reloads the emptied table from the beginning.
@@ -155,17 +147,19 @@ void StructureUpdate::rebuildKeepingRows(const QString &table, const QString &sq
 {
     const QString previous = table + QStringLiteral("_fv_anterior");
     // The old table's indexes go with it, so the new ones can take their names.
-    m_db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(identifier(table), identifier(previous)));
+    m_db.execute(
+        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(store::sqlIdentifier(table), store::sqlIdentifier(previous)));
     runDictionaryStatement(sql);
     const QStringList before = columnsOf(m_db, previous);
     QStringList shared;
     for (const QString &column : columnsOf(m_db, table))
         if (before.contains(column, Qt::CaseInsensitive))
-            shared.append(identifier(column));
+            shared.append(store::sqlIdentifier(column));
     if (!shared.isEmpty())
-        m_db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                         .arg(identifier(table), shared.join(QStringLiteral(", ")), identifier(previous)));
-    m_db.execute(QStringLiteral("DROP TABLE %1").arg(identifier(previous)));
+        m_db.execute(
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(store::sqlIdentifier(table), shared.join(QStringLiteral(", ")), store::sqlIdentifier(previous)));
+    m_db.execute(QStringLiteral("DROP TABLE %1").arg(store::sqlIdentifier(previous)));
 }
 
 void StructureUpdate::rebuildVersion(const QString &sql)
@@ -183,7 +177,7 @@ void StructureUpdate::rebuildVersion(const QString &sql)
         const QString &column = saved.columns().at(c).name;
         if (!now.contains(column, Qt::CaseInsensitive))
             continue;
-        names.append(identifier(column));
+        names.append(store::sqlIdentifier(column));
         marks.append(QStringLiteral("?"));
         values.append(saved.value(0, c));
     }

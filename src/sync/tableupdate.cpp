@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "remote/clientmodule.h"
 #include "store/database.h"
+#include "store/statementshape.h"
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
 #include "sync/updateobserver.h"
@@ -74,11 +75,6 @@ const QList<GroupMember> *groupOf(const QString &key, bool initialLoad)
 QString progressText(int position, int count)
 {
     return QStringLiteral("%1/%2").arg(position).arg(count);
-}
-
-QString textOf(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QDateTime ? toDatabaseDateTime(value.toDateTime()) : value.toString();
 }
 
 } // namespace
@@ -217,7 +213,7 @@ void TableUpdate::downloadTable(Tabela member, const QString &localTable, const 
     wire::FdTableRows rows = download(member, parameter);
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
-    m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(sqlIdentifier(localTable)));
+    m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
     m_observer.addObs(QStringLiteral("OK"));
 }
@@ -236,7 +232,7 @@ void TableUpdate::loadKey(const QString &key, const QString &localTable, const s
     }
     // The key's row ends with the server's stamp and counter, in the same transaction.
     m_db.execute(u"UPDATE ControleCache SET DH = ?, ID = ? WHERE Tabela = ?",
-                 {textOf(serverRow.value(u"DH")), serverRow.value(u"ID"), key});
+                 {toDatabaseText(serverRow.value(u"DH")), serverRow.value(u"ID"), key});
 }
 
 void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
@@ -481,8 +477,9 @@ void TableUpdate::atualizaPedidos()
     try {
         store::Transaction tx(m_db);
         for (int i = 0; i < orders.size(); ++i) {
-            m_db.execute(u"UPDATE MOVIM set ID_Situacao = ?, DHUA = ? where xref = ? ",
-                         {orders.value(i, u"ID_Situacao"), textOf(orders.value(i, u"DHUA")), orders.value(i, u"xref")});
+            m_db.execute(
+                u"UPDATE MOVIM set ID_Situacao = ?, DHUA = ? where xref = ? ",
+                {orders.value(i, u"ID_Situacao"), toDatabaseText(orders.value(i, u"DHUA")), orders.value(i, u"xref")});
             m_observer.tableProgress(i + 1, orders.size());
         }
         tx.commit();
