@@ -5,7 +5,7 @@
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "support/demoserversuite.h"
-#include "support/testhome.h"
+#include "support/testdevice.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
 
@@ -18,26 +18,11 @@ using Presenter = sync::CredentialsPresenter;
 
 namespace {
 
-remote::ConnectionSettings serverAt(int port)
-{
-    return {"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}};
-}
-
 // A device on its first start, talking to a reference server.
-struct Device {
-    test::TestHome home;
-    ScriptedMessageService messages;
-    store::MainDataModule data{home.settings(), messages};
-    remote::ClientModule client;
-    sync::TransferModule transfer{data, &client};
+struct Device : test::TestDevice {
     Presenter presenter{data, transfer};
 
-    explicit Device(int port) : client(serverAt(port), messages)
-    {
-        home.createDatabase();
-        if (!data.openConnection())
-            throw std::runtime_error("database");
-    }
+    using TestDevice::TestDevice;
     Presenter::Outcome define(const QString &email, const QString &current, const QString &fresh = "nova-senha")
     {
         presenter.email = email;

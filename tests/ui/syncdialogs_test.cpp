@@ -2,7 +2,7 @@
 #include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
-#include "support/testhome.h"
+#include "support/testdevice.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
@@ -19,23 +19,11 @@ using namespace fv;
 
 namespace {
 
-struct Device {
-    test::TestHome home;
-    ScriptedMessageService messages;
-    store::MainDataModule data{home.settings(), messages};
-    std::unique_ptr<remote::ClientModule> client;
-    std::unique_ptr<sync::TransferModule> transfer;
-
-    explicit Device(int port)
+struct Device : test::TestDevice {
+    explicit Device(int port) : TestDevice(port)
     {
-        home.createDatabase()->execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', '2026-12-01 08:00:00', 'cp', 5), "
-                                       u"('_PRODUTOS', '2026-12-01 08:00:00', 'produto', 3)");
-        if (!data.openConnection())
-            qFatal("database");
-        client = std::make_unique<remote::ClientModule>(
-            remote::ConnectionSettings{"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
-            messages);
-        transfer = std::make_unique<sync::TransferModule>(data, client.get());
+        data.db().execute(u"INSERT INTO controlecache VALUES ('_CLIENTES', '2026-12-01 08:00:00', 'cp', 5), "
+                          u"('_PRODUTOS', '2026-12-01 08:00:00', 'produto', 3)");
     }
 };
 
@@ -52,7 +40,7 @@ private Q_SLOTS:
     void credentialsFromTheKeyboard()
     {
         Device device(m_server->port());
-        sync::CredentialsPresenter presenter(device.data, *device.transfer);
+        sync::CredentialsPresenter presenter(device.data, device.transfer);
         sync::ui::CredentialsDialog dialog(presenter);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -83,7 +71,7 @@ private Q_SLOTS:
     void refusalKeepsTheDialogWithTheFocusOnTheField()
     {
         Device device(m_server->port());
-        sync::CredentialsPresenter presenter(device.data, *device.transfer);
+        sync::CredentialsPresenter presenter(device.data, device.transfer);
         sync::ui::CredentialsDialog dialog(presenter);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

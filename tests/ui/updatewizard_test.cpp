@@ -3,7 +3,7 @@
 #include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
-#include "support/testhome.h"
+#include "support/testdevice.h"
 #include "sync/ui/updatewizard.h"
 #include "sync/updatewizardpresenter.h"
 
@@ -20,20 +20,10 @@ using sync::UpdateOutcome;
 namespace {
 
 // A device bound to seller 002 on its first start.
-struct Device {
-    test::TestHome home;
-    ScriptedMessageService messages;
-    store::MainDataModule data{home.settings(), messages};
-    std::unique_ptr<remote::ClientModule> client;
-
-    explicit Device(int port)
+struct Device : test::TestDevice {
+    explicit Device(int port) : TestDevice(port, 10000)
     {
-        home.createDatabase()->execute(u"UPDATE versao SET ID_Device = 'dispositivo-ui'");
-        if (!data.openConnection())
-            qFatal("database");
-        client = std::make_unique<remote::ClientModule>(
-            remote::ConnectionSettings{"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 10000, {}},
-            messages);
+        data.db().execute(u"UPDATE versao SET ID_Device = 'dispositivo-ui'");
         SessionSettings &session = data.session();
         session.vendedorAtual = "002";
         session.segmentosVendedor = "\"1\", \"2\"";
@@ -54,7 +44,7 @@ private Q_SLOTS:
     void initialLoadFromIniciar()
     {
         Device device(m_server->port());
-        sync::UpdateWizardPresenter presenter(device.data, *device.client, UpdateMode::CargaInicialCadastros);
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::CargaInicialCadastros);
         sync::ui::UpdateWizard wizard(presenter);
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
@@ -89,7 +79,7 @@ private Q_SLOTS:
     {
         m_server->server().faults().set("TdmLookUps.GetTabela", {appserver::FaultPlan::Fault::Kind::Delay, 150});
         Device device(m_server->port());
-        sync::UpdateWizardPresenter presenter(device.data, *device.client, UpdateMode::CargaInicialCadastros);
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::CargaInicialCadastros);
         sync::ui::UpdateWizard wizard(presenter);
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
@@ -111,7 +101,7 @@ private Q_SLOTS:
     void cancelBeforeIniciarClosesAtOnce()
     {
         Device device(m_server->port());
-        sync::UpdateWizardPresenter presenter(device.data, *device.client, UpdateMode::AtualizaSistema);
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::AtualizaSistema);
         sync::ui::UpdateWizard wizard(presenter);
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
