@@ -195,7 +195,6 @@ void TableUpdate::writeRows(const store::RowSet &rows, const QString &localTable
         m_observer.tableProgress(written, rows.size());
         throwIfCancelled();
     });
-    m_lastExecutions = writer.executions();
 }
 
 void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, WriteMode mode)
@@ -205,7 +204,6 @@ void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, 
         m_observer.tableProgress(written, rows.size());
         throwIfCancelled();
     });
-    m_lastExecutions = writer.executions();
 }
 
 void TableUpdate::downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key)

@@ -62,8 +62,6 @@ public:
     bool cacheControlSeeded() const { return m_cacheControlSeeded; }         // a full load is required
     bool initialRegistersLoaded() const { return m_initialRegistersLoaded; } // no longer required
 
-    // Written by the last table loaded, for the record (rows per execution).
-    const QList<int> &lastExecutions() const { return m_lastExecutions; }
 
 private:
     void fazCargaInicialCadastros();
@@ -101,7 +99,6 @@ private:
     const std::atomic<bool> &m_cancel;
     bool m_cacheControlSeeded = false;
     bool m_initialRegistersLoaded = false;
-    QList<int> m_lastExecutions;
 };
 
 } // namespace fv::sync
