@@ -291,13 +291,20 @@ int main(int argc, char **argv)
                .arg(total, 0, 'f', 0)
                .arg(loadRate, 0, 'f', 0)
         << Qt::endl;
-    out << QString("  answers (server and transfer): %1 ms, %2 MB").arg(answer, 0, 'f', 0).arg(timings.answerBytes / 1e6, 0, 'f', 1)
+    // The downloads run one table ahead of the writing, so the first two
+    // figures overlap the third; the writer's idle time is what they cost.
+    out << QString("  answers (server and transfer, beside the writing): %1 ms, %2 MB")
+               .arg(answer, 0, 'f', 0)
+               .arg(timings.answerBytes / 1e6, 0, 'f', 1)
         << Qt::endl;
-    out << QString("  reading answers (JSON, base64, zlib, document): %1 ms").arg(read, 0, 'f', 0) << Qt::endl;
-    out << QString("  writing (rows decoded into the batches, inserted, committed): %1 ms").arg(write, 0, 'f', 0)
+    out << QString("  reading answers (JSON, base64, zlib, document; beside the writing): %1 ms").arg(read, 0, 'f', 0)
         << Qt::endl;
-    out << QString("  rest (availability checks, cache control, device): %1 ms")
-               .arg(total - answer - read - write, 0, 'f', 0)
+    out << QString("  writing (rows decoded into the batches, inserted, committed): %1 ms, %2 rows/s")
+               .arg(write, 0, 'f', 0)
+               .arg(observer.rows / (write / 1e3), 0, 'f', 0)
+        << Qt::endl;
+    out << QString("  writer idle (waiting for answers, availability checks, cache control, device): %1 ms")
+               .arg(total - write, 0, 'f', 0)
         << Qt::endl;
     out << QString("  largest answer (_CLIENTES) again: server to first byte %1 ms, transfer %2 ms, rows decoded alone "
                    "%3 ms")
@@ -316,6 +323,8 @@ int main(int argc, char **argv)
                .arg(timings.largestDocumentBytes / 1048576.0, 0, 'f', 1)
         << Qt::endl;
     out << QString("memory ratio %1 (target < 4)").arg(peakGrowth * 1024.0 / timings.largestDocumentBytes, 0, 'f', 2)
+        << Qt::endl;
+    out << QString("writing alone against the bare insert: %1").arg(observer.rows / (write / 1e3) / bareRate, 0, 'f', 2)
         << Qt::endl;
     out << QString("ratio %1 (target >= 0.5)").arg(loadRate / bareRate, 0, 'f', 2) << Qt::endl;
     return 0;

@@ -5,7 +5,15 @@ namespace fv::appserver {
 bool FaultPlan::add(const QString &rule)
 {
     const QString method = rule.section(u'=', 0, 0).trimmed();
-    const QString kind = rule.section(u'=', 1).trimmed().toLower();
+    QString kind = rule.section(u'=', 1).trimmed().toLower();
+    int passCalls = 0;
+    if (const qsizetype at = kind.indexOf(u'@'); at >= 0) {
+        bool ok = false;
+        passCalls = kind.mid(at + 1).toInt(&ok);
+        if (!ok || passCalls < 0)
+            return false;
+        kind.truncate(at);
+    }
     if (method.isEmpty())
         return false;
     Fault fault;
@@ -23,6 +31,7 @@ bool FaultPlan::add(const QString &rule)
     } else {
         return false;
     }
+    fault.passCalls = passCalls;
     set(method, fault);
     return true;
 }
@@ -31,22 +40,28 @@ void FaultPlan::set(const QString &method, Fault fault)
 {
     std::lock_guard lock(m_mutex);
     m_faults.insert(method.toLower(), fault);
+    m_calls.remove(method.toLower());
 }
 
 void FaultPlan::clear()
 {
     std::lock_guard lock(m_mutex);
     m_faults.clear();
+    m_calls.clear();
 }
 
 std::optional<FaultPlan::Fault> FaultPlan::faultFor(const QString &className, const QString &methodName) const
 {
     std::lock_guard lock(m_mutex);
-    if (const auto found = m_faults.constFind((className + u'.' + methodName).toLower()); found != m_faults.cend())
-        return *found;
-    if (const auto any = m_faults.constFind(QStringLiteral("*")); any != m_faults.cend())
-        return *any;
-    return std::nullopt;
+    QString key = (className + u'.' + methodName).toLower();
+    auto found = m_faults.constFind(key);
+    if (found == m_faults.cend()) {
+        key = QStringLiteral("*");
+        found = m_faults.constFind(key);
+    }
+    if (found == m_faults.cend() || m_calls[key]++ < found->passCalls)
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace fv::appserver

@@ -1,6 +1,7 @@
 #include "remotemethods.h"
 
 #include "datasetanswer.h"
+#include "derivedjoinkeys.h"
 #include "methodregistry.h"
 #include "serverdatabase.h"
 
@@ -29,7 +30,7 @@ Result<MethodResult> selectResult(store::Database &db, const QString &statement,
 {
     if (Result<void> checked = ServerDatabase::checkSelect(db, statement); !checked)
         return Failure{checked.error()};
-    return queryResult(db, statement, {}, name, layout);
+    return queryResult(db, keyDerivedTableJoins(statement), {}, name, layout);
 }
 
 } // namespace

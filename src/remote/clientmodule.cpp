@@ -37,6 +37,12 @@ ClientModule::ClientModule(ConnectionSettings settings, MessageService &messages
 
 ClientModule::~ClientModule() = default;
 
+void ClientModule::setAbortFlag(const std::atomic<bool> *abort)
+{
+    m_abort = abort;
+    m_connection->setAbortFlag(abort);
+}
+
 void ClientModule::handleRestError(const wire::RestAnswer &answer, const QString &prefix)
 {
     QString message;
@@ -280,6 +286,7 @@ bool ClientModule::servidorOnline()
         return true;
     m_messages.warning(QStringLiteral("Servidor Off-Line ou sem conexão com a internet!\n\rTentando novamente..."));
     m_connection = std::make_unique<DataSnapConnection>(m_settings); // a fresh connection, as a new module has
+    m_connection->setAbortFlag(m_abort);
     if (verificaServidor())
         return true;
     m_messages.error(QStringLiteral("Servidor Off-Line ou sem conexão com a internet!"));

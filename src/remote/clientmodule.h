@@ -68,6 +68,8 @@ public:
     // The same table left encoded, its rows decoded one at a time as they are read.
     wire::FdTableRows getTabelaRows(const QString &statement, bool generalDatabase);
     void setDownloadTimings(DownloadTimings *timings) { m_timings = timings; }
+    // Calls in flight stop as transport failures when the flag turns true.
+    void setAbortFlag(const std::atomic<bool> *abort);
 
     bool verificaServidor();
     bool servidorOnline();
@@ -86,6 +88,7 @@ private:
     MessageService &m_messages;
     std::unique_ptr<DataSnapConnection> m_connection;
     DownloadTimings *m_timings = nullptr;
+    const std::atomic<bool> *m_abort = nullptr;
 };
 
 // The single dataset of a dataset-list result, as rows. Other than one dataset

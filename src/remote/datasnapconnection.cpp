@@ -27,7 +27,7 @@ Result<wire::RestAnswer> DataSnapConnection::call(const wire::RestCall &call)
 {
     const wire::HttpRequest request = wire::buildRequest(call, m_settings.credentials, sessionId());
     const QString base = QStringLiteral("http://%1:%2").arg(m_settings.host).arg(m_settings.port);
-    Result<HttpResponse> response = m_transport.send(base, request, m_settings.timeoutMs);
+    Result<HttpResponse> response = m_transport.send(base, request, m_settings.timeoutMs, m_abort);
     if (!response)
         return Failure{response.error()};
     if (const auto session = wire::parseSessionPragma(response->header("Pragma"))) {

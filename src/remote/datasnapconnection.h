@@ -33,12 +33,15 @@ public:
     QString sessionId() const;
     void clearSession();
     const ConnectionSettings &settings() const { return m_settings; }
+    // A call in flight stops when the flag turns true (null: calls run to their end).
+    void setAbortFlag(const std::atomic<bool> *abort) { m_abort = abort; }
 
 private:
     void saveRawAnswer(const wire::RestCall &call, const HttpResponse &response) const;
 
     ConnectionSettings m_settings;
     HttpTransport m_transport;
+    const std::atomic<bool> *m_abort = nullptr;
     mutable std::mutex m_mutex;
     QString m_sessionId;
 };

@@ -32,6 +32,12 @@ size_t appendBody(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
+// libcurl asks a few times a second, also while nothing arrives.
+int stopWhenAborted(void *abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(abort)->load() ? 1 : 0;
+}
+
 QString limitText(qint64 bytes)
 {
     constexpr qint64 mib = 1024 * 1024;
@@ -85,6 +91,8 @@ QString describe(CURLcode rc, int timeoutMs, const char *detail)
     case CURLE_SSL_INVALIDCERTSTATUS:
         return QStringLiteral("a conexão segura (SSL/TLS) com o servidor foi recusada por um problema de "
                               "certificado ou de configuração.");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("a transferência foi interrompida a pedido do usuário.");
     case CURLE_TOO_MANY_REDIRECTS:
         return QStringLiteral("o servidor redirecionou a chamada vezes demais.");
     default: {
@@ -118,7 +126,8 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return {};
 }
 
-Result<HttpResponse> HttpTransport::send(const QString &baseUrl, const wire::HttpRequest &request, int timeoutMs) const
+Result<HttpResponse> HttpTransport::send(const QString &baseUrl, const wire::HttpRequest &request, int timeoutMs,
+                                         const std::atomic<bool> *abort) const
 {
     initialiseOnce();
     CURL *curl = curl_easy_init();
@@ -149,6 +158,12 @@ Result<HttpResponse> HttpTransport::send(const QString &baseUrl, const wire::Htt
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+
+    if (abort) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, stopWhenAborted);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abort));
+    }
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
+
 namespace fv::remote {
 
 struct HttpResponse {
@@ -22,7 +24,8 @@ struct HttpResponse {
 // Plain HTTP over libcurl, one handle per call so that calls from different
 // threads share nothing. A transport failure (refused, unreachable, timed out,
 // an answer beyond the size limit) is a Failure in Portuguese; any HTTP
-// status, 500 included, is a response.
+// status, 500 included, is a response. A transfer stops soon after `abort`
+// turns true, as a failure.
 class HttpTransport {
 public:
     // Far above the largest real answer (a large company's customers are tens
@@ -31,7 +34,8 @@ public:
 
     explicit HttpTransport(qint64 maxBodyBytes = defaultMaxBodyBytes) : m_maxBodyBytes(maxBodyBytes) {}
 
-    Result<HttpResponse> send(const QString &baseUrl, const wire::HttpRequest &request, int timeoutMs) const;
+    Result<HttpResponse> send(const QString &baseUrl, const wire::HttpRequest &request, int timeoutMs,
+                              const std::atomic<bool> *abort = nullptr) const;
     qint64 maxBodyBytes() const { return m_maxBodyBytes; }
 
 private:

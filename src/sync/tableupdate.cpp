@@ -7,6 +7,7 @@
 #include "store/statementshape.h"
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
+#include "sync/downloadahead.h"
 #include "sync/updateobserver.h"
 #include "wire/rowsetconversion.h"
 
@@ -71,6 +72,21 @@ const QList<GroupMember> *groupOf(const QString &key, bool initialLoad)
         return &*found;
     return nullptr;
 }
+
+// A download that the user's cancel stops in flight, not only after it ends.
+class AbortableDownload {
+public:
+    AbortableDownload(remote::ClientModule &client, const std::atomic<bool> &cancel) : m_client(client)
+    {
+        m_client.setAbortFlag(&cancel);
+    }
+    ~AbortableDownload() { m_client.setAbortFlag(nullptr); }
+    AbortableDownload(const AbortableDownload &) = delete;
+    AbortableDownload &operator=(const AbortableDownload &) = delete;
+
+private:
+    remote::ClientModule &m_client;
+};
 
 QString progressText(int position, int count)
 {
@@ -179,13 +195,30 @@ TableUpdate::CacheRows TableUpdate::prepareCacheControl()
     return cache;
 }
 
-wire::FdTableRows TableUpdate::download(Tabela member, const QString &parameter)
+wire::FdTableRows TableUpdate::fetchRows(const PlannedDownload &planned)
 {
     serverOnlineOrAbort();
+    const AbortableDownload abortable(m_client, m_cancel);
     // The answer stays encoded: its rows are decoded as their batches are written.
-    wire::FdTableRows rows = remote::getTabelaRows(m_client, member, parameter, m_session.download);
-    throwIfCancelled(); // a long download ends here when the user gave up meanwhile
+    return remote::getTabelaRows(m_client, planned.member, planned.parameter, m_session.download);
+}
+
+wire::FdTableRows TableUpdate::receivedRows(const std::function<wire::FdTableRows()> &receive)
+{
+    wire::FdTableRows rows;
+    try {
+        rows = receive();
+    } catch (...) {
+        throwIfCancelled(); // a download the user stopped is a cancel, not a failure
+        throw;
+    }
+    throwIfCancelled();
     return rows;
+}
+
+wire::FdTableRows TableUpdate::download(Tabela member, const QString &parameter)
+{
+    return receivedRows([&] { return fetchRows({member, {}, parameter}); });
 }
 
 void TableUpdate::writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode)
@@ -206,9 +239,8 @@ void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, 
     });
 }
 
-void TableUpdate::downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key)
+void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key)
 {
-    wire::FdTableRows rows = download(member, parameter);
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
@@ -216,17 +248,30 @@ void TableUpdate::downloadTable(Tabela member, const QString &localTable, const 
     m_observer.addObs(QStringLiteral("OK"));
 }
 
-void TableUpdate::loadKey(const QString &key, const QString &localTable, const store::Row &serverRow, bool initialLoad)
+QList<TableUpdate::PlannedDownload> TableUpdate::downloadsOf(const QString &key, const QString &localTable,
+                                                             bool initialLoad) const
 {
+    QList<PlannedDownload> downloads;
     if (const QList<GroupMember> *group = groupOf(key, initialLoad)) {
         for (const GroupMember &part : *group)
-            downloadTable(part.member, QString::fromLatin1(part.table),
-                          part.sellerParameter ? m_session.vendedor : QString(), key);
+            downloads.append({part.member, QString::fromLatin1(part.table),
+                              part.sellerParameter ? m_session.vendedor : QString()});
     } else if (const std::optional<Tabela> member = tabelaNamed(key)) {
-        downloadTable(*member, localTable, m_session.vendedor, key);
-    } else {
+        downloads.append({*member, localTable, m_session.vendedor});
+    }
+    return downloads;
+}
+
+void TableUpdate::loadKey(const QString &key, const QList<PlannedDownload> &tables, const store::Row &serverRow,
+                          DownloadAhead &ahead, int &nextDownload)
+{
+    if (tables.isEmpty()) {
         m_observer.addObs(QStringLiteral("Tabela %1 desconhecida: ignorada.").arg(key));
         return;
+    }
+    for (const PlannedDownload &table : tables) {
+        const int index = nextDownload++;
+        replaceTable(receivedRows([&] { return ahead.take(index); }), table.localTable, key);
     }
     // The key's row ends with the server's stamp and counter, in the same transaction.
     m_db.execute(u"UPDATE ControleCache SET DH = ?, ID = ? WHERE Tabela = ?",
@@ -248,21 +293,35 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
     for (int i = 0; i < count && !anyStale; ++i)
         anyStale = isStale(i);
 
+    auto loads = [&](int i) {
+        const std::optional<store::Row> server = cache.serverRow(cache.local.value(i, u"Tabela").toString());
+        if (!server)
+            return false; // a key the server does not know has nothing to load
+        if (rule == KeyRule::InitialLoad)
+            return isStale(i) || (importPending && !anyStale);
+        return isStale(i) && server->text(u"ProcessaNaAtualizacao") == u"Sim";
+    };
+
+    // Every download is known before the first one, so the next key's answer
+    // can be on its way while a key is written.
+    QList<QList<PlannedDownload>> tablesOfKey(count);
+    QList<PlannedDownload> downloads;
+    for (int i = 0; i < count; ++i) {
+        if (loads(i))
+            tablesOfKey[i] = downloadsOf(cache.local.value(i, u"Tabela").toString(),
+                                         cache.local.value(i, u"NomeTabela").toString(), rule == KeyRule::InitialLoad);
+        downloads += tablesOfKey[i];
+    }
+    DownloadAhead ahead(int(downloads.size()), [&](int index) { return fetchRows(downloads.at(index)); });
+    int nextDownload = 0;
+
     for (int i = 0; i < count; ++i) {
         const QString key = cache.local.value(i, u"Tabela").toString();
         m_observer.overallProgress(i + 1, count + extraSteps, progressText(i + 1, count + extraSteps));
         m_observer.showTable(key);
-        const std::optional<store::Row> server = cache.serverRow(key);
-        bool load = false;
-        if (!server)
-            load = false; // a key the server does not know has nothing to load
-        else if (rule == KeyRule::InitialLoad)
-            load = isStale(i) || (importPending && !anyStale);
-        else
-            load = isStale(i) && server->text(u"ProcessaNaAtualizacao") == u"Sim";
-        if (load) {
+        if (loads(i)) {
             store::Transaction tx(m_db);
-            loadKey(key, cache.local.value(i, u"NomeTabela").toString(), *server, rule == KeyRule::InitialLoad);
+            loadKey(key, tablesOfKey[i], *cache.serverRow(key), ahead, nextDownload);
             tx.commit();
         }
         throwIfCancelled();

@@ -18,6 +18,7 @@ class Database;
 
 namespace fv::sync {
 
+class DownloadAhead;
 class UpdateObserver;
 
 // The update modes the main window hands over; ProdutosESaldos is the stock command's.
@@ -49,8 +50,9 @@ enum class UpdateOutcome { Completed, Cancelled, Failed };
 // local tables, each key, each incremental download and the whole initial
 // orders load in one transaction. The database and the client module are the
 // caller's own (a worker thread has its own of each); the messages may be shown
-// on another thread. Cancelling is honoured between keys and between the
-// downloads and batches of a key, whose transaction then rolls back.
+// on another thread. Cancelling is honoured between keys, between the batches
+// of a key and during a download, and the key's transaction then rolls back.
+// The keys' downloads run one ahead of the writing, on a thread of their own.
 class TableUpdate {
 public:
     TableUpdate(store::Database &db, remote::ClientModule &client, MessageService &messages, UpdateObserver &observer,
@@ -77,8 +79,17 @@ private:
     CacheRows prepareCacheControl();
     enum class KeyRule { InitialLoad, SystemUpdate };
     void loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps);
-    void loadKey(const QString &key, const QString &localTable, const store::Row &serverRow, bool grouped);
-    void downloadTable(Tabela member, const QString &localTable, const QString &parameter, const QString &key);
+    struct PlannedDownload {
+        Tabela member;
+        QString localTable;
+        QString parameter;
+    };
+    QList<PlannedDownload> downloadsOf(const QString &key, const QString &localTable, bool initialLoad) const;
+    void loadKey(const QString &key, const QList<PlannedDownload> &tables, const store::Row &serverRow,
+                 DownloadAhead &ahead, int &nextDownload);
+    void replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key);
+    wire::FdTableRows fetchRows(const PlannedDownload &planned); // may run on a thread of its own
+    wire::FdTableRows receivedRows(const std::function<wire::FdTableRows()> &receive);
     wire::FdTableRows download(Tabela member, const QString &parameter);
     void writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode);
     void writeRows(wire::FdTableRows &rows, const QString &localTable, WriteMode mode);

@@ -9,6 +9,7 @@
 #include "sync/tableupdate.h"
 #include "sync/updateobserver.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -173,32 +174,52 @@ TEST_F(TableUpdateTest, SystemUpdateFollowsTheServersMarksAndBringsChanges)
     EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES_UPDATE [%1]").arg(rows("SELECT count(*) FROM cp"))));
 }
 
-// A server that fails in the middle keeps what was committed and leaves the failed key as it was.
+// A server that fails in the middle keeps what was committed and leaves the failed key as
+// it was, though the failed download ran while the key before it was still being written.
 TEST_F(TableUpdateTest, ServerFailureInTheMiddleKeepsCommittedKeys)
 {
     const struct {
         const char *what;
-        appserver::FaultPlan::Fault fault;
-    } failures[] = {{"500", {appserver::FaultPlan::Fault::Kind::Error}},
-                    {"dropped", {appserver::FaultPlan::Fault::Kind::Drop}},
-                    {"expired session", {appserver::FaultPlan::Fault::Kind::ExpireSession}}};
-    run(UpdateMode::CargaInicialCadastros);
+        appserver::FaultPlan::Fault::Kind kind;
+    } failures[] = {{"500", appserver::FaultPlan::Fault::Kind::Error},
+                    {"dropped", appserver::FaultPlan::Fault::Kind::Drop},
+                    {"expired session", appserver::FaultPlan::Fault::Kind::ExpireSession}};
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    const store::RowSet keys = data.db().query(u"SELECT * FROM controlecache"); // in the order the run takes them
+    const QString first = keys.value(0, 0).toString(), second = keys.value(1, 0).toString();
+    const int downloadsOfFirst = int(observer.obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(first)).size());
+    ASSERT_GT(downloadsOfFirst, 0);
     for (const auto &failure : failures) {
         server.server().faults().clear();
         data.db().execute(u"UPDATE controlecache SET ID = 2");
-        const store::RowSet keys = data.db().query(u"SELECT * FROM controlecache"); // in the order the run takes them
-        const QString third = keys.value(2, 0).toString();
-        onTable = [&](const QString &name) {
-            if (name == third)
-                server.server().faults().set("TdmLookUps.GetTabela", failure.fault);
-        };
-        EXPECT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Failed) << failure.what;
+        // Every download of the first key is answered; the second key's first one fails.
+        server.server().faults().set("TdmLookUps.GetTabela", {failure.kind, 0, downloadsOfFirst});
+        EXPECT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Failed) << failure.what;
         EXPECT_FALSE(messages.texts().isEmpty()) << failure.what;
-        EXPECT_EQ(localCounter(keys.value(0, 0).toString()), 3) << failure.what;
-        EXPECT_EQ(localCounter(third), 2) << failure.what;
+        EXPECT_EQ(localCounter(first), 3) << failure.what;
+        EXPECT_EQ(localCounter(second), 2) << failure.what;
+        EXPECT_EQ(localCounter(keys.value(2, 0).toString()), 2) << failure.what;
         EXPECT_EQ(data.db().scalar(u"PRAGMA integrity_check").toString(), "ok");
         EXPECT_FALSE(data.db().inTransaction());
     }
+}
+
+// A user who cancels while a long answer is on its way does not wait for it: the
+// download stops, and the key in progress stays as it was.
+TEST_F(TableUpdateTest, CancelStopsADownloadInFlight)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    data.db().execute(u"UPDATE controlecache SET ID = 2");
+    const QString first = data.db().scalar(u"SELECT Tabela FROM controlecache").toString();
+    server.server().faults().set("TdmLookUps.GetTabela", {appserver::FaultPlan::Fault::Kind::Delay, 4000});
+    onTable = [&](const QString &) { cancel = true; };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Cancelled);
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(messages.texts(), QStringList{"Atualização cancelada pelo usuário."});
+    EXPECT_EQ(localCounter(first), 2);
+    server.server().faults().clear();
 }
 
 // The initial orders load replaces the server's orders and keeps those never transmitted.
