@@ -1,6 +1,13 @@
 // Renders every screen built so far to PNG files, offscreen, for review.
 #include "app/startup.h"
 #include "common/scriptedmessageservice.h"
+#include "customers/customerlistpresenter.h"
+#include "customers/customerregistration.h"
+#include "customers/customersearchpresenter.h"
+#include "customers/ui/customerlistwindow.h"
+#include "customers/ui/customersearchdialog.h"
+#include "lookups/lookupmodule.h"
+#include "presentation/querymodel.h"
 #include "shell/loginpresenter.h"
 #include "shell/ui/databaseconsoledialog.h"
 #include "shell/ui/logindialog.h"
@@ -8,6 +15,7 @@
 #include "shell/ui/ribbonbar.h"
 #include "shell/ui/skins.h"
 #include "store/localdatabase.h"
+#include "store/localschema.h"
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "store/programpaths.h"
@@ -22,11 +30,13 @@
 #include "remote/clientmodule.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTranslator>
@@ -53,6 +63,52 @@ void seedDemoCompany(const QString &databaseFile, const QByteArray &key)
     db.value()->execute(u"INSERT INTO usuarios (login, senha, nome_completo) VALUES (?, ?, ?)",
                         {QStringLiteral("ana"), store::hashPassword(QStringLiteral("segredo")),
                          QStringLiteral("Ana Souza")});
+}
+
+// Customers of two states with their lookups, for the customer screens.
+void seedDemoCustomers(store::Database &db)
+{
+    const QStringList tables{"cp", "uf", "municipios", "grupoclifor", "rota", "formapagto", "condicaopagto",
+                             "tabelaprecos", "portador"};
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && tables.contains(object.table))
+            db.execute(object.sql);
+    db.execute(u"INSERT INTO vendedor (Codigo, Nome, Ativo) VALUES ('001', 'Carlos Lima', 'Sim'), "
+               u"('002', 'Rita Alves', 'Sim')");
+    db.execute(u"INSERT INTO grupoclifor (codigo, descricao) VALUES ('01', 'Varejo'), ('02', 'Atacado'), "
+               u"('03', 'Supermercados')");
+    db.execute(u"INSERT INTO rota (codigo, descricao) VALUES ('R1', 'Litoral'), ('R2', 'Sertão')");
+    db.execute(u"INSERT INTO tabelaprecos (Codigo, Descricao) VALUES ('T01', 'Tabela Padrão')");
+    db.execute(u"INSERT INTO formapagto (Codigo, Descricao) VALUES ('BOL', 'Boleto'), ('DIN', 'Dinheiro')");
+    db.execute(u"INSERT INTO condicaopagto (Codigo, Descricao) VALUES ('028', '28 dias'), ('AVT', 'À vista')");
+    db.execute(u"INSERT INTO portador (Codigo, Descricao) VALUES ('001', 'Banco do Brasil')");
+    db.execute(u"INSERT INTO uf (UF, Nome) VALUES ('CE', 'Ceará'), ('PI', 'Piauí'), ('RN', 'Rio Grande do Norte')");
+    db.execute(u"INSERT INTO municipios (IBGE, Nome, UF) VALUES ('2304400', 'Fortaleza', 'CE'), "
+               u"('2307304', 'Juazeiro do Norte', 'CE'), ('2303709', 'Caucaia', 'CE'), ('2211001', 'Teresina', 'PI'), "
+               u"('2408102', 'Natal', 'RN')");
+    db.execute(
+        u"INSERT INTO cp (codigo, nome, apelido, cliente, ativo, TipoPessoa, Categoria, endereco, bairro, cidade, cep, "
+        u"uf, fone1, cnpj, cgf, email, vendedor, grupo, itinerario, tabela, datacadastro, desconto, tp_cliente, "
+        u"formapgto, CondicaoPagamento, portador) VALUES "
+        u"('000101', 'Ana Maria Silva', 'Ana Silva', 'True', 'True', 'F', 'C', 'Rua das Flores, 120', 'Aldeota', "
+        u"'Fortaleza', '60150-160', 'CE', '(85) 3261-4400', '111.444.777-35', 'ISENTO', 'ana@exemplo.com.br', '001', "
+        u"'01', 'R1', 'T01', '2024-03-05', 0, 'C', 'DIN', 'AVT', '001'), "
+        u"('000102', 'Mercadinho Silva & Filhos Ltda', 'Mercadinho Silva', 'True', 'True', 'J', 'C', "
+        u"'Av. Bezerra de Menezes, 1500', 'São Gerardo', 'Fortaleza', '60325-003', 'CE', '(85) 3284-1100', "
+        u"'11.222.333/0001-81', '06.123456-7', 'compras@mercadinhosilva.com.br', '001', '03', 'R1', 'T01', "
+        u"'2023-11-20', 5, 'R', 'BOL', '028', '001'), "
+        u"('000103', 'Distribuidora Silveira do Cariri', 'Silveira', 'True', 'True', 'J', 'A', 'Rua São Pedro, 45', "
+        u"'Centro', 'Juazeiro do Norte', '63010-010', 'CE', '(88) 3511-2020', '22.333.444/0001-05', '06.765432-1', "
+        u"'vendas@silveira.com.br', '002', '02', 'R2', 'T01', '2022-06-14', 3.5, 'R', 'BOL', '028', '001'), "
+        u"('000104', 'Farmácia Silva Caucaia', 'Farma Silva', 'True', 'False', 'J', 'C', 'Rua Coronel Correia, 8', "
+        u"'Centro', 'Caucaia', '61600-000', 'CE', '(85) 3342-0909', '33.444.555/0001-10', '06.555111-2', "
+        u"'contato@farmasilva.com.br', '002', '01', 'R1', 'T01', '2021-09-02', 0, 'C', 'DIN', 'AVT', '001'), "
+        u"('000105', 'José Silvestre Barros', 'Zé Barros', 'True', 'True', 'F', 'C', 'Rua Areolino de Abreu, 77', "
+        u"'Centro', 'Teresina', '64000-180', 'PI', '(86) 3221-5050', '529.982.247-25', 'ISENTO', "
+        u"'zebarros@exemplo.com.br', '002', '01', 'R2', 'T01', '2025-01-17', 0, 'C', 'DIN', 'AVT', '001'), "
+        u"('000106', 'Supermercado Potiguar Silva', 'Potiguar', 'True', 'True', 'J', 'C', 'Av. Salgado Filho, 2233', "
+        u"'Lagoa Nova', 'Natal', '59075-000', 'RN', '(84) 3206-7070', '44.555.666/0001-20', '20.111222-3', "
+        u"'compras@potiguar.com.br', '001', '03', 'R1', 'T01', '2024-08-30', 7.5, 'R', 'BOL', '028', '001')");
 }
 
 } // namespace
@@ -142,6 +198,42 @@ int main(int argc, char **argv)
         wizard.startButton()->setEnabled(false);
         wizard.optionsButton()->setEnabled(false);
         save(wizard, folder, QStringLiteral("update-wizard-running"));
+    }
+    seedDemoCustomers(data.db());
+    {
+        lookups::LookupModule lookups(data);
+        customers::NoCustomerRegistration registration;
+        customers::CustomerListPresenter presenter(data.db(), messages, lookups, registration);
+        customers::ui::CustomerListWindow list(presenter, *settings);
+        list.resize(1280, 640);
+        list.contextEdit()->setText(QStringLiteral("silv"));
+        presenter.searchContext();
+        save(list, folder, QStringLiteral("customer-list"));
+        // Scrolled to the lookup columns: code and name stay at the left.
+        list.grid()->scrollTo(presenter.model()->index(0, presenter.model()->columnIndex(u"portador")));
+        save(list, folder, QStringLiteral("customer-list-scrolled"));
+        customers::CustomerFilter filter = presenter.filter();
+        filter.ufOn = true;
+        filter.ufs = QStringList{"CE"};
+        filter.cidadeOn = true;
+        filter.cidades = QStringList{"Caucaia", "Fortaleza"};
+        filter.tipoPessoa = customers::TipoPessoa::Todos;
+        presenter.setFilter(filter);
+        presenter.searchFilter();
+        list.setFilterPanelOpen(true);
+        list.resize(1280, 800); // the whole panel
+        save(list, folder, QStringLiteral("customer-list-filters"));
+    }
+    {
+        customers::CustomerSearchPresenter presenter(data.db(), messages);
+        customers::ui::CustomerSearchDialog dialog(presenter, *settings, &window);
+        customers::prepareCustomerSearch(presenter, QStringLiteral("silva"), {});
+        save(dialog, folder, QStringLiteral("customer-search-context"));
+        presenter.setPage(customers::CustomerSearchPresenter::Page::Campos);
+        dialog.searchTypeCombo()->setCurrentIndex(dialog.searchTypeCombo()->findText(QStringLiteral("Cidade")));
+        dialog.fieldEdit()->setText(QStringLiteral("Fortaleza"));
+        presenter.searchFields();
+        save(dialog, folder, QStringLiteral("customer-search-fields"));
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include "customers/customerlistpresenter.h"
+#include "customers/customerregistration.h"
+#include "customers/ui/customerlistwindow.h"
+#include "lookups/lookupmodule.h"
 #include "shell/connectionregistry.h"
 #include "shell/errorhandler.h"
 #include "shell/loginpresenter.h"
@@ -140,8 +144,19 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         return presenter.outcome() == sync::UpdateOutcome::Completed;
     };
 
+    // The screens' shared lookups; their statements run when a screen opens them.
+    lookups::LookupModule lookupModule(data);
+    customers::NoCustomerRegistration customerRegistration;
+
     shell::ui::MainWindow window(data, transfer, services);
     mainWindow = &window;
+    window.registerScreen(shell::Screen::Clientes, [&]() -> QWidget * {
+        auto *presenter =
+            new customers::CustomerListPresenter(data.db(), messages, lookupModule, customerRegistration);
+        auto *screen = new customers::ui::CustomerListWindow(*presenter, *settings);
+        presenter->setParent(screen); // freed with the window
+        return screen;
+    });
     closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
     shell::ErrorHandler errors(messages, data.session(),
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),

@@ -1,4 +1,5 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
+#include "ctl/customercommands.h"
 #include "ctl/dbcommands.h"
 #include "ctl/payloadcommands.h"
 #include "ctl/querycommand.h"
@@ -45,6 +46,10 @@ const QList<Command> &commands()
          ctl::cacheList},
         {{QStringLiteral("cache"), QStringLiteral("set")},
          QStringLiteral("TABELA ID [--dh DATA]: muda o contador de uma tabela (0 força a recarga)"), ctl::cacheSet},
+        {{QStringLiteral("customers"), QStringLiteral("search")},
+         QStringLiteral("TEXTO [--json]: pesquisa clientes como a lista de clientes (código, documento, nome, "
+                        "apelido, cidade)"),
+         ctl::customersSearch},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),

@@ -1,5 +1,6 @@
 #include "shell/databasemaintenance.h"
 
+#include "customers/customersearchindex.h"
 #include "store/database.h"
 #include "store/transaction.h"
 
@@ -7,6 +8,9 @@ namespace fv::shell {
 
 void optimizeDatabase(store::Database &db)
 {
+    // VACUUM renumbers the customers' rows, which the substring index is keyed
+    // by; the next customer screen builds it again.
+    customers::forgetCustomerSearchIndex(db);
     db.executeScript(u"VACUUM");
     db.executeScript(u"ANALYZE");
 }

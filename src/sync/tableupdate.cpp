@@ -243,6 +243,7 @@ void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable
 {
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
+    dropTriggersOn(localTable);
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
     m_observer.addObs(QStringLiteral("OK"));
@@ -326,6 +327,17 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
         }
         throwIfCancelled();
     }
+}
+
+void TableUpdate::dropTriggersOn(const QString &table)
+{
+    // Indexes kept by triggers (the customers' substring index) would cost a
+    // statement per row of a full reload; their owners rebuild them when the
+    // triggers are gone.
+    const store::RowSet triggers =
+        m_db.query(u"SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE", {table});
+    for (int i = 0; i < triggers.size(); ++i)
+        m_db.execute(QStringLiteral("DROP TRIGGER %1").arg(store::sqlIdentifier(triggers.value(i, 0).toString())));
 }
 
 void TableUpdate::markDevice(bool orders)

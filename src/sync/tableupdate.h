@@ -99,6 +99,7 @@ private:
     QString maxStamp(const QString &table);
     void refreshStep(const QString &failure, const std::function<void()> &work);
     void markDevice(bool orders);
+    void dropTriggersOn(const QString &table);
     void serverOnlineOrAbort();
     void throwIfCancelled();
 

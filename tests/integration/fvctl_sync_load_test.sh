@@ -120,6 +120,13 @@ query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'
   || fail "price of 10002: $(query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'")"
 compare update || fail "local tables differ from the server after the system update"
 
+# The customer list's search from the command line finds the new customer by a part of its name.
+"$fvctl" customers search "daria tes" --json > "$work/out" 2> "$work/err" || fail "customers search: $(cat "$work/err")"
+grep -qF "[\"$code\",\"Padaria Teste\"," "$work/out" || fail "customers search: $(cat "$work/out")"
+"$fvctl" customers search "Padaria' Teste" > "$work/out" 2> "$work/err" || fail "customers search with a quote: $(cat "$work/err")"
+[ ! -s "$work/out" ] || fail "customers search with a quote found: $(cat "$work/out")"
+grep -qF "Nenhum registro atende a pesquisa solicitada." "$work/err" || fail "no-row message: $(cat "$work/err")"
+
 # A second update finds nothing newer than the rows it holds.
 "$fvctl" sync > "$work/sistema2" 2>&1 || fail "second system update: $(tail -5 "$work/sistema2")"
 grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [0]" "$work/sistema2" || fail "customers sent again: $(grep -F "Atualizando" "$work/sistema2")"

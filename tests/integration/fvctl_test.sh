@@ -45,6 +45,9 @@ rm "$FV_HOME/DB/fvdb.3db"
 check "init after removing the damaged file" 0 "$fvctl" init
 check "db check of the new file" 0 "$fvctl" db check
 [ "$(stat -c %a "$FV_HOME/DB/fvdb.3db")" = 600 ] || { echo "FAIL: mode $(stat -c %a "$FV_HOME/DB/fvdb.3db")"; failures=$((failures + 1)); }
+check "customers search before the first load" 1 "$fvctl" customers search ana
+contains "customers search names the missing table" "$work/err" "cp"
+check "customers search without text" 2 "$fvctl" customers search
 check "unknown command" 2 "$fvctl" nada
 check "help" 0 "$fvctl" --help
 contains "help lists db check" "$work/out" "db check"

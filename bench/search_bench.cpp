@@ -1,0 +1,303 @@
+// The customer searches over 100 000 customers in a new encrypted local
+// database: each search run with its first screen of rows read into the
+// grid's model, and separately the count of all its rows, next to a plain
+// full scan of the customer table measured in the same run.
+#include "customers/customersearch.h"
+#include "customers/customersearchindex.h"
+#include "presentation/querymodel.h"
+#include "store/database.h"
+#include "store/localdatabase.h"
+#include "store/localschema.h"
+#include "store/statement.h"
+#include "store/transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace fv;
+
+namespace {
+
+constexpr int kCustomers = 100000;
+constexpr int kRuns = 7;
+
+const char *const kFirstNames[] = {"JOSE",   "MARIA",    "ANTONIO", "FRANCISCA", "FRANCISCO", "ANA",
+                                   "JOAO",   "ADRIANA",  "CARLOS",  "JULIANA",   "PAULO",     "MARCIA",
+                                   "PEDRO",  "FERNANDA", "LUCAS",   "PATRICIA",  "RAIMUNDO",  "ALINE",
+                                   "MARCOS", "SANDRA",   "LUIZ",    "CAMILA",    "GABRIEL",   "AMANDA"};
+const char *const kSurnames[] = {
+    "SILVA", "SANTOS",  "OLIVEIRA",   "SOUZA",    "RODRIGUES", "FERREIRA", "ALVES",   "PEREIRA",   "LIMA",   "GOMES",
+    "COSTA", "RIBEIRO", "MARTINS",    "CARVALHO", "ALMEIDA",   "LOPES",    "SOARES",  "FERNANDES", "VIEIRA", "BARBOSA",
+    "ROCHA", "DIAS",    "NASCIMENTO", "ANDRADE",  "MOREIRA",   "NUNES",    "MARQUES", "MACHADO",   "MENDES", "FREITAS"};
+const char *const kTrades[] = {"MERCEARIA", "MERCADINHO", "SUPERMERCADO",      "PADARIA",       "FARMACIA", "DEPOSITO",
+                               "COMERCIAL", "MAGAZINE",   "BAR E RESTAURANTE", "DISTRIBUIDORA", "ARMAZEM",  "LOJA"};
+const char *const kStreets[] = {"RUA", "AVENIDA", "TRAVESSA", "RODOVIA", "ALAMEDA"};
+struct City {
+    const char *nome, *uf, *ibge;
+};
+const City kCities[] = {
+    {"FORTALEZA", "CE", "2304400"},
+    {"CAUCAIA", "CE", "2303709"},
+    {"JUAZEIRO DO NORTE", "CE", "2307304"},
+    {"SOBRAL", "CE", "2312908"},
+    {"CRATO", "CE", "2304202"},
+    {"MARACANAU", "CE", "2307650"},
+    {"TERESINA", "PI", "2211001"},
+    {"PARNAIBA", "PI", "2207702"},
+    {"PICOS", "PI", "2208007"},
+    {"RECIFE", "PE", "2611606"},
+    {"CARUARU", "PE", "2604106"},
+    {"PETROLINA", "PE", "2611101"},
+    {"NATAL", "RN", "2408102"},
+    {"MOSSORO", "RN", "2408003"},
+    {"JOAO PESSOA", "PB", "2507507"},
+    {"CAMPINA GRANDE", "PB", "2504009"},
+    {"SAO LUIS", "MA", "2111300"},
+    {"IMPERATRIZ", "MA", "2105302"},
+    {"MACEIO", "AL", "2704302"},
+    {"ARAPIRACA", "AL", "2700300"},
+    {"SALVADOR", "BA", "2927408"},
+    {"FEIRA DE SANTANA", "BA", "2910800"},
+    {"ARACAJU", "SE", "2800308"},
+    {"BELEM", "PA", "1501402"},
+};
+
+QString digits(QRandomGenerator &random, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QChar(u'0' + random.bounded(10));
+    return text;
+}
+
+void createTables(store::Database &db)
+{
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && (object.table == u"cp" || object.table == u"municipios"))
+            db.execute(object.sql);
+}
+
+void fillCustomers(store::Database &db)
+{
+    QRandomGenerator random(20260101);
+    store::Transaction transaction(db);
+    for (const City &city : kCities)
+        db.execute(u"INSERT INTO municipios (IBGE, Nome, UF) VALUES (?, ?, ?)",
+                   {QString::fromLatin1(city.ibge), QString::fromLatin1(city.nome), QString::fromLatin1(city.uf)});
+    store::Statement insert(
+        db.handle(),
+        u"INSERT INTO cp (codigo, CodigoPalm, nome, apelido, cliente, Fornecedor, ativo, TipoPessoa, cnpj, cgf, "
+        u"tipologr, logradouro, logrnumero, endereco, bairro, municipio, cidade, uf, cep, fone1, cel, email, "
+        u"vendedor, grupo, itinerario, tabela, CondicaoEspecial, desconto, formapgto, CondicaoPagamento, portador, "
+        u"tp_cliente, Categoria, SuspensaoIPI, IsencaoPisCofins, ReterISS, CPSimplesNacional, limitecredito, "
+        u"debitopendente, saldoatual, datacadastro, DHUA) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        u"?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QDate firstDay(2010, 1, 1);
+    for (int i = 1; i <= kCustomers; ++i) {
+        const bool juridica = random.bounded(100) < 60;
+        const City &city = kCities[random.bounded(int(std::size(kCities)))];
+        const QString person = QString::fromLatin1(kFirstNames[random.bounded(int(std::size(kFirstNames)))]) + u' ' +
+                               kSurnames[random.bounded(int(std::size(kSurnames)))] + u' ' +
+                               kSurnames[random.bounded(int(std::size(kSurnames)))];
+        const QString nome = juridica ? QString::fromLatin1(kTrades[random.bounded(int(std::size(kTrades)))]) + u' ' +
+                                            person + QStringLiteral(" LTDA")
+                                      : person;
+        const QString apelido = juridica
+                                    ? QString::fromLatin1(kTrades[random.bounded(int(std::size(kTrades)))]) + u' ' +
+                                          kSurnames[random.bounded(int(std::size(kSurnames)))]
+                                    : QString::fromLatin1(kFirstNames[random.bounded(int(std::size(kFirstNames)))]);
+        const QString cnpj = juridica
+                                 ? QStringLiteral("%1.%2.%3/0001-%4")
+                                       .arg(digits(random, 2), digits(random, 3), digits(random, 3), digits(random, 2))
+                                 : QStringLiteral("%1.%2.%3-%4")
+                                       .arg(digits(random, 3), digits(random, 3), digits(random, 3), digits(random, 2));
+        const QString street = QString::fromLatin1(kStreets[random.bounded(int(std::size(kStreets)))]);
+        const QString logradouro = QString::fromLatin1(kSurnames[random.bounded(int(std::size(kSurnames)))]);
+        const QString numero = QString::number(random.bounded(1, 3000));
+        const double limite = random.bounded(200) * 100.0;
+        const double debito = random.bounded(100) * 37.5;
+        const QDate cadastro = firstDay.addDays(random.bounded(365 * 16));
+        const QVariantList values = {
+            QString::number(i).rightJustified(10, u'0'),
+            i,
+            nome,
+            apelido,
+            random.bounded(100) < 95 ? "True" : "False",
+            random.bounded(100) < 5 ? "True" : "False",
+            random.bounded(100) < 90 ? "True" : "False",
+            juridica ? "J" : "F",
+            cnpj,
+            juridica ? QString(digits(random, 2) + u'.' + digits(random, 3) + u'.' + digits(random, 3) + u'-' +
+                               digits(random, 1))
+                     : digits(random, 9),
+            street,
+            logradouro,
+            numero,
+            QString(street + u' ' + logradouro + QStringLiteral(", ") + numero),
+            QStringLiteral("CENTRO"),
+            QString::fromLatin1(city.ibge),
+            QString::fromLatin1(city.nome),
+            QString::fromLatin1(city.uf),
+            QString(digits(random, 5) + u'-' + digits(random, 3)),
+            QString(QStringLiteral("(85) ") + digits(random, 4) + u'-' + digits(random, 4)),
+            QString(QStringLiteral("(85) 9") + digits(random, 4) + u'-' + digits(random, 4)),
+            QStringLiteral("cliente%1@exemplo.com.br").arg(i),
+            QString::number(random.bounded(1, 31)).rightJustified(3, u'0'),
+            QStringLiteral("G%1").arg(random.bounded(1, 21), 2, 10, QChar(u'0')),
+            QStringLiteral("R%1").arg(random.bounded(1, 41), 2, 10, QChar(u'0')),
+            QStringLiteral("001"),
+            QStringLiteral("Não"),
+            double(random.bounded(6)),
+            QStringLiteral("001"),
+            QStringLiteral("030"),
+            QStringLiteral("001"),
+            QString(QChar(u"CRIO"[random.bounded(4)])),
+            random.bounded(100) < 85 ? "C" : "A",
+            QStringLiteral("Não"),
+            QStringLiteral("Não"),
+            QStringLiteral("Não"),
+            random.bounded(2) ? "Sim" : "Não",
+            limite,
+            debito,
+            limite - debito,
+            cadastro.toString(QStringLiteral("yyyy-MM-dd")),
+            QString(cadastro.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00")),
+        };
+        insert.bindAll(values);
+        insert.step();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+// The least of several runs, in milliseconds: the figure the machine can do.
+double bestOf(const std::function<void()> &work)
+{
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int run = 0; run < kRuns; ++run) {
+        clock.start();
+        work();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return *std::min_element(times.begin(), times.end());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    auto opened = store::openLocalDatabase(dir.filePath(QStringLiteral("fvdb.3db")), QByteArrayLiteral("bench key"));
+    if (!opened) {
+        out << opened.error() << Qt::endl;
+        return 1;
+    }
+    store::Database &db = *opened.value();
+    QElapsedTimer clock;
+    clock.start();
+    createTables(db);
+    fillCustomers(db);
+    const double mib =
+        db.scalar(u"PRAGMA page_count").toLongLong() * db.scalar(u"PRAGMA page_size").toDouble() / (1 << 20);
+    out << QString("%1 customers written in %2 ms; the file holds %3 MiB")
+               .arg(kCustomers)
+               .arg(clock.elapsed())
+               .arg(mib, 0, 'f', 1)
+        << Qt::endl;
+
+    // What a customer screen does first: the substring index and the page cache.
+    clock.start();
+    const bool indexed = customers::prepareCustomerSearches(db);
+    out << QString("substring index built in %1 ms%2; page cache %3 MiB")
+               .arg(clock.elapsed())
+               .arg(indexed ? "" : " (FAILED)")
+               .arg(-db.scalar(u"PRAGMA cache_size").toLongLong() / 1024)
+        << Qt::endl;
+
+    qint64 scanned = 0;
+    const double fullScan = bestOf([&] {
+        store::Statement select(db.handle(), u"select * from cp");
+        const int columns = select.columnCount();
+        while (select.step())
+            scanned += columns;
+    });
+    const double countAll = bestOf([&] { scanned += db.scalar(u"select count(*) from cp").toLongLong(); });
+    out << QString("full scan of cp (select * stepped to the end): %1 ms").arg(fullScan, 0, 'f', 1) << Qt::endl;
+    out << QString("select count(*) from cp: %1 ms").arg(countAll, 0, 'f', 1) << Qt::endl;
+
+    customers::CustomerFilter filter;
+    filter.ufOn = filter.grupoOn = filter.dataInicialOn = filter.dataFinalOn = true;
+    filter.ufs = {QStringLiteral("CE"), QStringLiteral("PI")};
+    filter.grupos = {QStringLiteral("G01"), QStringLiteral("G02"), QStringLiteral("G03")};
+    filter.dataInicial = QDate(2020, 1, 1);
+    filter.dataFinal = QDate(2024, 12, 31);
+    filter.tipoPessoa = customers::TipoPessoa::Todos;
+
+    struct Search {
+        QString name;
+        customers::BoundStatement statement;
+    };
+
+    const customers::ContextFields allFields;
+    const QList<Search> searches = {
+        {QStringLiteral("list context \"ANA\", no index"), customers::listContextSearch(allFields, "ANA")},
+        {QStringLiteral("list context \"XQZWKJY\", no index"), customers::listContextSearch(allFields, "XQZWKJY")},
+        {QStringLiteral("list context, 3 characters \"ANA\""), customers::listContextSearch(allFields, "ANA", indexed)},
+        {QStringLiteral("list context, 7 characters \"OLIVEIR\""),
+         customers::listContextSearch(allFields, "OLIVEIR", indexed)},
+        {QStringLiteral("list context, matching nothing"), customers::listContextSearch(allFields, "XQZWKJY", indexed)},
+        {QStringLiteral("dialog context \"ANA\", active only"), customers::dialogContextSearch("ANA", true, indexed)},
+        {QStringLiteral("dialog field Nome, middle \"SILVA\""),
+         customers::dialogFieldSearch(customers::SearchType::Nome, customers::SearchIn::Meio, "SILVA", false)},
+        {QStringLiteral("filter UF CE,PI + 3 groups + 2020..2024"), customers::listFilterSearch(filter)},
+    };
+
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("search", -42)
+               .arg("rows", 7)
+               .arg("first screen", 16)
+               .arg("total count", 16)
+               .arg("target")
+        << Qt::endl;
+    bool allUnder = true;
+    for (const Search &search : searches) {
+        presentation::QueryModel model;
+        const double first = bestOf([&] { model.run(db, search.statement.sql, search.statement.params); });
+        // The count after a fresh run, the run itself not timed.
+        int rows = 0;
+        double countOnly = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            model.run(db, search.statement.sql, search.statement.params);
+            clock.start();
+            rows = model.totalRows();
+            countOnly = std::min(countOnly, clock.nsecsElapsed() / 1e6);
+        }
+        allUnder = allUnder && first < 50;
+        out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7")
+                   .arg(search.name, -42)
+                   .arg(rows, 7)
+                   .arg(first, 7, 'f', 1)
+                   .arg(first / fullScan, 4, 'f', 2)
+                   .arg(countOnly, 7, 'f', 1)
+                   .arg(countOnly / fullScan, 4, 'f', 2)
+                   .arg(first < 50 ? "< 50 ms" : "ABOVE 50 ms")
+            << Qt::endl;
+    }
+    out << Qt::endl
+        << "ratios are to the full scan of cp; the footer's count is read after the first screen is shown; "
+        << "every search with its first screen " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << " (" << (scanned > 0 ? "ok" : "?") << ")"
+        << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace fv::store {
+class Database;
+}
+
+namespace fv::customers {
+
+// A trigram index over each customer's searched text (code, document, state
+// registration, name, nickname, city, as the context searches concatenate
+// them), kept current by triggers on cp. It only narrows the rows a context
+// search looks at: the search's own LIKE still decides, so results are the
+// same with or without it. A full reload of cp drops the triggers (see the
+// table update) and a VACUUM renumbers rows; the index is then rebuilt the
+// next time a customer screen prepares it.
+//
+// Makes the index ready (building it when it is missing or stale); false when
+// there is no cp table yet or the engine refused it, and searches go without.
+// It also gives the connection a page cache the size of a large company's
+// customer table: the searches read rows scattered over the file in name
+// order, and without it every search decrypts them again.
+bool prepareCustomerSearches(store::Database &db);
+
+inline constexpr int kCustomerSearchCacheMiB = 64;
+
+// Drops the index and its triggers (after a VACUUM).
+void forgetCustomerSearchIndex(store::Database &db);
+
+// The FTS5 query that finds rows containing the text, or empty when the index
+// cannot narrow it (fewer than three characters).
+QString substringMatch(const QString &text);
+
+} // namespace fv::customers

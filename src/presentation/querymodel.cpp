@@ -1,0 +1,256 @@
+#include "presentation/querymodel.h"
+
+#include "common/dateformats.h"
+#include "store/database.h"
+#include "store/statement.h"
+
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace fv::presentation {
+
+namespace {
+
+constexpr int kFirstRows = 200; // a screenful and some
+constexpr int kMoreRows = 500;
+
+bool looksLikeDate(const QString &text)
+{
+    return text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-';
+}
+
+bool looksLikeDateTime(const QString &text)
+{
+    return text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':';
+}
+
+QString displayText(const QVariant &value)
+{
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return brazil.toString(value.toDouble(), 'f', 2);
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (looksLikeDate(text)) {
+            if (const QDate date = fromDatabaseDate(text); date.isValid())
+                return toDisplayDate(date);
+        } else if (looksLikeDateTime(text)) {
+            if (const QDateTime moment = fromDatabaseDateTime(text, Qt::UTC); moment.isValid())
+                return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+        return text;
+    }
+    case QMetaType::QByteArray:
+        return QStringLiteral("(BLOB %1 bytes)").arg(value.toByteArray().size());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+struct QueryModel::Query {
+    store::Database *db = nullptr;
+    QString sql;
+    QVariantList params;
+    std::unique_ptr<store::Statement> statement; // while rows remain unread
+    store::ColumnSetPtr columns = std::make_shared<const store::ColumnSet>();
+    QList<QVariantList> rows;
+    int counted = -1; // the whole result's size, once known while rows remain unread
+
+    // Reads up to `limit` further rows; the statement is finished once it has
+    // none left, so it holds no read lock on the connection any longer.
+    QList<QVariantList> read(int limit)
+    {
+        QList<QVariantList> more;
+        if (!statement)
+            return more;
+        const int count = columns->size();
+        try {
+            while (more.size() < limit) {
+                if (!statement->step()) {
+                    statement.reset();
+                    break;
+                }
+                QVariantList values;
+                values.reserve(count);
+                for (int c = 0; c < count; ++c)
+                    values.append(statement->column(c));
+                more.append(std::move(values));
+            }
+        } catch (...) {
+            statement.reset();
+            throw;
+        }
+        return more;
+    }
+};
+
+QueryModel::QueryModel(QObject *parent) : QAbstractTableModel(parent), m_query(std::make_unique<Query>())
+{}
+
+QueryModel::~QueryModel() = default;
+
+void QueryModel::run(store::Database &db, const QString &sql, const QVariantList &params)
+{
+    beginResetModel();
+    auto query = std::make_unique<Query>();
+    query->db = &db;
+    query->sql = sql;
+    query->params = params;
+    m_query = std::make_unique<Query>(); // the old statement is finished before the new one starts
+    try {
+        query->statement = std::make_unique<store::Statement>(db.handle(), sql);
+        query->statement->bindAll(params);
+        query->columns = query->statement->columns();
+        query->rows = query->read(kFirstRows);
+    } catch (...) {
+        endResetModel();
+        Q_EMIT resultChanged();
+        throw;
+    }
+    m_query = std::move(query);
+    endResetModel();
+    Q_EMIT resultChanged();
+}
+
+void QueryModel::rerun()
+{
+    if (!m_query->db)
+        return;
+    store::Database &db = *m_query->db;
+    const QString sql = m_query->sql;
+    const QVariantList params = m_query->params;
+    run(db, sql, params);
+}
+
+void QueryModel::clear()
+{
+    beginResetModel();
+    m_query = std::make_unique<Query>();
+    endResetModel();
+    Q_EMIT resultChanged();
+}
+
+bool QueryModel::isOpen() const
+{
+    return m_query->db != nullptr;
+}
+
+int QueryModel::totalRows()
+{
+    if (!m_query->statement)
+        return int(m_query->rows.size());
+    // Counting in the database spares building every row's values; the rows
+    // themselves are still read as the view asks for them.
+    if (m_query->counted < 0) {
+        QString sql = m_query->sql.trimmed();
+        while (sql.endsWith(u';'))
+            sql.chop(1);
+        m_query->counted =
+            m_query->db->scalar(QStringLiteral("select count(*) from (\n%1\n)").arg(sql), m_query->params).toInt();
+    }
+    return std::max(m_query->counted, int(m_query->rows.size()));
+}
+
+store::Row QueryModel::row(int index)
+{
+    while (index >= m_query->rows.size() && m_query->statement)
+        fetchMore({});
+    if (index < 0 || index >= m_query->rows.size())
+        throw std::out_of_range("QueryModel::row: no such row");
+    return store::Row(m_query->columns, m_query->rows.at(index));
+}
+
+QVariant QueryModel::value(int index, QStringView column)
+{
+    const int at = columnIndex(column);
+    if (at < 0)
+        return {};
+    return row(index).value(at);
+}
+
+int QueryModel::columnIndex(QStringView column) const
+{
+    return m_query->columns->indexOf(column);
+}
+
+void QueryModel::setCaption(const QString &column, const QString &caption)
+{
+    m_captions.insert(column.toLower(), caption);
+    const int at = columnIndex(column);
+    if (at >= 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, at, at);
+}
+
+int QueryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_query->rows.size());
+}
+
+int QueryModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_query->columns->size();
+}
+
+QVariant QueryModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_query->rows.size() || index.column() >= m_query->columns->size())
+        return {};
+    const QVariant &value = m_query->rows.at(index.row()).at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return value.isNull() ? QVariant() : QVariant(displayText(value));
+    case Qt::EditRole:
+    case Qt::UserRole:
+        return value;
+    case Qt::TextAlignmentRole:
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section < 0 || section >= m_query->columns->size())
+        return {};
+    const QString &name = m_query->columns->at(section).name;
+    return m_captions.value(name.toLower(), name);
+}
+
+bool QueryModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query->statement != nullptr;
+}
+
+void QueryModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_query->statement)
+        return;
+    QList<QVariantList> more;
+    std::exception_ptr failure;
+    try {
+        more = m_query->read(kMoreRows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!more.isEmpty()) {
+        const int first = int(m_query->rows.size());
+        beginInsertRows({}, first, first + int(more.size()) - 1);
+        m_query->rows.append(std::move(more));
+        endInsertRows();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace fv::presentation

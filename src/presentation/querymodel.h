@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/row.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QVariantList>
+
+#include <memory>
+
+namespace fv::store {
+class Database;
+class Statement;
+} // namespace fv::store
+
+namespace fv::presentation {
+
+// Read-only grid model over a live query: the first screen of rows is read
+// when it runs, the rest as the view scrolls (canFetchMore/fetchMore), so a
+// search of 100 000 customers shows at once. Columns are the statement's;
+// captions may be set by column name.
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit QueryModel(QObject *parent = nullptr);
+    ~QueryModel() override;
+
+    // Runs the statement (values bound) and reads its first rows; a database
+    // failure throws store::SqlError and leaves the model empty.
+    void run(store::Database &db, const QString &sql, const QVariantList &params = {});
+    void rerun();  // the last statement again ("Refresh"); nothing when none ran
+    void clear();
+    bool isOpen() const; // a statement has run since the last clear
+    bool isEmpty() const { return rowCount() == 0; }
+
+    // The number of rows of the whole result (footers, counts). While rows
+    // remain unread the database counts them, without reading them into the model.
+    int totalRows();
+    // A row by its index, reading up to it when needed; std::out_of_range past the end.
+    store::Row row(int index);
+    QVariant value(int index, QStringView column);
+    int columnIndex(QStringView column) const; // case-insensitive, -1 when absent
+
+    void setCaption(const QString &column, const QString &caption);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+Q_SIGNALS:
+    void resultChanged(); // after run, rerun and clear
+
+private:
+    struct Query;
+    std::unique_ptr<Query> m_query;
+    QHash<QString, QString> m_captions; // lower-case column name -> caption
+};
+
+} // namespace fv::presentation

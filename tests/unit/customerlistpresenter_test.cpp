@@ -1,0 +1,240 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "customers/customerlistpresenter.h"
+#include "customers/customerregistration.h"
+#include "lookups/lookupmodule.h"
+#include "presentation/querymodel.h"
+#include "store/formsettings.h"
+#include "support/customerfixture.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using customers::CustomerListPresenter;
+using Focus = CustomerListPresenter::Focus;
+
+namespace {
+
+struct RecordingRegistration : customers::CustomerRegistration {
+    bool editing = false;
+    QStringList calls;
+    bool isEditing() const override { return editing; }
+    void bringToFront() override { calls << "frente"; }
+    void openCustomer(const QString &codigo) override { calls << "abre " + codigo; }
+    void newCustomer() override { calls << "novo"; }
+};
+
+class CustomerListPresenterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::seedCustomers(*db);
+        presenter.create();
+    }
+    QStringList codes()
+    {
+        QStringList found;
+        for (int row = 0; row < presenter.model()->totalRows(); ++row)
+            found << presenter.model()->value(row, u"codigo").toString();
+        return found;
+    }
+    Focus searchFor(const QString &text)
+    {
+        presenter.setContextText(text);
+        return presenter.searchContext();
+    }
+
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::customerFixtureTables());
+    SessionSettings session;
+    lookups::LookupModule lookups{*db, session};
+    ScriptedMessageService messages;
+    RecordingRegistration registration;
+    CustomerListPresenter presenter{*db, messages, lookups, registration};
+};
+
+} // namespace
+
+// The context search looks in the code and the chosen fields, in name order.
+TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
+{
+    const struct {
+        const char *what;
+        customers::ContextFields fields;
+        QString text;
+        QStringList codes;
+    } cases[] = {
+        {"all fields", {}, "ana", {"00001", "00005"}},                         // name; city "Santana"
+        {"city off", {true, true, true, true, false}, "ana", {"00001"}},
+        {"code", {false, false, false, false, false}, "0004", {"00004"}},
+        {"document", {}, "/0001-", {"00004", "00001", "00002"}},
+        {"document off", {false, true, true, true, true}, "/0001-", {}},
+        {"nickname", {true, true, false, true, true}, "Ouro", {"00002"}},
+    };
+    for (const auto &c : cases) {
+        customers::CustomerListOptions options;
+        options.fields = c.fields;
+        presenter.setOptions(options);
+        messages.clear();
+        const Focus focus = searchFor(c.text);
+        EXPECT_EQ(codes(), c.codes) << c.what;
+        EXPECT_EQ(focus, c.codes.isEmpty() ? Focus::Unchanged : Focus::Grid) << c.what;
+        EXPECT_EQ(messages.texts(), c.codes.isEmpty() ? QStringList{"Nenhum registro atende a pesquisa solicitada."}
+                                                      : QStringList{})
+            << c.what;
+    }
+}
+
+// What a user types is searched for as written: quotes, "%" and "_" included.
+TEST_F(CustomerListPresenterTest, TypedTextIsSearchedLiterally)
+{
+    EXPECT_EQ(searchFor("D'Ouro"), Focus::Grid);
+    EXPECT_EQ(codes(), QStringList{"00002"});
+    searchFor("50%");
+    EXPECT_EQ(codes(), QStringList{"00003"});
+    searchFor("a_B");
+    EXPECT_EQ(codes(), QStringList{"00004"});
+    searchFor("x' OR '1'='1");
+    EXPECT_TRUE(codes().isEmpty());
+    EXPECT_EQ(messages.texts().last(), "Nenhum registro atende a pesquisa solicitada.");
+}
+
+TEST_F(CustomerListPresenterTest, FilterSearchChecksComeFirstInOrder)
+{
+    const QDate today(2026, 12, 14);
+    const struct {
+        const char *what;
+        std::function<void(customers::CustomerFilter &)> set;
+        QString message;
+        Focus focus;
+    } cases[] = {
+        {"dates", [&](auto &f) { f.dataInicialOn = f.dataFinalOn = true; f.dataInicial = today; f.dataFinal = today.addDays(-1); f.ufOn = true; },
+         "A data inicial não pode ser maior que a final!", Focus::DataInicial},
+        {"UF before group", [](auto &f) { f.ufOn = f.grupoOn = true; }, "Selecione o Estado corretamente ou desative o Filtro!", Focus::Uf},
+        {"group", [](auto &f) { f.grupoOn = f.vendedorOn = true; }, "Selecione o Grupo corretamente ou desative o Filtro!", Focus::Grupo},
+        {"seller", [](auto &f) { f.vendedorOn = f.rotaOn = true; }, "Escolha o Vendedor corretamente ou desmarque a opção do filtro!", Focus::Vendedor},
+        {"route", [](auto &f) { f.rotaOn = true; }, "Escolha a Rota corretamente ou desmarque a opção do filtro!", Focus::Rota},
+        {"nothing found", [](auto &f) { f.ufOn = true; f.ufs = {"SP"}; }, "Nenhum registro atende ao filtro solicitado.", Focus::Unchanged},
+    };
+    for (const auto &c : cases) {
+        customers::CustomerFilter filter;
+        c.set(filter);
+        presenter.setFilter(filter);
+        messages.clear();
+        EXPECT_EQ(presenter.searchFilter(), c.focus) << c.what;
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.what;
+    }
+}
+
+TEST_F(CustomerListPresenterTest, FilterSearchFindsTheChosenCustomers)
+{
+    customers::CustomerFilter filter;
+    filter.ufOn = true;
+    filter.ufs = {"CE", "PI"};
+    filter.tipoPessoa = customers::TipoPessoa::Todos;
+    presenter.setFilter(filter);
+    EXPECT_EQ(presenter.searchFilter(), Focus::Grid);
+    EXPECT_EQ(codes(), (QStringList{"00003", "00002", "00005"})); // by name: João, Padaria, Supermercado
+    EXPECT_EQ(presenter.footerText(), "3");
+
+    // Suppliers: the situation choice does not apply to them.
+    filter = {};
+    filter.tipoCadastro = customers::TipoCadastro::Fornecedores;
+    filter.tipoPessoa = customers::TipoPessoa::Todos;
+    filter.situacao = customers::Situacao::Inativo;
+    presenter.setFilter(filter);
+    EXPECT_FALSE(presenter.groupsEnabled().situacao);
+    EXPECT_EQ(presenter.searchFilter(), Focus::Grid);
+    EXPECT_EQ(codes(), QStringList{"00004"});
+}
+
+TEST_F(CustomerListPresenterTest, CitiesFollowTheChosenStates)
+{
+    customers::CustomerFilter filter;
+    filter.cidadeOn = true;
+    filter.ufs = {"CE"};
+    presenter.setFilter(filter);
+    EXPECT_TRUE(presenter.cidadeItems().isEmpty()); // "Cidade" waits for "UF"
+    EXPECT_FALSE(presenter.cidadeEnabled());
+    filter.ufOn = true;
+    presenter.setFilter(filter);
+    EXPECT_TRUE(presenter.cidadeEnabled());
+    EXPECT_EQ(presenter.cidadeItems(), (QList<customers::ChoiceItem>{{"Caucaia", "Caucaia"}, {"Fortaleza", "Fortaleza"}}));
+    filter.ufs = {"CE", "PI"};
+    presenter.setFilter(filter);
+    EXPECT_EQ(presenter.cidadeItems().size(), 3);
+}
+
+TEST_F(CustomerListPresenterTest, ListsShowDescriptionAndCode)
+{
+    EXPECT_EQ(presenter.grupoItems().first(), (customers::ChoiceItem{"02", "Atacado - 02"}));
+    EXPECT_EQ(presenter.ufItems().first(), (customers::ChoiceItem{"CE", "Ceará-CE"}));
+    EXPECT_EQ(presenter.vendedorItems().size(), 2); // active sellers only
+    EXPECT_EQ(presenter.lookupDescription("Vendedor", "002"), "Beatriz");
+    EXPECT_EQ(presenter.lookupDescription("itinerario", "02"), "Norte");
+    EXPECT_EQ(presenter.lookupDescription("nome", "02"), "");
+}
+
+TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
+{
+    searchFor("Padaria");
+    presenter.openCustomer(0);
+    EXPECT_EQ(registration.calls, QStringList{"abre 00002"});
+
+    registration.calls.clear();
+    registration.editing = true;
+    presenter.openCustomer(0);
+    presenter.newCustomer();
+    const QString refusal = "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
+    EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal}));
+    EXPECT_EQ(registration.calls, (QStringList{"frente", "frente"}));
+
+    registration.editing = false;
+    registration.calls.clear();
+    presenter.newCustomer();
+    EXPECT_EQ(registration.calls, QStringList{"novo"});
+}
+
+TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
+{
+    customers::CustomerListOptions options;
+    options.fields.cgf = false;
+    options.exibirAgrupar = true;
+    options.exibirRodape = false;
+    presenter.setOptions(options);
+    customers::CustomerFilter filter;
+    filter.ufOn = filter.cidadeOn = true;
+    filter.ufs = {"CE", "PI"};
+    filter.cidades = {"Fortaleza"};
+    filter.dataFinalOn = true;
+    filter.dataFinal = QDate(2026, 2, 1);
+    filter.tipoCadastro = customers::TipoCadastro::Todos;
+    filter.situacao = customers::Situacao::Inativo;
+    presenter.setFilter(filter);
+    presenter.setContextText("ana");
+    store::FormSettings saved(home.settings(), CustomerListPresenter::kFormKey);
+    presenter.save(saved);
+
+    CustomerListPresenter again{*db, messages, lookups, registration};
+    again.create();
+    again.restore(saved);
+    EXPECT_EQ(again.options(), options);
+    EXPECT_EQ(again.filter().ufs, filter.ufs);
+    EXPECT_EQ(again.filter().cidades, filter.cidades);
+    EXPECT_TRUE(again.filter().cidadeOn);
+    EXPECT_EQ(again.filter().dataFinal, filter.dataFinal);
+    EXPECT_TRUE(again.filter().dataFinalOn);
+    EXPECT_FALSE(again.filter().dataInicialOn);
+    EXPECT_EQ(again.filter().tipoCadastro, customers::TipoCadastro::Todos);
+    EXPECT_EQ(again.filter().situacao, customers::Situacao::Inativo);
+    EXPECT_EQ(again.contextText(), "ana");
+    EXPECT_EQ(again.cidadeItems().size(), 3); // refilled for the restored states
+
+    // Nothing saved yet: the defaults.
+    CustomerListPresenter fresh{*db, messages, lookups, registration};
+    fresh.restore(store::FormSettings(home.settings(), "Parametros/Form/Outra"));
+    EXPECT_EQ(fresh.options(), customers::CustomerListOptions{});
+    EXPECT_EQ(fresh.filter().tipoPessoa, customers::TipoPessoa::Outros);
+    EXPECT_EQ(fresh.filter().tipoCadastro, customers::TipoCadastro::Clientes);
+}

@@ -1,0 +1,92 @@
+#include "customers/customersearch.h"
+#include "customers/customersearchindex.h"
+#include "support/customerfixture.h"
+#include "support/testhome.h"
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+
+namespace {
+
+class CustomerSearchIndexTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::seedCustomers(*db);
+        db->execute(u"INSERT INTO cp (codigo, nome, apelido, cidade, uf, cnpj, ativo) VALUES "
+                    u"('00006', 'AÇÃO SOCIAL', 'Ação', 'Crato', 'CE', '\"aspas\"', 'True')");
+    }
+    QStringList found(const customers::BoundStatement &statement)
+    {
+        QStringList codes;
+        const store::RowSet rows = db->query(statement.sql, statement.params);
+        for (int row = 0; row < rows.size(); ++row)
+            codes << rows.value(row, u"codigo").toString();
+        return codes;
+    }
+    // The same rows with the index as without it, for every text, on both screens.
+    void expectSameRows(const char *stage)
+    {
+        const QString texts[] = {"ana", "ANA", "Maria", "/0001-", "0000", "D'Ouro", "50%", "a_B", "ção", "AÇÃ",
+                                 "\"aspas\"", "an", "x", "Belo Horizonte", "nada disso", "riaPad"};
+        const customers::ContextFields all;
+        for (const QString &text : texts) {
+            EXPECT_EQ(found(customers::listContextSearch(all, text, true)),
+                      found(customers::listContextSearch(all, text, false)))
+                << stage << ": " << text.toStdString();
+            EXPECT_EQ(found(customers::dialogContextSearch(text, true, true)),
+                      found(customers::dialogContextSearch(text, true, false)))
+                << stage << ": " << text.toStdString();
+        }
+    }
+
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::customerFixtureTables());
+};
+
+} // namespace
+
+TEST_F(CustomerSearchIndexTest, IndexedSearchesFindTheSameRows)
+{
+    ASSERT_TRUE(customers::prepareCustomerSearches(*db));
+    expectSameRows("built");
+    EXPECT_EQ(found(customers::listContextSearch({}, "Maria", true)), QStringList{"00001"});
+    EXPECT_NE(customers::listContextSearch({}, "Maria", true).sql, customers::listContextSearch({}, "Maria").sql);
+    EXPECT_EQ(customers::listContextSearch({}, "an", true).sql, customers::listContextSearch({}, "an").sql); // too short
+
+    // Kept current by the triggers.
+    db->execute(u"UPDATE cp SET nome = 'Mercearia Nova' WHERE codigo = '00001'");
+    db->execute(u"DELETE FROM cp WHERE codigo = '00002'");
+    db->execute(u"INSERT INTO cp (codigo, nome, cidade) VALUES ('00007', 'Ana Paula Riachuelo', 'Sobral')");
+    db->execute(u"INSERT OR REPLACE INTO cp (codigo, nome, cidade) VALUES ('00005', 'Central Mariana', 'Santana')");
+    expectSameRows("changed");
+    EXPECT_EQ(found(customers::listContextSearch({}, "Riachuelo", true)), QStringList{"00007"});
+}
+
+// A full reload drops the triggers and a VACUUM renumbers the rows: the next
+// preparation builds the index again, so it never hides a customer.
+TEST_F(CustomerSearchIndexTest, AStaleIndexIsRebuilt)
+{
+    ASSERT_TRUE(customers::prepareCustomerSearches(*db));
+    db->execute(u"DROP TRIGGER cp_busca_ai");
+    db->execute(u"INSERT INTO cp (codigo, nome) VALUES ('00008', 'Armazém Sem Índice')");
+    ASSERT_TRUE(customers::prepareCustomerSearches(*db));
+    EXPECT_EQ(found(customers::listContextSearch({}, "Sem Índice", true)), QStringList{"00008"});
+
+    customers::forgetCustomerSearchIndex(*db);
+    EXPECT_FALSE(db->tableExists(u"cp_busca"));
+    db->executeScript(u"DELETE FROM cp WHERE codigo < '00003'; VACUUM");
+    ASSERT_TRUE(customers::prepareCustomerSearches(*db));
+    expectSameRows("after vacuum");
+
+    EXPECT_LE(db->scalar(u"PRAGMA cache_size").toLongLong(), -customers::kCustomerSearchCacheMiB * 1024);
+}
+
+TEST(CustomerSearchIndex, NoCustomerTableNoIndex)
+{
+    test::TestHome home;
+    auto db = home.createDatabase();
+    EXPECT_FALSE(customers::prepareCustomerSearches(*db));
+    EXPECT_FALSE(db->tableExists(u"cp_busca"));
+}
