@@ -238,3 +238,24 @@ TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
     EXPECT_EQ(fresh.filter().tipoPessoa, customers::TipoPessoa::Outros);
     EXPECT_EQ(fresh.filter().tipoCadastro, customers::TipoCadastro::Clientes);
 }
+
+// The local order tables lack two columns the overdue search names: the search
+// leaves those conditions out instead of failing, and finds the late payers.
+TEST_F(CustomerListPresenterTest, OverdueSearchWorksOnTheLocalOrderTables)
+{
+    db->executeScript(uR"(
+INSERT INTO movim (xref, CP, Tipo, Status, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora) VALUES
+  ('00000001', '00002', 'S', 'N', '', '', '', '', ''), ('00000002', '00001', 'S', 'N', '', '', '', '', ''),
+  ('00000003', '00005', 'S', 'C', '', '', '', '', '');
+INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) VALUES
+  ('00000001', 1, 10, 30, '2020-01-10', '2020-01-10'), ('00000001', 2, 10, 60, '2020-02-10', '2020-02-10'),
+  ('00000002', 1, 10, 30, '2999-01-01', '2999-01-01'), ('00000003', 1, 10, 30, '2020-01-10', '2020-01-10');
+)");
+    customers::CustomerFilter filter;
+    filter.situacaoFinanceira = customers::SituacaoFinanceira::ApenasEmAtraso;
+    filter.tipoPessoa = customers::TipoPessoa::Todos;
+    presenter.setFilter(filter);
+    EXPECT_EQ(presenter.searchFilter(), Focus::Grid);
+    EXPECT_EQ(codes(), QStringList{"00002"}); // once, though two installments are late
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
