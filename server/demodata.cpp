@@ -216,9 +216,10 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             db.execute(u"INSERT INTO cp (codigo, nome, apelido, cliente, ativo, TipoPessoa, logradouro, logrnumero, bairro, "
                        u"municipio, cidade, cep, uf, fone1, cnpj, email, vendedor, tabela, limitecredito, debitopendente, "
                        u"saldoatual, datacadastro, Categoria, tp_cliente, Disponivel_FV, DHUA) VALUES "
-                       u"(?, ?, ?, 'True', 'Sim', ?, 'Rua das Flores', ?, 'Centro', ?, ?, '30000-000', ?, '(31) 3333-0000', "
+                       u"(?, ?, ?, 'True', ?, ?, 'Rua das Flores', ?, 'Centro', ?, ?, '30000-000', ?, '(31) 3333-0000', "
                        u"?, ?, ?, '001', ?, ?, ?, '2020-01-15', 'C', ?, ?, ?)",
-                       {code, name, name.section(u' ', 0, 1), company ? "J" : "F", QString::number(random.bounded(2000)),
+                       {code, name, name.section(u' ', 0, 1), i % 17 == 0 ? "False" : "True", company ? "J" : "F",
+                        QString::number(random.bounded(2000)),
                         QString::fromLatin1(ibge), QString::fromUtf8(city), uf,
                         company ? cnpjFor(random.generate()) : cpfFor(random.generate()),
                         QStringLiteral("compras%1@exemplo.com.br").arg(code), i % 2 ? "001" : "002",
