@@ -1,0 +1,158 @@
+#include "orders/orderdocument.h"
+
+#include "orders/ordernumbering.h"
+#include "store/database.h"
+#include "store/sqlerror.h"
+#include "store/statementshape.h"
+#include "store/transaction.h"
+
+#include <stdexcept>
+
+namespace fv::orders {
+
+namespace {
+
+// A failed step of the save: the message the user sees.
+struct StepFailed {
+    QString message;
+};
+
+QList<store::Row> rowsOf(const store::RowSet &set)
+{
+    QList<store::Row> rows;
+    rows.reserve(set.size());
+    for (int i = 0; i < set.size(); ++i)
+        rows.append(set.row(i));
+    return rows;
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u", ");
+}
+
+// Inserts a row's values; a column left null takes the table's default, and
+// a null autoincrement key gets a new number, written back into the row.
+void insertRow(store::Database &db, const QString &table, store::Row &row, const QString &autoKey = {})
+{
+    QStringList names;
+    QVariantList values;
+    for (int c = 0; c < row.size(); ++c) {
+        if (row.value(c).isNull())
+            continue;
+        names << store::sqlIdentifier(row.columns().at(c).name);
+        values << row.value(c);
+    }
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(store::sqlIdentifier(table), names.join(u", "), placeholders(int(values.size()))),
+               values);
+    if (!autoKey.isEmpty() && row.value(autoKey).isNull())
+        row.setValue(autoKey, db.scalar(u"SELECT last_insert_rowid()"));
+}
+
+void runStep(const QString &failure, const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &error) {
+        throw StepFailed{failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what())};
+    }
+}
+
+void number(store::Database &db, store::Row &header)
+{
+    const QString filial = header.text(u"Filial");
+    const QString serie = header.text(u"Serie");
+    const QString nfiscal = QString::number(getProxNFiscal(db, filial, QStringLiteral("010"), serie)).rightJustified(6, u'0');
+    numeraLancamento(db, {header.text(u"xref"), nfiscal, header.text(u"Especie"), serie,
+                          header.text(u"UtilizaSerieSaida")});
+    header.setValue(u"NFiscal", nfiscal);
+}
+
+} // namespace
+
+OrderDocument loadOrder(store::Database &db, const QString &xref)
+{
+    OrderDocument document;
+    const store::RowSet header = db.query(u"SELECT * FROM movim WHERE xref = ?", {xref});
+    if (header.isEmpty())
+        return document;
+    document.header = header.row(0);
+    document.stored = true;
+    document.lines = rowsOf(db.query(u"SELECT * FROM movimmater WHERE xref = ? ORDER BY item", {xref}));
+    document.installments = rowsOf(db.query(u"SELECT * FROM movimdupls WHERE Xref = ? ORDER BY parcela", {xref}));
+    document.occurrences = rowsOf(db.query(u"SELECT * FROM movimocorrencia WHERE XRef = ? ORDER BY ID", {xref}));
+    return document;
+}
+
+store::Row emptyRowOf(store::Database &db, const QString &table)
+{
+    const store::RowSet shape = db.query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(store::sqlIdentifier(table)));
+    QVariantList nulls;
+    for (int c = 0; c < shape.columns().size(); ++c)
+        nulls.append(QVariant());
+    return store::Row(shape.columnSet(), nulls);
+}
+
+OrderDocument newOrderDocument(store::Database &db, const QString &xref)
+{
+    OrderDocument document;
+    document.header = emptyRowOf(db, QStringLiteral("movim"));
+    document.header.setValue(u"xref", xref);
+    return document;
+}
+
+Result<void> saveOrder(store::Database &db, OrderDocument &document, const SaveOptions &options)
+{
+    // The document changes only once the file has taken it all.
+    OrderDocument written = document;
+    const QString xref = written.xref();
+    try {
+        store::Transaction tx(db);
+        if (!written.stored && options.numberNewOrder)
+            runStep(QStringLiteral("Erro ao tentar Numerar o lançamento."), [&] { number(db, written.header); });
+
+        // Lines are written in the document's order, so new ones are numbered
+        // as the user sees them; a failure names the kind of line that failed.
+        runStep(QStringLiteral("Erro ao salvar os Materiais. Verifique!"),
+                [&] { db.execute(u"DELETE FROM movimmater WHERE xref = ?", {xref}); });
+        for (int i = 0; i < written.lines.size(); ++i) {
+            runStep(written.isService(i) ? QStringLiteral("Erro ao salvar os Serviços. Verifique!")
+                                         : QStringLiteral("Erro ao salvar os Materiais. Verifique!"),
+                    [&] {
+                        written.lines[i].setValue(u"xref", xref);
+                        insertRow(db, QStringLiteral("movimmater"), written.lines[i], QStringLiteral("item"));
+                    });
+        }
+        runStep(QStringLiteral("Erro ao salvar as Parcelas. Verifique!"), [&] {
+            db.execute(u"DELETE FROM movimdupls WHERE Xref = ?", {xref});
+            for (store::Row &installment : written.installments) {
+                installment.setValue(u"Xref", xref);
+                insertRow(db, QStringLiteral("movimdupls"), installment);
+            }
+        });
+        runStep(QStringLiteral("O Registro não pode ser salvo, verifique!"), [&] {
+            db.execute(u"DELETE FROM movimocorrencia WHERE XRef = ?", {xref});
+            for (store::Row &occurrence : written.occurrences) {
+                occurrence.setValue(u"XRef", xref);
+                insertRow(db, QStringLiteral("movimocorrencia"), occurrence, QStringLiteral("ID"));
+            }
+            written.header.setValue(u"ID_Situacao", 1);
+            db.execute(u"DELETE FROM movim WHERE xref = ?", {xref});
+            insertRow(db, QStringLiteral("movim"), written.header);
+        });
+        tx.commit();
+    } catch (const StepFailed &failure) {
+        return Failure{failure.message};
+    } catch (const std::exception &error) {
+        return Failure{QString::fromUtf8(error.what())};
+    }
+    written.stored = true;
+    document = std::move(written);
+    return {};
+}
+
+} // namespace fv::orders
