@@ -7,6 +7,8 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "orders/stockmovement.h"
+#include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
 #include "shell/loginpresenter.h"
 #include "shell/ui/databaseconsoledialog.h"
@@ -234,6 +236,39 @@ int main(int argc, char **argv)
         dialog.fieldEdit()->setText(QStringLiteral("Fortaleza"));
         presenter.searchFields();
         save(dialog, folder, QStringLiteral("customer-search-fields"));
+    }
+    {
+        // A request one more than the balance allows, and a product sold by weight.
+        orders::StockMovementPresenter presenter(messages);
+        orders::StockMovementRow row;
+        row.filial = QStringLiteral("01");
+        row.local = QStringLiteral("01");
+        row.material = QStringLiteral("10452");
+        row.descricao = QStringLiteral("PARAFUSO SEXTAVADO ZINCADO 3/8 X 2\"");
+        row.un = QStringLiteral("CX");
+        row.referencia = QStringLiteral("PSZ-38-2");
+        row.saldo = 10;
+        row.reservado = 2;
+        row.sumQtde = 3;
+        row.qtde = 6;
+        row.qtdePecas = 6;
+        presenter.fill(row, {QStringLiteral("S"), QStringLiteral("Não"), QStringLiteral("True")});
+        orders::ui::StockMovementDialog dialog(presenter, &window);
+        save(dialog, folder, QStringLiteral("stock-movement"));
+        dialog.hide();
+        row.material = QStringLiteral("20318");
+        row.descricao = QStringLiteral("CHAPA DE ACO 1020 2MM");
+        row.un = QStringLiteral("KG");
+        row.referencia = QStringLiteral("CH-1020-2");
+        row.saldo = 1250.5;
+        row.reservado = 120;
+        row.sumQtde = 0;
+        row.calculaQtdePorPeso = true;
+        row.pesoL = 2.5;
+        row.qtdePecas = 4;
+        row.qtde = 10;
+        presenter.fill(row, {QStringLiteral("S"), QStringLiteral("Sim"), QStringLiteral("True")});
+        save(dialog, folder, QStringLiteral("stock-movement-weight"));
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -1,5 +1,7 @@
 #include "common/dateformats.h"
 
+#include <cmath>
+
 namespace fv {
 
 QString toDatabaseDate(const QDate &date)
@@ -72,6 +74,22 @@ QString toDatabaseText(const QVariant &value)
 QString toDisplayDate(const QDate &date)
 {
     return date.toString(QString::fromLatin1(kDisplayDateFormat));
+}
+
+namespace {
+const QDate kDateNumberEpoch(1899, 12, 30);
+} // namespace
+
+double toDateNumber(const QDateTime &moment)
+{
+    return double(kDateNumberEpoch.daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime fromDateNumber(double days)
+{
+    const qint64 whole = qint64(std::floor(days));
+    const int msecs = int(std::llround((days - double(whole)) * 86400000.0));
+    return QDateTime(kDateNumberEpoch.addDays(whole), QTime(0, 0)).addMSecs(msecs);
 }
 
 } // namespace fv

@@ -20,7 +20,11 @@ QString toDisplayDate(const QDate &date);
 
 // The text forms read back; invalid when the text is not in the form. Written
 // by hand: QDate::fromString with a format is far too slow for bulk rows.
-QDate fromDatabaseDate(QStringView text);         // YYYY-MM-DD (a longer text: its first 10 characters)
+QDate fromDatabaseDate(QStringView text);
+// The order tables' C-prefixed copies of a date: days since 1899-12-30, the
+// time of day as the fraction.
+double toDateNumber(const QDateTime &moment);
+QDateTime fromDateNumber(double days);         // YYYY-MM-DD (a longer text: its first 10 characters)
 QTime fromDatabaseTime(QStringView text);         // HH:MM:SS
 // YYYY-MM-DD HH:MM:SS, or a date alone at midnight. Qt::UTC is the cheap choice
 // for a wall-clock time that belongs to no zone: local time asks the system's zone.

@@ -1,0 +1,417 @@
+#include "orders/orderentrypresenter.h"
+
+#include "common/dateformats.h"
+#include "common/messageservice.h"
+#include "common/sessionsettings.h"
+#include "orders/ordernumbering.h"
+#include "orders/orderserver.h"
+#include "store/audit.h"
+#include "store/database.h"
+#include "store/transaction.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace fv::orders {
+
+namespace {
+
+constexpr int kCancelled = 7;
+
+std::optional<store::Row> firstRow(store::Database &db, QStringView sql, const QVariantList &params)
+{
+    const store::RowSet rows = db.query(sql, params);
+    return rows.isEmpty() ? std::nullopt : std::optional<store::Row>(rows.row(0));
+}
+
+QString money(double value)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2);
+}
+
+} // namespace
+
+OrderEntryPresenter::OrderEntryPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
+                                         store::Audit &audit, OrderServer *server, QObject *parent)
+    : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_audit(audit), m_server(server)
+{
+}
+
+OrderEntryPresenter::~OrderEntryPresenter() = default;
+
+void OrderEntryPresenter::create()
+{
+    m_parameters = firstRow(m_db, u"select * from parametros where filial = ?", {m_session.filialAtual});
+    m_operationType = firstRow(m_db, u"SELECT * FROM tipooperacao where Codigo = ?", {QStringLiteral("010")});
+}
+
+QString OrderEntryPresenter::operation(const char *column) const
+{
+    // The operation type's flags come with the server's dictionary; one the
+    // local table lacks reads as unset.
+    const QString name = QString::fromLatin1(column);
+    return m_operationType && m_operationType->columns().contains(name) ? m_operationType->text(name) : QString();
+}
+
+QString OrderEntryPresenter::parameter(const char *column) const
+{
+    const QString name = QString::fromLatin1(column);
+    return m_parameters && m_parameters->columns().contains(name) ? m_parameters->text(name) : QString();
+}
+
+OrderCommands OrderEntryPresenter::commands() const
+{
+    switch (m_state) {
+    case State::Closed:
+        return {};
+    case State::Browsing:
+        if (m_pending)
+            return {.gravar = true, .naoGravar = true, .adicionarRemover = true};
+        return {.novo = true, .refresh = true, .imprimir = true, .email = true, .adicionarRemover = true};
+    case State::Editing:
+    case State::Inserting:
+        break;
+    }
+    return {.gravar = true, .naoGravar = true, .adicionarRemover = true};
+}
+
+QString OrderEntryPresenter::caption() const
+{
+    if (m_state == State::Inserting)
+        return QStringLiteral("Pedido [] - Incluido");
+    if (m_state == State::Closed)
+        return QStringLiteral("Pedido");
+    const store::Row &h = m_document.header;
+    const std::optional<store::Row> customer =
+        firstRow(m_db, u"SELECT nome, apelido FROM cp WHERE codigo = ?", {h.text(u"CP")});
+    return QStringLiteral("Lançamento [%1-%2-%3-%4] - %5 - %6")
+        .arg(h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"),
+             customer ? customer->text(u"nome") : QString(), customer ? customer->text(u"apelido") : QString());
+}
+
+void OrderEntryPresenter::setState(State state)
+{
+    m_state = state;
+    if (state != State::Browsing)
+        m_pending = false;
+    Q_EMIT stateChanged();
+}
+
+OrderEntryPresenter::Focus OrderEntryPresenter::novo()
+{
+    QString xref;
+    try {
+        Reservation reservation;
+        reservation.filial = m_session.filialAtual;
+        xref = reservaNumeroPedido(m_db, reservation);
+    } catch (const std::exception &) {
+        m_messages.error(QStringLiteral("Problemas com a Autonumeração do Lançamento."));
+        return Focus::Unchanged;
+    }
+    m_document = {};
+    setState(State::Closed);
+    if (m_db.scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {xref}).toInt() > 0) {
+        m_messages.error(QStringLiteral("Ocorreu um erro na AutoNumeração. Avise o Suporte!"));
+        return Focus::Unchanged;
+    }
+    m_document = newOrderDocument(m_db, xref);
+    applyNewRecordDefaults();
+    setState(State::Inserting);
+    Q_EMIT documentChanged();
+    return Focus::OperationType;
+}
+
+void OrderEntryPresenter::applyNewRecordDefaults()
+{
+    store::Row &h = m_document.header;
+    h.setValue(u"Filial", m_session.filialAtual);
+    for (const char16_t *zero :
+         {u"BaseICMS", u"BaseIPI", u"BaseICMSST", u"BaseISS", u"Cofins", u"Comissao", u"Corretor_comissao",
+          u"Desconto_Vendedor", u"Desconto", u"DescontoPerc", u"Despesas", u"Frete", u"margem_negociacao", u"Pis",
+          u"PesoBT", u"PesoLt", u"QtdeTotal", u"QtdePecasTotal", u"Seguro", u"SubTotal", u"SubTotalBruto", u"Total",
+          u"TotalServico", u"ValorIPI", u"ValorICMS", u"ValorICMSST", u"ValorISS"})
+        h.setValue(QStringView(zero), 0.0);
+    const double now = toDateNumber(QDateTime::currentDateTime());
+    for (const char16_t *date : {u"CEmissao", u"CEntradaSaida", u"CDataLancamento"})
+        h.setValue(QStringView(date), now);
+    h.setValue(u"ID_TipoLancamento", 1);
+    h.setValue(u"ID_Situacao", 0);
+    h.setValue(u"ID_Segmento", 2);
+    h.setValue(u"Printed", QStringLiteral("False"));
+    h.setValue(u"sistema", QStringLiteral("E"));
+    h.setValue(u"status", QStringLiteral("N"));
+    h.setValue(u"TipoFrete", QStringLiteral("1"));
+    h.setValue(u"UtilizaSerieSaida", QStringLiteral("False"));
+    h.setValue(u"TipoMov", operation("Codigo"));
+    h.setValue(u"Tipo", operation("Tipo"));
+    h.setValue(u"Local", operation("Local"));
+    h.setValue(u"Especie", operation("Especie"));
+    h.setValue(u"Serie", operation("Serie"));
+    h.setValue(u"ReterISSFinan", QStringLiteral("Não"));
+    h.setValue(u"Emailed", QStringLiteral("Não"));
+    h.setValue(u"User", m_session.usuarioAtual);
+}
+
+bool OrderEntryPresenter::abreLancamento(const QString &xref)
+{
+    OrderDocument document = loadOrder(m_db, xref);
+    if (!document.stored)
+        return false;
+    m_document = std::move(document);
+    setState(State::Browsing);
+    Q_EMIT documentChanged();
+    return true;
+}
+
+bool OrderEntryPresenter::edit()
+{
+    switch (m_state) {
+    case State::Closed:
+        return false;
+    case State::Editing:
+    case State::Inserting:
+        return true;
+    case State::Browsing:
+        break;
+    }
+    if (m_document.header.text(u"Status") == u"C") {
+        m_messages.information(QStringLiteral("O Pedido está CANCELADO!"));
+        return false;
+    }
+    if (m_document.header.value(u"ID_Situacao").toInt() > 1) {
+        m_messages.error(QStringLiteral("Pedido já Transmitido, Alteração não pode ser realizada !"));
+        return false;
+    }
+    const bool pending = m_pending;
+    setState(State::Editing);
+    m_pending = pending;
+    return true;
+}
+
+bool OrderEntryPresenter::setHeaderValue(const QString &column, const QVariant &value)
+{
+    if (!edit())
+        return false;
+    m_document.header.setValue(column, value);
+    Q_EMIT documentChanged();
+    return true;
+}
+
+OrderDocument &OrderEntryPresenter::editableDocument()
+{
+    return m_document;
+}
+
+void OrderEntryPresenter::markPendingChanges()
+{
+    if (m_state == State::Closed)
+        return;
+    m_pending = true;
+    Q_EMIT stateChanged();
+    Q_EMIT documentChanged();
+}
+
+bool OrderEntryPresenter::zeroValueCheck()
+{
+    if (operation("PermiteQtdeZeroLancto") != u"Não")
+        return true;
+    for (bool services : {false, true}) {
+        for (int i = 0; i < m_document.lines.size(); ++i) {
+            if (m_document.isService(i) != services)
+                continue;
+            const store::Row &line = m_document.lines.at(i);
+            const QString codigo = line.text(u"codigo");
+            const QString descricao =
+                m_db.scalar(u"SELECT descricao FROM produto WHERE Codigo = ?", {codigo}).toString();
+            const QString kind = services ? QStringLiteral("O Serviço ") : QStringLiteral("O Material ");
+            const char *what = line.value(u"qtde").toDouble() == 0      ? "Qtde"
+                               : line.value(u"unitario").toDouble() == 0 ? "Valor"
+                                                                          : nullptr;
+            if (what) {
+                m_messages.information(QStringLiteral("%1%2 - %3  está com %4 = 0, Verifique!")
+                                           .arg(kind, codigo, descricao, QLatin1String(what)));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool OrderEntryPresenter::installmentsMatchTotal() const
+{
+    // Compared as the screen shows them: the total and the installments' footer sum.
+    double sum = 0;
+    for (const store::Row &installment : m_document.installments)
+        sum += installment.value(u"Valor").toDouble();
+    return money(m_document.header.value(u"Total").toDouble()) == money(sum);
+}
+
+void OrderEntryPresenter::prepareHeaderForSave()
+{
+    store::Row &h = m_document.header;
+    const QDateTime now = QDateTime::currentDateTime();
+    h.setValue(u"QtdeParcelas", int(m_document.installments.size()));
+    h.setValue(u"User", m_session.usuarioAtual);
+    h.setValue(u"Hora", now.toString(u"HH:mm:ss"));
+    h.setValue(u"CDataAlteracao", toDateNumber(now));
+    // The text copies of the dates follow their numbers.
+    for (const auto &[text, number] : {std::pair{u"Emissao", u"CEmissao"}, {u"EntradaSaida", u"CEntradaSaida"},
+                                       {u"DataLancamento", u"CDataLancamento"}, {u"DataAlteracao", u"CDataAlteracao"}}) {
+        const QVariant days = h.value(QStringView(number));
+        h.setValue(QStringView(text), days.isNull() ? QString() : toDatabaseDate(fromDateNumber(days.toDouble()).date()));
+    }
+}
+
+OrderEntryPresenter::Focus OrderEntryPresenter::gravar()
+{
+    if (m_state == State::Closed || (m_state == State::Browsing && !m_pending))
+        return Focus::Unchanged;
+    store::Row &h = m_document.header;
+    if (h.text(u"CP").trimmed().isEmpty()) {
+        m_messages.information(QStringLiteral("O campo Cliente deve ser preenchido!"));
+        return Focus::CustomerSearch;
+    }
+    if (m_document.stored) {
+        const QVariant situacao = m_db.scalar(u"select ID_Situacao from movim where xref = ?", {m_document.xref()});
+        if (!situacao.isValid()) {
+            m_messages.error(QStringLiteral("Problemas tentando localizar os dados do Pedido."));
+            return Focus::FirstTab;
+        }
+        if (situacao.toInt() > 2) {
+            m_messages.error(QStringLiteral("Pedido já Liberado. Alteração não pode ser realizada!"));
+            return Focus::FirstTab;
+        }
+    }
+    if (operation("PermiteVendasSemVendedor") == u"Não" && h.text(u"Vendedor").trimmed().isEmpty()) {
+        m_messages.information(QStringLiteral("Não é permitido realizar vendas sem vendedor."));
+        return Focus::FirstTab;
+    }
+    // Lines left without a code and installments without a value are dropped.
+    m_document.lines.removeIf([](const store::Row &line) { return line.text(u"codigo").trimmed().isEmpty(); });
+    m_document.installments.removeIf([](const store::Row &row) { return row.value(u"Valor").toDouble() == 0; });
+    if (!zeroValueCheck())
+        return Focus::Unchanged;
+    if (!installmentsMatchTotal()) {
+        m_messages.information(QStringLiteral("Gere primeiramente o Financeiro do Pedido."));
+        return Focus::FinanceiroTab;
+    }
+    prepareHeaderForSave();
+
+    const bool inserting = !m_document.stored;
+    const SaveOptions options{.numberNewOrder = parameter("GeraIDNaIclusao") == u"Sim"};
+    if (const Result<void> saved = saveOrder(m_db, m_document, options); !saved) {
+        // The file is as it was; every edit stays on screen to be corrected.
+        m_messages.error(saved.error());
+        return Focus::Unchanged;
+    }
+    if (parameter("DoAuditoria") == u"Sim") {
+        const QString customer = m_db.scalar(u"SELECT nome FROM cp WHERE codigo = ?", {h.text(u"CP")}).toString();
+        m_audit.addAudit(operation("Codigo") + u'-' + operation("Descricao"),
+                         inserting ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
+                         h.text(u"CP") + u'-' + customer, h.text(u"NFiscal"), h.text(u"xref"));
+    }
+    refresh();
+    return Focus::Unchanged;
+}
+
+void OrderEntryPresenter::refresh()
+{
+    if (m_state == State::Closed)
+        return;
+    if (!m_document.stored) {
+        Q_EMIT documentChanged();
+        return;
+    }
+    m_document = loadOrder(m_db, m_document.xref());
+    setState(m_document.stored ? State::Browsing : State::Closed);
+    Q_EMIT documentChanged();
+}
+
+void OrderEntryPresenter::releaseReservation()
+{
+    store::Transaction tx(m_db);
+    liberaNumeroPedido(m_db, m_document.xref());
+    tx.commit();
+}
+
+OrderEntryPresenter::Focus OrderEntryPresenter::naoGravar()
+{
+    if (m_state == State::Inserting) {
+        releaseReservation();
+        m_document = {};
+        setState(State::Closed);
+        return Focus::CloseForm;
+    }
+    refresh(); // the stored order again, the edits dropped
+    return Focus::Unchanged;
+}
+
+bool OrderEntryPresenter::queryClose()
+{
+    if (m_state == State::Editing || m_state == State::Inserting || m_pending) {
+        if (!m_messages.confirm(QStringLiteral("Existem alterações que ainda não foram salvas.\r\nDeseja prosseguir?")))
+            return false;
+        if (m_state == State::Inserting)
+            releaseReservation();
+    }
+    m_audit.addAudit(QStringLiteral("010 - Pedido de Venda"), QStringLiteral("Saída"));
+    m_document = {};
+    setState(State::Closed);
+    return true;
+}
+
+void OrderEntryPresenter::cancelLocally()
+{
+    store::Transaction tx(m_db);
+    m_db.execute(u"Update movim set ID_Situacao = 7, Status = 'C' where xref = ?", {m_document.xref()});
+    m_db.execute(u"Update movimmater set Status = 'C' where xref = ?", {m_document.xref()});
+    tx.commit();
+    m_messages.information(QStringLiteral("Pedido Cancelado!"));
+    m_document = {};
+    setState(State::Closed);
+}
+
+OrderEntryPresenter::Focus OrderEntryPresenter::cancelaPedido()
+{
+    if (!m_document.stored)
+        return Focus::Unchanged;
+    refresh();
+    const int situacao = m_document.header.value(u"ID_Situacao").toInt();
+    if (situacao == kCancelled) {
+        m_messages.warning(QStringLiteral("Pedido já encontra-se CANCELADO! Averigue."));
+        return Focus::Unchanged;
+    }
+    if (situacao < 2) {
+        if (!m_messages.confirm(QStringLiteral("Deseja Cancelar o Pedido atual?"))
+            || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+            return Focus::Unchanged;
+        cancelLocally();
+        return Focus::CloseForm;
+    }
+    // Transmitted: the server decides whether it can still be cancelled.
+    if (!m_server || !m_server->servidorOnline())
+        return Focus::Unchanged;
+    int onServer = -1;
+    if (!m_server->getSituacaoPedido(m_document.xref(), onServer)) {
+        m_messages.warning(QStringLiteral("Ocorreu um erro ao tentar checar a Situação atual do pedido."));
+        return Focus::Unchanged;
+    }
+    if (onServer == 5)
+        m_messages.information(QStringLiteral("Pedido já SEPARADO entre em contato com o Supervisor de Vendas."));
+    else if (onServer == 6)
+        m_messages.information(QStringLiteral("Pedido já FATURADO entre em contato com o Supervisor de Vendas."));
+    if (onServer > 4)
+        return Focus::Unchanged;
+    if (!m_messages.confirm(QStringLiteral("Pedido já encontra-se em processamento na empresa.\r\nCancelar mesmo assim?"))
+        || !m_messages.confirm(QStringLiteral("Tem certeza ?")))
+        return Focus::Unchanged;
+    int afterCancel = -1;
+    if (!m_server->cancelaPedido(m_document.xref(), m_session.usuarioAtual, afterCancel, 0)) {
+        m_messages.information(QStringLiteral("Pedidos não encontrado no destino averigue."));
+        return Focus::Unchanged;
+    }
+    cancelLocally();
+    return Focus::CloseForm;
+}
+
+} // namespace fv::orders

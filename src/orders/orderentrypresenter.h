@@ -1,0 +1,97 @@
+#pragma once
+
+#include "orders/orderdocument.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace fv {
+class MessageService;
+struct SessionSettings;
+} // namespace fv
+namespace fv::store {
+class Database;
+class Audit;
+} // namespace fv::store
+
+namespace fv::orders {
+
+class OrderServer;
+
+// The toolbar of the order entry, by the state of its header.
+struct OrderCommands {
+    bool novo = false, gravar = false, naoGravar = false, refresh = false, imprimir = false, email = false,
+         fechar = true, adicionarRemover = false;
+    bool operator==(const OrderCommands &) const = default;
+};
+
+// Behaviour of the order entry "Pedido": its lifecycle (new, open, edit,
+// save, discard, close, cancel) over an order document that holds every edit
+// until it is saved in one transaction. Header fields, lines, installments
+// and occurrences are edited through the document; their own rules live in
+// the presenters that share it.
+class OrderEntryPresenter : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Closed, Browsing, Editing, Inserting };
+    // Where the screen goes after a command.
+    enum class Focus { Unchanged, OperationType, CustomerSearch, FirstTab, FinanceiroTab, CloseForm };
+
+    OrderEntryPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
+                        store::Audit &audit, OrderServer *server, QObject *parent = nullptr);
+    ~OrderEntryPresenter() override;
+
+    // Reads the branch's sales parameters and the sales operation type ("010").
+    void create();
+
+    State state() const { return m_state; }
+    bool hasPendingChanges() const { return m_pending; }
+    OrderCommands commands() const;
+    QString caption() const; // "Pedido [] - Incluido" while a new order is entered
+    const OrderDocument &document() const { return m_document; }
+
+    Focus novo();
+    bool abreLancamento(const QString &xref); // browse a stored order; false when it is not there
+    // Puts the header into edit state, with the guards of a stored order; false when refused.
+    bool edit();
+    // A header value typed by the user (the screen's field rules run before).
+    bool setHeaderValue(const QString &column, const QVariant &value);
+    // The document's lines, installments and occurrences changed while browsing.
+    OrderDocument &editableDocument();
+    void markPendingChanges();
+
+    Focus gravar();
+    Focus naoGravar();
+    void refresh();
+    bool queryClose(); // false keeps the form open
+    Focus cancelaPedido();
+
+Q_SIGNALS:
+    void stateChanged();
+    void documentChanged();
+
+private:
+    bool zeroValueCheck();
+    bool installmentsMatchTotal() const;
+    void applyNewRecordDefaults();
+    void prepareHeaderForSave();
+    void cancelLocally();
+    void releaseReservation();
+    void setState(State state);
+    QString operation(const char *column) const; // of the sales operation type
+    QString parameter(const char *column) const; // of the branch
+
+    store::Database &m_db;
+    MessageService &m_messages;
+    const SessionSettings &m_session;
+    store::Audit &m_audit;
+    OrderServer *m_server;
+    std::optional<store::Row> m_parameters;    // parametros of the branch
+    std::optional<store::Row> m_operationType; // tipooperacao "010"
+    OrderDocument m_document;
+    State m_state = State::Closed;
+    bool m_pending = false;
+};
+
+} // namespace fv::orders
