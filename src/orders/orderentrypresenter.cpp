@@ -45,18 +45,14 @@ void OrderEntryPresenter::create()
     m_operationType = firstRow(m_db, u"SELECT * FROM tipooperacao where Codigo = ?", {QStringLiteral("010")});
 }
 
-QString OrderEntryPresenter::operation(const char *column) const
+QString OrderEntryPresenter::operation(const QString &column) const
 {
-    // The operation type's flags come with the server's dictionary; one the
-    // local table lacks reads as unset.
-    const QString name = QString::fromLatin1(column);
-    return m_operationType && m_operationType->columns().contains(name) ? m_operationType->text(name) : QString();
+    return m_operationType && m_operationType->columns().contains(column) ? m_operationType->text(column) : QString();
 }
 
-QString OrderEntryPresenter::parameter(const char *column) const
+QString OrderEntryPresenter::parameter(const QString &column) const
 {
-    const QString name = QString::fromLatin1(column);
-    return m_parameters && m_parameters->columns().contains(name) ? m_parameters->text(name) : QString();
+    return m_parameters && m_parameters->columns().contains(column) ? m_parameters->text(column) : QString();
 }
 
 OrderCommands OrderEntryPresenter::commands() const
@@ -142,11 +138,11 @@ void OrderEntryPresenter::applyNewRecordDefaults()
     h.setValue(u"status", QStringLiteral("N"));
     h.setValue(u"TipoFrete", QStringLiteral("1"));
     h.setValue(u"UtilizaSerieSaida", QStringLiteral("False"));
-    h.setValue(u"TipoMov", operation("Codigo"));
-    h.setValue(u"Tipo", operation("Tipo"));
-    h.setValue(u"Local", operation("Local"));
-    h.setValue(u"Especie", operation("Especie"));
-    h.setValue(u"Serie", operation("Serie"));
+    h.setValue(u"TipoMov", operation(QStringLiteral("Codigo")));
+    h.setValue(u"Tipo", operation(QStringLiteral("Tipo")));
+    h.setValue(u"Local", operation(QStringLiteral("Local")));
+    h.setValue(u"Especie", operation(QStringLiteral("Especie")));
+    h.setValue(u"Serie", operation(QStringLiteral("Serie")));
     h.setValue(u"ReterISSFinan", QStringLiteral("Não"));
     h.setValue(u"Emailed", QStringLiteral("Não"));
     h.setValue(u"User", m_session.usuarioAtual);
@@ -213,7 +209,7 @@ void OrderEntryPresenter::markPendingChanges()
 
 bool OrderEntryPresenter::zeroValueCheck()
 {
-    if (operation("PermiteQtdeZeroLancto") != u"Não")
+    if (operation(QStringLiteral("PermiteQtdeZeroLancto")) != u"Não")
         return true;
     for (bool services : {false, true}) {
         for (int i = 0; i < m_document.lines.size(); ++i) {
@@ -282,7 +278,7 @@ OrderEntryPresenter::Focus OrderEntryPresenter::gravar()
             return Focus::FirstTab;
         }
     }
-    if (operation("PermiteVendasSemVendedor") == u"Não" && h.text(u"Vendedor").trimmed().isEmpty()) {
+    if (operation(QStringLiteral("PermiteVendasSemVendedor")) == u"Não" && h.text(u"Vendedor").trimmed().isEmpty()) {
         m_messages.information(QStringLiteral("Não é permitido realizar vendas sem vendedor."));
         return Focus::FirstTab;
     }
@@ -298,15 +294,15 @@ OrderEntryPresenter::Focus OrderEntryPresenter::gravar()
     prepareHeaderForSave();
 
     const bool inserting = !m_document.stored;
-    const SaveOptions options{.numberNewOrder = parameter("GeraIDNaIclusao") == u"Sim"};
+    const SaveOptions options{.numberNewOrder = parameter(QStringLiteral("GeraIDNaIclusao")) == u"Sim"};
     if (const Result<void> saved = saveOrder(m_db, m_document, options); !saved) {
         // The file is as it was; every edit stays on screen to be corrected.
         m_messages.error(saved.error());
         return Focus::Unchanged;
     }
-    if (parameter("DoAuditoria") == u"Sim") {
+    if (parameter(QStringLiteral("DoAuditoria")) == u"Sim") {
         const QString customer = m_db.scalar(u"SELECT nome FROM cp WHERE codigo = ?", {h.text(u"CP")}).toString();
-        m_audit.addAudit(operation("Codigo") + u'-' + operation("Descricao"),
+        m_audit.addAudit(operation(QStringLiteral("Codigo")) + u'-' + operation(QStringLiteral("Descricao")),
                          inserting ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
                          h.text(u"CP") + u'-' + customer, h.text(u"NFiscal"), h.text(u"xref"));
     }

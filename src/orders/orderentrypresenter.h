@@ -50,6 +50,10 @@ public:
     OrderCommands commands() const;
     QString caption() const; // "Pedido [] - Incluido" while a new order is entered
     const OrderDocument &document() const { return m_document; }
+    // A flag of the sales operation type or of the branch's parameters; one the
+    // local table lacks (they come with the server's dictionary) reads as empty.
+    QString operation(const QString &column) const;
+    QString parameter(const QString &column) const;
 
     Focus novo();
     bool abreLancamento(const QString &xref); // browse a stored order; false when it is not there
@@ -79,8 +83,6 @@ private:
     void cancelLocally();
     void releaseReservation();
     void setState(State state);
-    QString operation(const char *column) const; // of the sales operation type
-    QString parameter(const char *column) const; // of the branch
 
     store::Database &m_db;
     MessageService &m_messages;

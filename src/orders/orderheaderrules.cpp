@@ -1,0 +1,226 @@
+#include "orders/orderheaderrules.h"
+
+#include "common/messageservice.h"
+#include "orders/orderentrypresenter.h"
+#include "store/database.h"
+
+#include <QRegularExpression>
+
+namespace fv::orders {
+
+namespace {
+
+std::optional<store::Row> firstRow(store::Database &db, QStringView sql, const QVariantList &params)
+{
+    const store::RowSet rows = db.query(sql, params);
+    return rows.isEmpty() ? std::nullopt : std::optional<store::Row>(rows.row(0));
+}
+
+// The first of the named columns the row has: the local tables follow the
+// server's dictionary, whose names for a field vary between companies.
+struct Source {
+    const char16_t *name;
+    const char16_t *alternative = nullptr;
+};
+
+QVariant firstOf(const store::Row &row, const Source &source)
+{
+    for (const char16_t *name : {source.name, source.alternative})
+        if (name && row.columns().contains(QStringView(name)))
+            return row.value(QStringView(name));
+    return {};
+}
+
+QString paddedCode(const QString &typed)
+{
+    return typed.trimmed().rightJustified(3, u'0');
+}
+
+} // namespace
+
+OrderHeaderRules::OrderHeaderRules(store::Database &db, MessageService &messages, OrderEntryPresenter &entry)
+    : m_db(db), m_messages(messages), m_entry(entry)
+{
+}
+
+QString OrderHeaderRules::parameter(const QString &column) const
+{
+    return m_entry.parameter(column);
+}
+
+QString OrderHeaderRules::operation(const QString &column) const
+{
+    return m_entry.operation(column);
+}
+
+std::optional<store::Row> OrderHeaderRules::customer(const QString &codigo) const
+{
+    return firstRow(m_db, u"SELECT * FROM cp WHERE codigo = ?", {codigo});
+}
+
+double OrderHeaderRules::combinedDiscount(double desc1, double desc2, double desc3)
+{
+    return 100.0 - (100.0 - desc1) * (100.0 - desc2) * (100.0 - desc3) / 10000.0;
+}
+
+bool OrderHeaderRules::trocaCliente(const QString &codigo, const QString &uf, const QString &suspensaoIpi,
+                                    const QString &tpCliente)
+{
+    if (!m_entry.edit())
+        return false;
+    const store::Row &header = m_entry.document().header;
+    const std::optional<store::Row> current = customer(header.text(u"CP"));
+    bool reprice = false;
+    if (!m_entry.document().lines.isEmpty() && current
+        && (current->text(u"uf") != uf || current->text(u"SuspensaoIPI") != suspensaoIpi
+            || current->text(u"tp_cliente") != tpCliente)) {
+        if (!m_messages.confirm(QStringLiteral("Já existem Materiais lançados e o Cliente selecionado é de uma UF ou "
+                                               "Tipo_Cliente diferente.\r\nPoderá haver alterações de Valores, Impostos, "
+                                               "Vendedor, Descontos e Comissão.\r\nConfirma alteração?"))
+            || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+            return false;
+        reprice = true;
+    }
+    const std::optional<store::Row> chosen = customer(codigo);
+    m_entry.setHeaderValue(QStringLiteral("CP"), codigo);
+    if (!chosen)
+        return true;
+    const QString vendedor = chosen->text(u"vendedor");
+    if (operation(QStringLiteral("PermiteVendasSemVendedor")) == u"Não" && vendedor.trimmed().isEmpty())
+        m_messages.information(QStringLiteral("Cadastro do Cliente sem informação do Vendedor."));
+
+    if (m_entry.document().header.text(u"Vendedor") != vendedor) {
+        m_entry.setHeaderValue(QStringLiteral("Vendedor"), vendedor);
+        vendedorOuSegmentoMudou();
+        if (parameter(QStringLiteral("UtilizaTabelaPrecos")) == u"Sim") {
+            m_entry.setHeaderValue(QStringLiteral("Desconto_Vendedor"), 0.0);
+            m_entry.setHeaderValue(QStringLiteral("Margem_Negociacao"), 0.0);
+            if (chosen->text(u"CondicaoEspecial") == u"Sim") {
+                m_entry.setHeaderValue(QStringLiteral("Tabela"), chosen->value(u"tabela"));
+                tabelaMudou();
+            }
+        } else {
+            // The salesperson's own discount: the lookup row of that code.
+            m_entry.setHeaderValue(QStringLiteral("Desconto_Vendedor"),
+                                   m_db.scalar(u"SELECT Desconto FROM vendedor WHERE Codigo = ?", {vendedor}).toDouble());
+            m_entry.setHeaderValue(QStringLiteral("Margem_Negociacao"), chosen->value(u"desconto").toDouble());
+        }
+    }
+    m_entry.setHeaderValue(QStringLiteral("CondicaoPagto"), chosen->value(u"CondicaoPagamento"));
+    m_entry.setHeaderValue(QStringLiteral("FormaPagto"), chosen->value(u"formapgto"));
+    m_entry.setHeaderValue(QStringLiteral("Portador"), chosen->value(u"portador"));
+    if (reprice && m_lines.repriceAll)
+        m_lines.repriceAll();
+    return true;
+}
+
+void OrderHeaderRules::vendedorOuSegmentoMudou()
+{
+    const QString vendedor = m_entry.document().header.text(u"Vendedor");
+    if (vendedor.trimmed().isEmpty())
+        return;
+    m_entry.setHeaderValue(QStringLiteral("Comissao"),
+                           m_db.scalar(u"Select Comissao from vendedor where Codigo = ?", {vendedor}).toDouble());
+    const QVariant corretor =
+        m_db.scalar(u"select Corretor from vendedorcodigos where VendedorExterno = ?", {vendedor});
+    m_entry.setHeaderValue(QStringLiteral("Corretor"), corretor.isValid() && !corretor.isNull() ? corretor : QVariant());
+}
+
+void OrderHeaderRules::tabelaMudou()
+{
+    if (!m_lines.classOf || !m_lines.applyTableDiscount)
+        return;
+    const QString tabela = m_entry.document().header.text(u"Tabela");
+    const int lines = int(m_entry.document().lines.size());
+    for (int line = 0; line < lines; ++line) {
+        if (m_entry.document().isService(line))
+            continue;
+        // A class without a row in the table reads as no discount.
+        const std::optional<store::Row> item = firstRow(
+            m_db, u"Select * from tabelaprecositens where Codigo = ? and Classe = ?", {tabela, m_lines.classOf(line)});
+        const double desc1 = item ? combinedDiscount(item->value(u"Desc1").toDouble(), item->value(u"Desc2").toDouble(),
+                                                     item->value(u"Desc3").toDouble())
+                                  : 0.0;
+        m_lines.applyTableDiscount(desc1, line);
+    }
+}
+
+bool OrderHeaderRules::abaixoDoValorMinimo() const
+{
+    if (parameter(QStringLiteral("TabelaPrecosPorClasse")) != u"Sim")
+        return false;
+    const store::Row &header = m_entry.document().header;
+    const double subTotal = header.value(u"SubTotal").toDouble();
+    if (subTotal <= 0)
+        return false;
+    const QVariant minimo =
+        m_db.scalar(u"Select ValorMinimo from tabelaprecos where Codigo = ?", {header.text(u"Tabela")});
+    return minimo.isValid() && subTotal < minimo.toDouble();
+}
+
+bool OrderHeaderRules::setTransportadora(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
+    const QString code = paddedCode(typed);
+    const std::optional<store::Row> carrier =
+        firstRow(m_db, u"select * from transportadora where codigo = ?", {code});
+    if (!carrier) {
+        m_messages.information(QStringLiteral("Código da Transportadora não encontrado! Averigue."));
+        m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
+        return false;
+    }
+    const std::pair<const char *, Source> fields[] = {
+        {"TrNome", {u"descricao", u"Nome"}}, {"TrCNPJ", {u"cnpj"}},       {"TrCGF", {u"ie", u"CGF"}},
+        {"TrEndereco", {u"endereco"}},       {"TrCidade", {u"cidade"}},   {"TrUF", {u"ufT", u"UF"}},
+        {"TrPlaca", {u"placa"}},             {"TrUFV", {u"ufV"}},         {"TipoFrete", {u"tipo"}},
+    };
+    m_entry.setHeaderValue(QStringLiteral("Transportadora"), code);
+    for (const auto &[column, sources] : fields) {
+        const QVariant value = firstOf(*carrier, sources);
+        if (value.isValid())
+            m_entry.setHeaderValue(QString::fromLatin1(column), value);
+    }
+    return true;
+}
+
+bool OrderHeaderRules::setObservacao(const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return m_entry.setHeaderValue(QStringLiteral("Obs"), QVariant());
+    const QString code = paddedCode(typed);
+    const std::optional<store::Row> note = firstRow(m_db, u"select * from observacoes where codigo = ?", {code});
+    if (!note) {
+        m_messages.error(QStringLiteral("O código da Observação não existe."));
+        m_entry.setHeaderValue(QStringLiteral("Obs"), QVariant());
+        return false;
+    }
+    m_entry.setHeaderValue(QStringLiteral("Obs"), code);
+    QString text;
+    if (note->columns().contains(u"obs1")) {
+        QStringList parts;
+        for (int i = 1; i <= 8; ++i)
+            parts << note->text(QStringLiteral("obs%1").arg(i));
+        text = parts.join(u' ');
+    } else {
+        text = firstOf(*note, {u"Texto", u"Descricao"}).toString();
+    }
+    const QString current = m_entry.document().header.text(u"Obs_New");
+    if (parameter(QStringLiteral("UtilizaObsCFOP")) == u"Não" && !current.trimmed().isEmpty()
+        && !m_messages.confirm(QStringLiteral("Sobrescrever a observação existente?")))
+        return true;
+    m_entry.setHeaderValue(QStringLiteral("Obs_New"), text);
+    return true;
+}
+
+bool OrderHeaderRules::placaValida(const QString &typed)
+{
+    static const QRegularExpression plate(QStringLiteral("^[A-Za-z]{3}-[0-9]{4}$"));
+    if (typed.isEmpty() || plate.match(typed).hasMatch())
+        return true;
+    m_messages.information(
+        QStringLiteral("O Valor digitado : %1 Não corresponde a um Placa Válida! Averigue.").arg(typed));
+    return false;
+}
+
+} // namespace fv::orders

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace fv {
+class MessageService;
+}
+namespace fv::store {
+class Database;
+class Row;
+} // namespace fv::store
+
+namespace fv::orders {
+
+class OrderEntryPresenter;
+
+// The rules that run when a header field of the order entry changes: the
+// customer, salesperson and segment, discount table, carrier, standard note,
+// vehicle plate. They read the local lookups and write the entry's document;
+// the file changes only when the order is saved. What they do to the lines
+// (pricing them again for a new customer or table) goes through `lines`.
+class OrderHeaderRules {
+public:
+    struct LineHooks {
+        std::function<void()> repriceAll;                              // every line through the product rules again
+        std::function<void(double desc1, int line)> applyTableDiscount; // Desc1 and the maximum of one line
+        std::function<QString(int line)> classOf;                      // the product class of a line
+    };
+
+    OrderHeaderRules(store::Database &db, MessageService &messages, OrderEntryPresenter &entry);
+    void setLineHooks(LineHooks hooks) { m_lines = std::move(hooks); }
+
+    // The customer chosen in the search; false when the user kept the old one.
+    bool trocaCliente(const QString &codigo, const QString &uf, const QString &suspensaoIpi, const QString &tpCliente);
+    // The salesperson or segment changed: commission and broker follow.
+    void vendedorOuSegmentoMudou();
+    // The discount table changed: every line takes the table's discounts for its class.
+    void tabelaMudou();
+    // The order's subtotal is under the discount table's minimum (the table combo shows it in red).
+    bool abaixoDoValorMinimo() const;
+    // A carrier code as typed ("7" is "007"); false when there is none (the code is cleared).
+    bool setTransportadora(const QString &typed);
+    // A standard note code as typed; false when there is none (the code is cleared).
+    bool setObservacao(const QString &typed);
+    // "ABC-1234": three letters, a dash, four digits; false with the message otherwise.
+    bool placaValida(const QString &typed);
+
+    // Three successive percentage discounts folded into one.
+    static double combinedDiscount(double desc1, double desc2, double desc3);
+
+private:
+    QString parameter(const QString &column) const;
+    QString operation(const QString &column) const;
+    std::optional<store::Row> customer(const QString &codigo) const;
+
+    store::Database &m_db;
+    MessageService &m_messages;
+    OrderEntryPresenter &m_entry;
+    LineHooks m_lines;
+};
+
+} // namespace fv::orders

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "orders/addmaterial.h"
+#include "orders/linechecks.h"
+#include "orders/order.h"
+#include "orders/stockmovement.h"
+#include "store/row.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fv {
+class MessageService;
+struct SessionSettings;
+} // namespace fv
+namespace fv::store {
+class Database;
+}
+
+namespace fv::orders {
+
+class OrderEntryPresenter;
+
+// A refused edit of the items: the text (already shown), the kind of box it
+// was shown in, where the screen goes next and, when a rule names one, the
+// grid column to focus.
+struct ItemRefusal {
+    QString message;
+    MaterialRefusal::Box box = MaterialRefusal::Box::Information;
+    MaterialRefusal::Then then = MaterialRefusal::Then::MaterialsGrid;
+    QString column;
+
+    bool operator==(const ItemRefusal &) const = default;
+};
+
+// What an edit came to: nothing when it was taken.
+using ItemOutcome = std::optional<ItemRefusal>;
+
+// The material lines of the order entry: the rows of the entry's document
+// (`movimmater`, ItemSaida "M"), each with its `MaterialLine` in an `Order`
+// kept in step. An edit is checked on a copy of the line, so a refused edit
+// leaves line and row as they were; a taken one posts the line, and every
+// line whose stored figures or shares moved is written back to its row, with
+// the order's totals into the header row.
+class OrderItemsPresenter : public QObject {
+    Q_OBJECT
+public:
+    OrderItemsPresenter(OrderEntryPresenter &entry, store::Database &db, MessageService &messages,
+                        const SessionSettings &session, StockDialog &stockDialog, QObject *parent = nullptr);
+    ~OrderItemsPresenter() override;
+
+    // The lines and totals again from the entry's document (a new, opened or
+    // saved order); also done whenever the document changes under us.
+    void reload();
+
+    int lineCount() const { return int(m_order.lines.size()); }
+    const MaterialLine &line(int index) const { return m_order.lines.at(size_t(index)); }
+    const store::Row &row(int index) const; // the line's row in the document
+    const OrderHeader &totals() const { return m_order.header; }
+    const OrderParameters &parameters() const { return m_order.parameters(); }
+    int qtdeDigits() const { return m_qtdeDigits; } // decimals of a quantity as shown
+
+    // The maximum-discount check runs only where the permission lookup denies
+    // exceeding it; this client's lookup grants, so it is off unless asked.
+    void setMaximumDiscountChecked(bool checked) { m_checkMaximumDiscount = checked; }
+
+    // A new empty line at the end; -1 when the order may not be edited.
+    int addLine();
+    // The code typed in a line's "Código": the product priced into the line.
+    ItemOutcome setCodigo(int index, const QString &typed);
+    // Numbers come as typed (text in the Brazilian or plain form) or as numbers.
+    ItemOutcome setQtde(int index, const QVariant &value);
+    ItemOutcome setQtdePecas(int index, const QVariant &value);
+    ItemOutcome setUnitario(int index, const QVariant &value);
+    ItemOutcome setDescCli(int index, const QVariant &value);  // Desc1 %
+    ItemOutcome setDescVend(int index, const QVariant &value); // Desc2 %
+    ItemOutcome setDesconto(int index, const QVariant &value); // Desc3 %
+    // "Remover [F9]": asks first; false when not removed.
+    bool removeLine(int index);
+    // Lines left without a code go when the items tab is left and before a save.
+    int discardEmptyLines();
+    // Freight, insurance, expenses and discount of the whole order.
+    ItemOutcome setAmounts(double frete, double seguro, double despesas, double desconto);
+
+Q_SIGNALS:
+    void aboutToReload();
+    void reloaded();
+    void lineAboutToBeInserted(int index);
+    void lineInserted(int index);
+    void lineAboutToBeRemoved(int index);
+    void lineRemoved(int index);
+    void linesChanged(int first, int last); // rows whose shown values moved
+    void totalsChanged();
+    void refused(const fv::orders::ItemRefusal &refusal);
+
+private:
+    // The columns a post writes from the computed figures and the shares.
+    static constexpr int kComputedColumns = 21;
+    using Stored = std::array<double, kComputedColumns>;
+
+    bool inStep() const;
+    void ensureInStep();
+    bool mayEdit();
+    store::Row &rowOf(int index);
+    ItemOutcome refuse(ItemRefusal refusal);
+    std::optional<double> number(const QVariant &value, ItemRefusal &refusal) const;
+    ItemOutcome checkBeforePost(const MaterialLine &line);
+    ItemOutcome askStock(MaterialLine &line, int index, bool alwaysShow);
+    ItemOutcome editNumber(int index, const QVariant &value, void (*apply)(MaterialLine &, double, const OrderParameters &),
+                           bool percent, bool stockCheck);
+    void commit(int index, bool wholeLine);
+    void writeBack(int edited);
+    void writeHeader();
+    AddMaterialContext addContext(int index) const;
+    void writeProductExtras(store::Row &row);
+
+    OrderEntryPresenter &m_entry;
+    store::Database &m_db;
+    MessageService &m_messages;
+    const SessionSettings &m_session;
+    StockDialog &m_stockDialog;
+    StockMovementPresenter m_stock;
+    class RecordingLookups;
+    std::unique_ptr<RecordingLookups> m_lookups;
+    QHash<QString, TaxCodes> m_taxCodes;
+
+    Order m_order;
+    std::vector<int> m_rows;     // document line index of each material line
+    std::vector<Stored> m_stored; // what each line's row holds of the computed columns
+    int m_documentLines = 0;     // the document's line count when last in step
+    QString m_xref;
+    int m_qtdeDigits = 1;
+    bool m_checkMaximumDiscount = false;
+    bool m_writing = false; // our own document changes are not reloaded
+};
+
+} // namespace fv::orders
