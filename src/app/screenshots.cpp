@@ -7,7 +7,10 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderheaderrules.h"
 #include "orders/stockmovement.h"
+#include "orders/ui/orderentrywindow.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
 #include "shell/loginpresenter.h"
@@ -16,6 +19,7 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/ribbonbar.h"
 #include "shell/ui/skins.h"
+#include "store/audit.h"
 #include "store/localdatabase.h"
 #include "store/localschema.h"
 #include "store/maindatamodule.h"
@@ -38,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -269,6 +274,34 @@ int main(int argc, char **argv)
         row.qtde = 10;
         presenter.fill(row, {QStringLiteral("S"), QStringLiteral("Sim"), QStringLiteral("True")});
         save(dialog, folder, QStringLiteral("stock-movement-weight"));
+    }
+    {
+        // A new order of Mercadinho Silva with its carrier, on the first and carrier tabs.
+        for (const store::SchemaObject &object : store::localSchema())
+            if (!object.base && QStringList{"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim",
+                                            "tipooperacao", "transportadora", "vendedorcodigos"}
+                                    .contains(object.table))
+                data.db().execute(object.sql);
+        data.db().execute(u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
+                          u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN')");
+        data.db().execute(u"INSERT INTO transportadora (Codigo, Nome, CNPJ, Cidade, UF) VALUES "
+                          u"('007', 'Rápido Sete Transportes', '55.666.777/0001-30', 'Fortaleza', 'CE')");
+        SessionSettings session;
+        session.filialAtual = QStringLiteral("00");
+        session.usuarioAtual = QStringLiteral("ANA");
+        store::Audit audit(data.db(), session, messages);
+        orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
+        entry.create();
+        orders::OrderHeaderRules rules(data.db(), messages, entry);
+        orders::ui::OrderEntryWindow window(entry, rules, [](const QString &, customers::SelectionTarget) { return false; });
+        entry.novo();
+        rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QString(), QStringLiteral("R"));
+        rules.setTransportadora(QStringLiteral("7"));
+        entry.setHeaderValue(QStringLiteral("Frete"), 35.0);
+        save(window, folder, QStringLiteral("order-entry"));
+        window.tabs()->setCurrentIndex(3);
+        save(window, folder, QStringLiteral("order-entry-carrier"));
+        entry.naoGravar();
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -63,12 +63,21 @@ OrderCommands OrderEntryPresenter::commands() const
     case State::Browsing:
         if (m_pending)
             return {.gravar = true, .naoGravar = true, .adicionarRemover = true};
-        return {.novo = true, .refresh = true, .imprimir = true, .email = true, .adicionarRemover = true};
+        return {.novo = true, .refresh = true, .imprimir = true, .email = true, .adicionarRemover = true,
+                .cancelar = true};
     case State::Editing:
     case State::Inserting:
         break;
     }
     return {.gravar = true, .naoGravar = true, .adicionarRemover = true};
+}
+
+std::optional<store::Row> OrderEntryPresenter::customer() const
+{
+    if (m_state == State::Closed)
+        return std::nullopt;
+    return firstRow(m_db, u"SELECT nome, apelido, cidade, uf, cnpj, cgf FROM cp WHERE codigo = ?",
+                    {m_document.header.text(u"CP")});
 }
 
 QString OrderEntryPresenter::caption() const
@@ -78,11 +87,10 @@ QString OrderEntryPresenter::caption() const
     if (m_state == State::Closed)
         return QStringLiteral("Pedido");
     const store::Row &h = m_document.header;
-    const std::optional<store::Row> customer =
-        firstRow(m_db, u"SELECT nome, apelido FROM cp WHERE codigo = ?", {h.text(u"CP")});
+    const std::optional<store::Row> buyer = customer();
     return QStringLiteral("Lançamento [%1-%2-%3-%4] - %5 - %6")
         .arg(h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"),
-             customer ? customer->text(u"nome") : QString(), customer ? customer->text(u"apelido") : QString());
+             buyer ? buyer->text(u"nome") : QString(), buyer ? buyer->text(u"apelido") : QString());
 }
 
 void OrderEntryPresenter::setState(State state)

@@ -23,6 +23,7 @@ class OrderServer;
 struct OrderCommands {
     bool novo = false, gravar = false, naoGravar = false, refresh = false, imprimir = false, email = false,
          fechar = true, adicionarRemover = false;
+    bool cancelar = false; // cancelling the order: a stored order without pending edits
     bool operator==(const OrderCommands &) const = default;
 };
 
@@ -49,6 +50,8 @@ public:
     bool hasPendingChanges() const { return m_pending; }
     OrderCommands commands() const;
     QString caption() const; // "Pedido [] - Incluido" while a new order is entered
+    // The order's customer as the first tab shows it (nome, apelido, cidade, uf, cnpj, cgf).
+    std::optional<store::Row> customer() const;
     const OrderDocument &document() const { return m_document; }
     // A flag of the sales operation type or of the branch's parameters; one the
     // local table lacks (they come with the server's dictionary) reads as empty.

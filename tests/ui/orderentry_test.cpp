@@ -1,0 +1,86 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderheaderrules.h"
+#include "orders/ui/orderentrywindow.h"
+#include "store/audit.h"
+#include "support/testhome.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace fv;
+
+class OrderEntryWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newOrderWithCustomerAndCarrierIsSaved()
+    {
+        test::TestHome home;
+        auto db = home.createDatabaseWithTables({"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim",
+                                                 "parametros", "tipooperacao", "cp", "vendedor", "vendedorcodigos",
+                                                 "transportadora"});
+        db->executeScript(uR"(
+INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES ('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');
+INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001');
+INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Sete', 'Betim', 'MG');
+)");
+        SessionSettings session;
+        session.filialAtual = "00";
+        session.usuarioAtual = "BRUNO";
+        ScriptedMessageService messages;
+        store::Audit audit(*db, session, messages);
+        orders::OrderEntryPresenter entry(*db, messages, session, audit, nullptr);
+        entry.create();
+        orders::OrderHeaderRules rules(*db, messages, entry);
+        QString searched;
+        orders::ui::OrderEntryWindow window(entry, rules, [&](const QString &text, customers::SelectionTarget target) {
+            // The dialog's part: the user picks the customer the text found.
+            searched = text;
+            auto &order = std::get<customers::OrderEntryTarget>(target);
+            order.edit();
+            order.trocaCliente("00002", "MG", "Não", "R");
+            return true;
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.action("&Gravar")->isEnabled());
+        QVERIFY(!window.action("&Novo")->isEnabled()); // the orders list starts a new order in a closed form
+
+        entry.novo();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Pedido [] - Incluido"));
+        QVERIFY(window.action("&Gravar")->isEnabled());
+        QVERIFY(!window.action("&Novo")->isEnabled());
+
+        QTest::keyClicks(window.customerSearchEdit(), "ouro");
+        QTest::keyClick(window.customerSearchEdit(), Qt::Key_Return);
+        QCOMPARE(searched, QStringLiteral("ouro"));
+        QVERIFY(window.customerSearchEdit()->text().isEmpty());
+        QCOMPARE(window.field("cliente.nome")->text(), QStringLiteral("Padaria Ouro"));
+        QCOMPARE(window.field("Vendedor")->text(), QStringLiteral("001"));
+
+        QTest::keyClick(&window, Qt::Key_F5);
+        QCOMPARE(window.tabs()->currentIndex(), 3);
+        auto *carrier = window.findChild<QLineEdit *>("EdtTransportadora");
+        carrier->setFocus();
+        QTest::keyClicks(carrier, "7");
+        QTest::keyClick(carrier, Qt::Key_Tab);
+        QCOMPARE(window.field("TrNome")->text(), QStringLiteral("Rápido Sete"));
+
+        QTest::keyClick(&window, Qt::Key_F2);
+        QCOMPARE(window.tabs()->currentIndex(), 0);
+        window.action("&Gravar")->trigger();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(" | ")));
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Lançamento [00-PED-VEN-")));
+        QCOMPARE(window.field("Total")->text(), QStringLiteral("0,00"));
+        QVERIFY(window.action("&Novo")->isEnabled());
+        QCOMPARE(db->scalar(u"SELECT Transportadora FROM movim").toString(), QStringLiteral("007"));
+        QVERIFY(window.close());
+    }
+};
+
+QTEST_MAIN(OrderEntryWindowTest)
+#include "orderentry_test.moc"
