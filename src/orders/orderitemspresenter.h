@@ -118,6 +118,8 @@ private:
     void writeHeader();
     AddMaterialContext addContext(int index) const;
     void writeProductExtras(store::Row &row);
+    void removeAt(int index);
+    int discardEmptyLinesBut(int keep); // the kept line's index afterwards
 
     OrderEntryPresenter &m_entry;
     store::Database &m_db;
@@ -130,10 +132,12 @@ private:
     QHash<QString, TaxCodes> m_taxCodes;
 
     Order m_order;
-    std::vector<int> m_rows;     // document line index of each material line
+    std::vector<int> m_rows;        // document line index of each material line
+    std::vector<int> m_serviceRows; // document line index of each service
     std::vector<Stored> m_stored; // what each line's row holds of the computed columns
     int m_documentLines = 0;     // the document's line count when last in step
     QString m_xref;
+    store::Row m_template; // an empty movimmater row, the shape of new lines
     int m_qtdeDigits = 1;
     bool m_checkMaximumDiscount = false;
     bool m_writing = false; // our own document changes are not reloaded
