@@ -1,10 +1,24 @@
 // Builds a 500-line order line by line, each line taxed with ICMS, IPI, ST,
 // PIS and COFINS, then changes the freight 100 times; next to the time of
-// computing the 500 lines' figures once, the least a change can cost.
+// computing the 500 lines' figures once, the least a change can cost. Then the
+// same size of order entered as the screen does it: codes typed and
+// quantities set through the items presenter over a local database, with the
+// grid's model listening, and one quantity change on the finished order.
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
 #include "orders/linetaxes.h"
 #include "orders/order.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderitemsmodel.h"
+#include "orders/orderitemspresenter.h"
+#include "store/audit.h"
+#include "store/localdatabase.h"
+#include "store/localschema.h"
+#include "store/transaction.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <limits>
@@ -39,10 +53,111 @@ MaterialLine taxedLine(int i)
     return line;
 }
 
+// Stock large enough that no quantity opens the dialog on its own.
+class SilentStockDialog : public StockDialog {
+public:
+    void show(StockMovementPresenter &) override { ++shown; }
+    int shown = 0;
+};
+
+void seedCatalogue(fv::store::Database &db)
+{
+    for (const fv::store::SchemaObject &object : fv::store::localSchema())
+        if (!object.base && !db.tableExists(object.table) && object.kind == u"table")
+            db.execute(object.sql);
+    fv::store::Transaction tx(db);
+    db.executeScript(
+        u"INSERT INTO parametros (filial, GeraIDNaIclusao, OptIPI, OptSupersimples, TipoDescontoLancamento, "
+        u"QtdeDigitosUnitario) VALUES ('00', 'Sim', 'Sim', 'Não', 'G', 4);"
+        u"INSERT INTO empresas (Codigo, filial, UF) VALUES ('010', '00', 'MG');"
+        u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
+        u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
+        u"INSERT INTO tipolancamento VALUES (1, 'Pedido de Venda', 1, 'Sim');"
+        u"INSERT INTO cp (codigo, nome, uf, tp_cliente, SuspensaoIPI) VALUES ('00001', 'Mercearia Ana', 'PE', 'R', 'Não');"
+        u"INSERT INTO basereduzitem VALUES (1, 'DEF01', 1, 'R', 'PE', '10', 100, '6403', 140, NULL, 12, NULL, 18, 0);"
+        u"INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 1, 'R', '01', '01', 1.65, 7.6, NULL, NULL);"
+        u"INSERT INTO codigotributario VALUES ('10', 'Com ST', 'Sim', 'Sim', 'Não', '201', '10');"
+        u"INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim');"
+        u"INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Tributável', 'Sim', 'Não');");
+    for (int i = 0; i < kLines; ++i) {
+        const QString code = QString::number(i).rightJustified(6, u'0');
+        db.execute(u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ipi, precoVenda, desconto, comissao, "
+                   u"DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, UsaMateriaPrimaImportada, ipi_sobre_icms_st, "
+                   u"CalculaQtdePorPeso, Ativo, TipoItem) VALUES (?, ?, 'UN', 1, 1.1, 5, ?, 10, 2, 'DEF01', 'PC01', "
+                   u"'50', 'Não', 'True', 'Não', 'Sim', 'M')",
+                   {code, QStringLiteral("PRODUTO %1").arg(i), 10.37 + i % 13});
+        db.execute(u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES (?, 1000000, 0)", {code});
+    }
+    tx.commit();
+}
+
+// The order entered through the presenter; false when a step was refused.
+bool presenterRun(QTextStream &out)
+{
+    using namespace fv;
+    QTemporaryDir dir;
+    auto opened = store::openLocalDatabase(dir.filePath(QStringLiteral("fvdb.3db")), QByteArrayLiteral("bench key"));
+    if (!opened) {
+        out << opened.error() << Qt::endl;
+        return false;
+    }
+    store::Database &db = *opened.value();
+    seedCatalogue(db);
+    SessionSettings session;
+    session.empresaAtual = "010";
+    session.filialAtual = "00";
+    session.usuarioAtual = "BENCH";
+    ScriptedMessageService messages;
+    store::Audit audit(db, session, messages);
+    OrderEntryPresenter entry(db, messages, session, audit, nullptr);
+    entry.create();
+    SilentStockDialog dialog;
+    OrderItemsPresenter items(entry, db, messages, session, dialog);
+    OrderItemsModel model(items);
+    int repainted = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                repainted += model.data(model.index(row, column)).isValid() ? 1 : 0; // what a grid would read
+    });
+    entry.novo();
+    entry.setHeaderValue("CP", "00001");
+    items.setAmounts(50, 10, 5, 20);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kLines; ++i) {
+        const int line = items.addLine();
+        if (line < 0 || !model.setData(model.index(line, OrderItemsModel::Codigo), QString::number(i).rightJustified(6, u'0'))
+            || !model.setData(model.index(line, OrderItemsModel::Qtde), 1 + i % 7)) {
+            out << "refused at line " << i << ": " << messages.texts().join(" | ") << Qt::endl;
+            return false;
+        }
+    }
+    const qint64 build = clock.nsecsElapsed();
+
+    constexpr int kEdits = 50;
+    clock.restart();
+    for (int edit = 0; edit < kEdits; ++edit)
+        if (!model.setData(model.index(kLines / 2, OrderItemsModel::Qtde), 2 + edit % 5))
+            return false;
+    const double perEdit = double(clock.nsecsElapsed()) / kEdits;
+
+    out << QString("through the items presenter and grid model: %1 lines typed in %2 ms (target < 1000 ms); total %3")
+               .arg(kLines).arg(build / 1e6, 0, 'f', 1).arg(items.totals().total, 0, 'f', 2)
+        << Qt::endl;
+    out << QString("one quantity change at %1 lines, with the freight shared again: %2 ms (target < 5 ms); "
+                   "%3 cells read by the grid")
+               .arg(kLines).arg(perEdit / 1e6, 0, 'f', 3).arg(repainted)
+        << Qt::endl;
+    return true;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     OrderParameters parameters;
     parameters.tipoDescontoLancamento = "G";
@@ -82,5 +197,5 @@ int main()
     out << QString("computing the %1 lines' figures once: %2 ms; a change costs %3 times that (%4)")
                .arg(kLines).arg(floor / 1e6, 0, 'f', 3).arg(perChange / double(floor), 0, 'f', 1).arg(sink > 0 ? "ok" : "?")
         << Qt::endl;
-    return 0;
+    return presenterRun(out) ? 0 : 1;
 }

@@ -111,8 +111,9 @@ private:
     std::optional<double> number(const QVariant &value, ItemRefusal &refusal) const;
     ItemOutcome checkBeforePost(const MaterialLine &line);
     ItemOutcome askStock(MaterialLine &line, int index, bool alwaysShow);
-    ItemOutcome editNumber(int index, const QVariant &value, void (*apply)(MaterialLine &, double, const OrderParameters &),
-                           bool percent, bool stockCheck);
+    ItemOutcome editNumber(int index, const QVariant &value,
+                           void (*apply)(MaterialLine &, double, const OrderParameters &), bool percent,
+                           bool stockCheck);
     void commit(int index, bool wholeLine);
     void writeBack(int edited);
     void writeHeader();
@@ -134,8 +135,8 @@ private:
     Order m_order;
     std::vector<int> m_rows;        // document line index of each material line
     std::vector<int> m_serviceRows; // document line index of each service
-    std::vector<Stored> m_stored; // what each line's row holds of the computed columns
-    int m_documentLines = 0;     // the document's line count when last in step
+    std::vector<Stored> m_stored;   // what each line's row holds of the computed columns
+    int m_documentLines = 0;        // the document's line count when last in step
     QString m_xref;
     store::Row m_template; // an empty movimmater row, the shape of new lines
     int m_qtdeDigits = 1;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace fv::orders {
+
+class OrderItemsPresenter;
+
+// The items grid of the order entry over the presenter's material lines:
+// its columns and captions, numbers shown the Brazilian way, and edits of the
+// editable columns routed through the presenter (refused edits answer false).
+// A change repaints the lines it moved; only a reload resets the model.
+class OrderItemsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        Item,
+        Codigo,
+        Descricao,
+        Unidade,
+        Qtde,
+        Pecas,
+        Unitario,
+        Desc1,
+        Desc2,
+        Desc3,
+        UnitarioLiquido,
+        Total,
+        Local,
+        Cfop,
+        Origem,
+        CodTrib,
+        Comissao,
+        Icms,
+        CstIcms,
+        Ipi,
+        CstIpi,
+        IcmsSt,
+        Mva,
+        ValorIcmsSt,
+        CstPis,
+        Pis,
+        CstCofins,
+        Cofins,
+        PesoBruto,
+        PesoBrutoTotal,
+        PrecoTabela,
+        TotalImpostos,
+        ColumnCount
+    };
+    Q_ENUM(Column)
+    // True for a line whose discount is above its table's: the grid shows it in red.
+    static constexpr int AboveMaximumDiscountRole = Qt::UserRole + 1;
+
+    explicit OrderItemsModel(OrderItemsPresenter &presenter, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // The grid's footer: the order's sums under the columns that have one.
+    QString footer(int column) const;
+
+Q_SIGNALS:
+    void totalsChanged();
+
+private:
+    OrderItemsPresenter &m_presenter;
+};
+
+} // namespace fv::orders

@@ -1,0 +1,433 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderitemsmodel.h"
+#include "orders/orderitemspresenter.h"
+#include "store/audit.h"
+#include "support/testhome.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using namespace fv::orders;
+using Kind = ScriptedMessageService::Kind;
+
+namespace {
+
+// Shows nothing: counts the times it was opened and types the queued quantities.
+class ScriptedStockDialog : public StockDialog {
+public:
+    void show(StockMovementPresenter &presenter) override
+    {
+        ++shown;
+        if (!quantities.isEmpty())
+            presenter.setQtde(quantities.takeFirst());
+    }
+    QList<double> quantities;
+    int shown = 0;
+};
+
+class OrderItemsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        session.filialAtual = "00";
+        session.empresaAtual = "010";
+        session.usuarioAtual = "BRUNO";
+        // Three products taxed with ICMS 12 % and IPI 5 % for a customer in RJ,
+        // one inactive; plenty of stock of each.
+        db->executeScript(
+            u"INSERT INTO parametros (filial, GeraIDNaIclusao, DoAuditoria, OptIPI, OptSupersimples, "
+            u"TipoDescontoLancamento, QtdeDigitosUnitario, QtdeDigitosQtde) VALUES ('00', 'Sim', 'Não', 'Sim', 'Não', "
+            u"'M', 2, 3);"
+            u"INSERT INTO empresas (Codigo, filial, UF) VALUES ('010', '00', 'MG');"
+            u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
+            u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
+            u"INSERT INTO tipolancamento VALUES (1, 'Pedido de Venda', 1, 'Sim');"
+            u"INSERT INTO cp (codigo, nome, apelido, uf, tp_cliente, SuspensaoIPI) VALUES "
+            u"('00001', 'Mercearia Ana', 'Ana', 'RJ', 'R', 'Não');"
+            u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ipi, precoVenda, desconto, comissao, "
+            u"DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, UsaMateriaPrimaImportada, CalculaQtdePorPeso, Ativo, "
+            u"TipoItem, Nro_FCI) VALUES "
+            u"('10001', 'CAFE 500G', 'UN', 0.5, 0.55, 5, 20, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M', "
+            u"'F-1'),"
+            u"('10002', 'ACUCAR 1KG', 'UN', 1, 1.02, 5, 7.5, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M', "
+            u"NULL),"
+            u"('10003', 'OLEO 900ML', 'UN', 0.9, 0.95, 5, 12.34, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', "
+            u"'M', NULL),"
+            u"('10009', 'FARINHA', 'UN', 1, 1, 5, 5, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Não', 'M', NULL);"
+            u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10001', 100, 0), ('10002', 100, 0), "
+            u"('10003', 100, 0);"
+            u"INSERT INTO uf VALUES ('RJ', 'Rio de Janeiro', '33', 20);"
+            u"INSERT INTO basereduzitem VALUES (1, 'DEF01', 1, 'R', 'RJ', '00', 100, '6102', 0, 'A1', 12, NULL, 0, 0);"
+            u"INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 1, 'R', '01', '01', 1.65, 7.6, 'P1', NULL);"
+            u"INSERT INTO codigotributario VALUES ('00', 'Tributada', 'Sim', 'Não', 'Não', '101', '00');"
+            u"INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim');"
+            u"INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Tributável', 'Sim', 'Não');");
+        entry.create();
+        ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+        ASSERT_TRUE(entry.setHeaderValue("CP", "00001"));
+        messages.clear();
+    }
+
+    // A new line with a product typed into it; its index.
+    int enter(const QString &code)
+    {
+        const int line = items.addLine();
+        EXPECT_GE(line, 0);
+        EXPECT_FALSE(items.setCodigo(line, code)) << messages.texts().join(" | ").toStdString();
+        return line;
+    }
+
+    // The header's total as the order rules add it up.
+    double headerTotal() { return entry.document().header.value(u"Total").toDouble(); }
+
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables({"movim",
+                                                                         "movimmater",
+                                                                         "movimdupls",
+                                                                         "movimocorrencia",
+                                                                         "auxmovim",
+                                                                         "parametros",
+                                                                         "empresas",
+                                                                         "tipooperacao",
+                                                                         "tipolancamento",
+                                                                         "cp",
+                                                                         "produto",
+                                                                         "saldos",
+                                                                         "uf",
+                                                                         "basereduzitem",
+                                                                         "basepiscofins_itens",
+                                                                         "codigotributario",
+                                                                         "codigotributarioipi",
+                                                                         "codigotributariopiscofins",
+                                                                         "tabelaprecos",
+                                                                         "tabelaprecositens"});
+    SessionSettings session;
+    ScriptedMessageService messages;
+    store::Audit audit{*db, session, messages};
+    OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
+    ScriptedStockDialog stockDialog;
+    OrderItemsPresenter items{entry, *db, messages, session, stockDialog};
+};
+
+} // namespace
+
+TEST_F(OrderItemsTest, ThreeCodesMakeThreePricedLinesAndTheTotalFollows)
+{
+    enter("10001");
+    enter("10002");
+    enter("10003");
+    ASSERT_EQ(items.lineCount(), 3);
+    EXPECT_EQ(stockDialog.shown, 3); // a code typed in "Código" shows the stock dialog for its line
+
+    const struct {
+        QString codigo, descricao;
+        double total, valorIpi;
+    } expected[] = {
+        {"10001", "CAFE 500G", 20, 1.00}, {"10002", "ACUCAR 1KG", 7.5, 0.38}, {"10003", "OLEO 900ML", 12.34, 0.62}};
+    for (int i = 0; i < 3; ++i) {
+        const MaterialLine &line = items.line(i);
+        EXPECT_EQ(line.codigo, expected[i].codigo);
+        EXPECT_EQ(line.descricao, expected[i].descricao);
+        EXPECT_DOUBLE_EQ(valueOf(line.qtde), 1);
+        EXPECT_DOUBLE_EQ(line.figures.total, expected[i].total);
+        EXPECT_DOUBLE_EQ(line.figures.valorIpi, expected[i].valorIpi);
+        // The row holds what a post stores, and the product's columns the line struct does not carry.
+        const store::Row &row = items.row(i);
+        EXPECT_DOUBLE_EQ(row.value(u"total").toDouble(), expected[i].total);
+        EXPECT_DOUBLE_EQ(row.value(u"valoripi").toDouble(), expected[i].valorIpi);
+        EXPECT_EQ(row.text(u"CFOP_Mater"), "6102");
+        EXPECT_EQ(row.text(u"local"), "01");
+        EXPECT_EQ(row.text(u"ItemSaida"), "M");
+        EXPECT_EQ(row.text(u"Obs_ICM"), "A1");
+        EXPECT_EQ(row.text(u"Obs_PIS"), "P1");
+        EXPECT_FALSE(row.text(u"data").isEmpty());
+    }
+    EXPECT_EQ(items.row(0).text(u"Nro_FCI_mm"), "F-1");
+    const store::Row &h = entry.document().header;
+    EXPECT_DOUBLE_EQ(h.value(u"SubTotal").toDouble(), 39.84);
+    EXPECT_DOUBLE_EQ(h.value(u"ValorIPI").toDouble(), 2.00);
+    EXPECT_DOUBLE_EQ(headerTotal(), 41.84);
+    EXPECT_DOUBLE_EQ(h.value(u"QtdeTotal").toDouble(), 3);
+
+    // The same product on a second line is refused, and the line stays empty.
+    const int again = items.addLine();
+    EXPECT_EQ(items.setCodigo(again, "10002")->message, "Material já lançado, averigue!");
+    EXPECT_TRUE(items.line(again).codigo.isEmpty());
+    // Only one empty line at a time: adding again gives the same one.
+    EXPECT_EQ(items.addLine(), again);
+}
+
+TEST_F(OrderItemsTest, RefusedCodesLeaveTheLineEmpty)
+{
+    const struct {
+        QString code;
+        QString message;
+        Kind kind;
+        MaterialRefusal::Then then;
+    } cases[] = {
+        {"99999", "Código \"99999\" não encontrado! Averigue.", Kind::Error, MaterialRefusal::Then::MaterialsGrid},
+        {"10009", "Este código de Produto não pode ser utilizado. Está INATIVO!", Kind::Information,
+         MaterialRefusal::Then::Abort},
+    };
+    const int line = items.addLine();
+    for (const auto &c : cases) {
+        messages.clear();
+        const ItemOutcome refusal = items.setCodigo(line, c.code);
+        ASSERT_TRUE(refusal) << c.code.toStdString();
+        EXPECT_EQ(refusal->message, c.message);
+        EXPECT_EQ(refusal->then, c.then);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.shown()[0].kind, c.kind);
+        EXPECT_EQ(messages.shown()[0].text, c.message);
+        EXPECT_TRUE(items.line(line).codigo.isEmpty());
+        EXPECT_TRUE(items.row(line).text(u"codigo").isEmpty());
+        EXPECT_DOUBLE_EQ(items.row(line).value(u"unitario").toDouble(), 0);
+    }
+    EXPECT_EQ(stockDialog.shown, 0);
+
+    // A customer without a type sends the user to the first tab.
+    db->execute(u"UPDATE cp SET tp_cliente = NULL");
+    const ItemOutcome noType = items.setCodigo(line, "10001");
+    ASSERT_TRUE(noType);
+    EXPECT_EQ(noType->message, "Selecione corretamente o Destinatário. Averigue!");
+    EXPECT_EQ(noType->then, MaterialRefusal::Then::FirstTab);
+}
+
+TEST_F(OrderItemsTest, EditsRecomputeTheLineAndTheOrder)
+{
+    enter("10001");
+    enter("10002");
+    enter("10003");
+
+    ASSERT_FALSE(items.setQtde(0, 3));
+    EXPECT_DOUBLE_EQ(items.line(0).figures.total, 60);
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"Qtde").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(headerTotal(), 60 + 7.5 + 12.34 + 3 + 0.38 + 0.62);
+
+    ASSERT_FALSE(items.setQtde(1, QStringLiteral("2,5"))); // typed the Brazilian way
+    EXPECT_DOUBLE_EQ(items.line(1).figures.total, 18.75);
+
+    // Desc1 10 and Desc2 5 leave 85.5 % of the price.
+    ASSERT_FALSE(items.setDescCli(2, 10));
+    ASSERT_FALSE(items.setDescVend(2, 5));
+    EXPECT_DOUBLE_EQ(items.line(2).figures.unitarioLiquido, 10.55); // 12.34 x 0.855 = 10.5507
+    EXPECT_DOUBLE_EQ(items.row(2).value(u"UnitarioLiquido").toDouble(), 10.55);
+    EXPECT_DOUBLE_EQ(items.row(2).value(u"desc_vend").toDouble(), 5);
+
+    ASSERT_FALSE(items.setUnitario(0, 25));
+    EXPECT_DOUBLE_EQ(items.line(0).figures.total, 75);
+    EXPECT_DOUBLE_EQ(entry.document().header.value(u"SubTotal").toDouble(), 75 + 18.75 + 10.55);
+
+    // Bad input is refused with a message and changes nothing.
+    const struct {
+        QVariant value;
+        QString message;
+    } bad[] = {
+        {QStringLiteral("abc"), "\"abc\" não é um número válido."},
+        {-1, "O Campo QTDE não pode ser nulo."},
+        {1e12, "O valor informado está fora do limite permitido."},
+        {QVariant(), "Informe um número."},
+    };
+    for (const auto &b : bad) {
+        messages.clear();
+        const ItemOutcome refusal = items.setQtde(0, b.value);
+        ASSERT_TRUE(refusal) << b.message.toStdString();
+        EXPECT_EQ(refusal->message, b.message);
+        EXPECT_EQ(messages.texts(), QStringList{b.message});
+        EXPECT_DOUBLE_EQ(valueOf(items.line(0).qtde), 3);
+        EXPECT_DOUBLE_EQ(items.row(0).value(u"Qtde").toDouble(), 3);
+    }
+    EXPECT_EQ(items.setDesconto(0, 101)->message, "O desconto não pode passar de 100 %.");
+    EXPECT_EQ(items.setDesconto(0, -2)->message, "O Campo DESCONTO não pode ser nulo.");
+}
+
+TEST_F(OrderItemsTest, DiscountAboveTheMaximumIsRefusedWhereChecked)
+{
+    enter("10001");
+    items.setMaximumDiscountChecked(true);
+    const ItemOutcome refusal = items.setDesconto(0, 15);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "O Valor do desconto é maior que o permitido para este item.\r\n"
+                                "10001-CAFE 500G - Desconto Máximo = 10 %");
+    EXPECT_DOUBLE_EQ(valueOf(items.line(0).desconto), 0);
+    EXPECT_DOUBLE_EQ(items.line(0).figures.total, 20);
+
+    ASSERT_FALSE(items.setDesconto(0, 10)); // the maximum itself is allowed
+    EXPECT_DOUBLE_EQ(items.line(0).figures.total, 18);
+
+    // With the permission lookup granting, as this client's does, nothing is checked.
+    items.setMaximumDiscountChecked(false);
+    ASSERT_FALSE(items.setDesconto(0, 15));
+    EXPECT_DOUBLE_EQ(items.line(0).figures.total, 17);
+}
+
+TEST_F(OrderItemsTest, StockCheckTakesTheDialogsQuantity)
+{
+    enter("10001");
+    enter("10002");
+    stockDialog.shown = 0;
+
+    // Enough stock: the grid's quantity column has the focus, so no dialog.
+    ASSERT_FALSE(items.setQtde(1, 40));
+    EXPECT_EQ(stockDialog.shown, 0);
+
+    // Short of stock: the dialog opens and its quantity is the line's.
+    stockDialog.quantities = {80};
+    ASSERT_FALSE(items.setQtde(1, 150));
+    EXPECT_EQ(stockDialog.shown, 1);
+    EXPECT_DOUBLE_EQ(valueOf(items.line(1).qtde), 80);
+    EXPECT_DOUBLE_EQ(items.row(1).value(u"QtdeSeparada").toDouble(), 80);
+    EXPECT_DOUBLE_EQ(items.line(1).figures.total, 600);
+
+    // The other lines of the same product count against the balance.
+    db->execute(u"UPDATE saldos SET Saldo_atual = 10 WHERE Codigo = '10001'");
+    stockDialog.quantities = {0}; // the user gives up: quantity and pieces cleared
+    ASSERT_FALSE(items.setQtde(0, 11));
+    EXPECT_EQ(stockDialog.shown, 2);
+    EXPECT_DOUBLE_EQ(valueOf(items.line(0).qtde), 0);
+    EXPECT_DOUBLE_EQ(items.line(0).qtdePecas, 0);
+
+    // A balance that cannot be read refuses the change.
+    db->execute(u"DROP TABLE saldos");
+    messages.clear();
+    const ItemOutcome failed = items.setQtde(1, 5);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->box, MaterialRefusal::Box::Error);
+    EXPECT_EQ(messages.texts(), QStringList{"Problemas tentando consultar o saldo. Averigue"});
+    EXPECT_DOUBLE_EQ(valueOf(items.line(1).qtde), 80);
+}
+
+TEST_F(OrderItemsTest, RemovingLinesAndTheOrdersAmounts)
+{
+    enter("10001");
+    enter("10002");
+    enter("10003");
+    ASSERT_FALSE(items.setAmounts(10, 0, 0, 0));
+    // Freight by the lines' shares: 20/39.84 = 50.2 %, 7.5/39.84 = 18.83 %, the rest.
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"FreteItem").toDouble(), 5.02);
+    EXPECT_DOUBLE_EQ(items.row(1).value(u"FreteItem").toDouble(), 1.88);
+    EXPECT_DOUBLE_EQ(items.row(2).value(u"FreteItem").toDouble(), 3.10);
+    EXPECT_DOUBLE_EQ(entry.document().header.value(u"Frete").toDouble(), 10);
+
+    messages.answer(false);
+    EXPECT_FALSE(items.removeLine(1));
+    EXPECT_EQ(messages.texts().last(), "Remover material?\r\n10002-ACUCAR 1KG");
+    EXPECT_EQ(items.lineCount(), 3);
+
+    messages.answer(true);
+    ASSERT_TRUE(items.removeLine(1));
+    ASSERT_EQ(items.lineCount(), 2);
+    EXPECT_EQ(entry.document().lines.size(), 2);
+    EXPECT_EQ(items.line(1).codigo, "10003");
+    EXPECT_DOUBLE_EQ(entry.document().header.value(u"SubTotal").toDouble(), 32.34);
+    // The freight is shared again over what is left.
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"FreteItem").toDouble() + items.row(1).value(u"FreteItem").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(items.row(1).value(u"FreteItem").toDouble(), 3.82); // 10 - 6.18 (61.84 % of 10)
+
+    // An empty line goes when the tab is left, and its removal costs no question.
+    items.addLine();
+    ASSERT_EQ(items.lineCount(), 3);
+    messages.clear();
+    EXPECT_EQ(items.discardEmptyLines(), 1);
+    EXPECT_EQ(items.lineCount(), 2);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    // Editing another line leaves the new empty one behind too.
+    items.addLine();
+    ASSERT_FALSE(items.setQtde(0, 2));
+    EXPECT_EQ(items.lineCount(), 2);
+    EXPECT_EQ(entry.document().lines.size(), 2);
+}
+
+TEST_F(OrderItemsTest, LinesSurviveASaveAndReopen)
+{
+    enter("10001");
+    enter("10002");
+    enter("10003");
+    ASSERT_FALSE(items.setQtde(0, 3));
+    ASSERT_FALSE(items.setDescCli(1, 10));
+    ASSERT_FALSE(items.setAmounts(5, 0, 0, 1));
+    items.addLine(); // left empty: dropped by the save
+    const double total = headerTotal();
+    std::vector<LineFigures> figures;
+    for (int i = 0; i < 3; ++i)
+        figures.push_back(items.line(i).figures);
+
+    store::Row installment = emptyRowOf(*db, "movimdupls");
+    for (const auto &[column, value] :
+         std::initializer_list<std::pair<const char16_t *, QVariant>>{{u"parcela", 1},
+                                                                      {u"Valor", total},
+                                                                      {u"Dias", 30},
+                                                                      {u"Vencimento", "2027-01-13"},
+                                                                      {u"VencOriginal", "2027-01-13"}})
+        installment.setValue(column, value);
+    entry.editableDocument().installments = {installment};
+    items.discardEmptyLines();
+    ASSERT_EQ(entry.gravar(), OrderEntryPresenter::Focus::Unchanged);
+    ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    const QString xref = entry.document().xref();
+    EXPECT_EQ(db->scalar(u"SELECT count(*) FROM movimmater WHERE xref = ?", {xref}).toInt(), 3);
+    EXPECT_DOUBLE_EQ(db->scalar(u"SELECT Total FROM movim WHERE xref = ?", {xref}).toDouble(), total);
+    EXPECT_EQ(items.lineCount(), 3); // the saved order read again
+
+    OrderEntryPresenter reopened{*db, messages, session, audit, nullptr};
+    reopened.create();
+    ScriptedStockDialog otherDialog;
+    OrderItemsPresenter again{reopened, *db, messages, session, otherDialog};
+    ASSERT_TRUE(reopened.abreLancamento(xref));
+    ASSERT_EQ(again.lineCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const MaterialLine &line = again.line(i);
+        EXPECT_EQ(line.codigo, items.line(i).codigo);
+        EXPECT_EQ(line.descricao, items.line(i).descricao);
+        EXPECT_DOUBLE_EQ(line.figures.total, figures[size_t(i)].total);
+        EXPECT_DOUBLE_EQ(line.figures.valorIcms, figures[size_t(i)].valorIcms);
+        EXPECT_DOUBLE_EQ(line.figures.valorTributosItem, figures[size_t(i)].valorTributosItem);
+        EXPECT_DOUBLE_EQ(line.descontoItem, items.line(i).descontoItem);
+        EXPECT_DOUBLE_EQ(line.freteItem, items.line(i).freteItem);
+    }
+    EXPECT_DOUBLE_EQ(again.totals().total, total);
+
+    // Editing the stored order puts it into edit state and marks it changed.
+    ASSERT_FALSE(again.setQtde(2, 2));
+    EXPECT_EQ(reopened.state(), OrderEntryPresenter::State::Editing);
+    EXPECT_DOUBLE_EQ(again.line(2).figures.total, 24.68);
+}
+
+TEST_F(OrderItemsTest, TheGridShowsBrazilianNumbersAndRepaintsOnlyWhatMoved)
+{
+    OrderItemsModel model(items);
+    EXPECT_EQ(model.headerData(OrderItemsModel::Desc1, Qt::Horizontal).toString(), "Desc1 %");
+    EXPECT_EQ(model.headerData(OrderItemsModel::Codigo, Qt::Horizontal).toString(), "Código");
+    items.addLine();
+    ASSERT_EQ(model.rowCount(), 1);
+    ASSERT_TRUE(model.setData(model.index(0, OrderItemsModel::Codigo), "10001"));
+    items.addLine();
+    ASSERT_TRUE(model.setData(model.index(1, OrderItemsModel::Codigo), "10002"));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(model.setData(model.index(0, OrderItemsModel::Qtde), "1.234,5"));
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(changed.count(), 1); // only the edited line: no amounts to share
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 0);
+    EXPECT_EQ(model.data(model.index(0, OrderItemsModel::Qtde)).toString(), "1.234,500");
+    EXPECT_EQ(model.data(model.index(0, OrderItemsModel::Total)).toString(), "24.690,00");
+    EXPECT_EQ(model.footer(OrderItemsModel::Total), "24.697,50");
+
+    EXPECT_FALSE(model.setData(model.index(0, OrderItemsModel::Qtde), "muito"));
+    EXPECT_FALSE(model.setData(model.index(0, OrderItemsModel::Unitario), 1)); // not editable in the grid
+    EXPECT_FALSE(model.flags(model.index(0, OrderItemsModel::Total)) & Qt::ItemIsEditable);
+
+    // Freight moves every line's shares: both lines repaint, still no reset.
+    changed.clear();
+    ASSERT_FALSE(items.setAmounts(1000, 0, 0, 0));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(reset.count(), 0);
+}
