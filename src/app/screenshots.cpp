@@ -9,6 +9,7 @@
 #include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
+#include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
 #include "orders/ui/stockmovementdialog.h"
@@ -293,12 +294,18 @@ int main(int argc, char **argv)
         orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
         entry.create();
         orders::OrderHeaderRules rules(data.db(), messages, entry);
-        orders::ui::OrderEntryWindow window(entry, rules, [](const QString &, customers::SelectionTarget) { return false; });
+        orders::ui::QtStockDialog stock(nullptr);
+        orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
+        orders::ui::OrderEntryWindow window(entry, rules, items,
+                                            [](const QString &, customers::SelectionTarget) { return false; });
         entry.novo();
         rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QString(), QStringLiteral("R"));
         rules.setTransportadora(QStringLiteral("7"));
         entry.setHeaderValue(QStringLiteral("Frete"), 35.0);
         save(window, folder, QStringLiteral("order-entry"));
+        window.tabs()->setCurrentIndex(1);
+        items.addLine();
+        save(window, folder, QStringLiteral("order-entry-items"));
         window.tabs()->setCurrentIndex(3);
         save(window, folder, QStringLiteral("order-entry-carrier"));
         entry.naoGravar();

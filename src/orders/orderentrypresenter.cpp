@@ -327,6 +327,7 @@ void OrderEntryPresenter::refresh()
         return;
     }
     m_document = loadOrder(m_db, m_document.xref());
+    m_pending = false; // what is shown is what the file holds
     setState(m_document.stored ? State::Browsing : State::Closed);
     Q_EMIT documentChanged();
 }

@@ -2,6 +2,8 @@
 #include "common/sessionsettings.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
+#include "orders/orderitemspresenter.h"
+#include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
 #include "store/audit.h"
 #include "support/testhome.h"
@@ -10,9 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace fv;
+
+namespace {
+// The stock dialog's part: the quantity asked is confirmed.
+struct ConfirmingStockDialog : orders::StockDialog {
+    void show(orders::StockMovementPresenter &) override {}
+};
+} // namespace
 
 class OrderEntryWindowTest : public QObject {
     Q_OBJECT
@@ -22,7 +32,7 @@ private Q_SLOTS:
         test::TestHome home;
         auto db = home.createDatabaseWithTables({"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim",
                                                  "parametros", "tipooperacao", "cp", "vendedor", "vendedorcodigos",
-                                                 "transportadora"});
+                                                 "transportadora", "empresas", "produto", "tipolancamento"});
         db->executeScript(uR"(
 INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES ('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');
 INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001');
@@ -36,8 +46,10 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
         orders::OrderEntryPresenter entry(*db, messages, session, audit, nullptr);
         entry.create();
         orders::OrderHeaderRules rules(*db, messages, entry);
+        ConfirmingStockDialog stock;
+        orders::OrderItemsPresenter items(entry, *db, messages, session, stock);
         QString searched;
-        orders::ui::OrderEntryWindow window(entry, rules, [&](const QString &text, customers::SelectionTarget target) {
+        orders::ui::OrderEntryWindow window(entry, rules, items, [&](const QString &text, customers::SelectionTarget target) {
             // The dialog's part: the user picks the customer the text found.
             searched = text;
             auto &order = std::get<customers::OrderEntryTarget>(target);
@@ -62,6 +74,16 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
         QCOMPARE(window.field("cliente.nome")->text(), QStringLiteral("Padaria Ouro"));
         QCOMPARE(window.field("Vendedor")->text(), QStringLiteral("001"));
 
+        // F3 and F8: a new line with the code cell being edited; left empty, the save drops it.
+        QTest::keyClick(&window, Qt::Key_F3);
+        QCOMPARE(window.tabs()->currentIndex(), 1);
+        QTest::keyClick(&window, Qt::Key_F8);
+        QCOMPARE(window.itemsGrid()->model()->rowCount(), 1);
+        QCOMPARE(window.itemsGrid()->currentIndex().row(), 0);
+        QCOMPARE(window.itemsGrid()->model()->headerData(window.itemsGrid()->currentIndex().column(), Qt::Horizontal)
+                     .toString(),
+                 QStringLiteral("Código"));
+
         QTest::keyClick(&window, Qt::Key_F5);
         QCOMPARE(window.tabs()->currentIndex(), 3);
         auto *carrier = window.findChild<QLineEdit *>("EdtTransportadora");
@@ -78,6 +100,7 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
         QCOMPARE(window.field("Total")->text(), QStringLiteral("0,00"));
         QVERIFY(window.action("&Novo")->isEnabled());
         QCOMPARE(db->scalar(u"SELECT Transportadora FROM movim").toString(), QStringLiteral("007"));
+        QCOMPARE(db->scalar(u"SELECT count(*) FROM movimmater").toInt(), 0);
         QVERIFY(window.close());
     }
 };

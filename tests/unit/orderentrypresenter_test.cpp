@@ -207,3 +207,23 @@ TEST_F(OrderEntryPresenterTest, CancellingAnOrderNeverTransmitted)
     presenter.cancelaPedido();
     EXPECT_EQ(messages.texts(), QStringList{"Pedido já encontra-se CANCELADO! Averigue."});
 }
+
+// Line changes on a stored order are pending until saved; once saved, the
+// toolbar is the browsing one again.
+TEST_F(OrderEntryPresenterTest, PendingLineChangesEndWithTheSave)
+{
+    enterOrder();
+    presenter.markPendingChanges();
+    presenter.gravar();
+    EXPECT_FALSE(presenter.hasPendingChanges());
+    EXPECT_TRUE(presenter.commands().novo);
+
+    presenter.editableDocument().lines[0].setValue(u"qtde", 3);
+    presenter.markPendingChanges();
+    EXPECT_EQ(presenter.state(), State::Browsing);
+    EXPECT_EQ(presenter.commands(), (orders::OrderCommands{.gravar = true, .naoGravar = true, .adicionarRemover = true}));
+    presenter.gravar();
+    EXPECT_EQ(db->scalar(u"SELECT qtde FROM movimmater").toDouble(), 3);
+    EXPECT_FALSE(presenter.hasPendingChanges());
+    EXPECT_TRUE(presenter.commands().cancelar);
+}

@@ -2,15 +2,20 @@
 
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
+#include "orders/orderitemsmodel.h"
+#include "orders/orderitemspresenter.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,9 +38,9 @@ QString shown(const QVariant &value, bool money)
 
 } // namespace
 
-OrderEntryWindow::OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules &rules, CustomerSearch customerSearch,
-                                   QWidget *parent)
-    : QWidget(parent), m_entry(entry), m_rules(rules), m_openCustomerSearch(std::move(customerSearch))
+OrderEntryWindow::OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules &rules, OrderItemsPresenter &items,
+                                   CustomerSearch customerSearch, QWidget *parent)
+    : QWidget(parent), m_entry(entry), m_rules(rules), m_items(items), m_openCustomerSearch(std::move(customerSearch))
 {
     setObjectName(QStringLiteral("frmPedidosLanc"));
     setMinimumSize(730, 550);
@@ -46,7 +51,11 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules 
     const std::pair<const char *, std::function<void()>> commands[] = {
         {"&Novo", [this] { followFocus(int(m_entry.novo())); }},
         {"&Refresh", [this] { m_entry.refresh(); }},
-        {"&Gravar", [this] { followFocus(int(m_entry.gravar())); }},
+        {"&Gravar",
+         [this] {
+             m_items.discardEmptyLines(); // the other lines' shares follow before the save
+             followFocus(int(m_entry.gravar()));
+         }},
         {"Nã&o Gravar", [this] { followFocus(int(m_entry.naoGravar())); }},
         {"Cancelar", [this] { followFocus(int(m_entry.cancelaPedido())); }},
         {"&Imprimir", [] {}},
@@ -62,7 +71,7 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl1"));
     m_tabs->addTab(buildGeneralTab(), QStringLiteral("[F2] Dados Gerais"));
-    m_tabs->addTab(placeholderTab(QStringLiteral("[F10] Materiais")), QStringLiteral("[F3] Materias"));
+    m_tabs->addTab(buildItemsTab(), QStringLiteral("[F3] Materias"));
     m_tabs->addTab(placeholderTab(QStringLiteral("Impostos")), QStringLiteral("[F4] Impostos"));
     m_tabs->addTab(buildCarrierTab(), QStringLiteral("[F5] Transportadora"));
     m_tabs->addTab(placeholderTab(QStringLiteral("Parcelas")), QStringLiteral("[F6] Financeiro"));
@@ -71,6 +80,16 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules 
         auto *shortcut = new QShortcut(QKeySequence(tabKeys[tab]), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, tab] { m_tabs->setCurrentIndex(tab); });
+    }
+
+    for (const auto &[key, run] : {std::pair<Qt::Key, void (OrderEntryWindow::*)()>{Qt::Key_F8, &OrderEntryWindow::addItem},
+                                   {Qt::Key_F9, &OrderEntryWindow::removeItem}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, run] {
+            if (m_tabs->currentIndex() == 1)
+                (this->*run)();
+        });
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -156,6 +175,68 @@ QWidget *OrderEntryWindow::buildCarrierTab()
     return page;
 }
 
+QWidget *OrderEntryWindow::buildItemsTab()
+{
+    auto *page = new QWidget(this);
+    m_itemsModel = new OrderItemsModel(m_items, page);
+    m_itemsGrid = new QTableView(page);
+    m_itemsGrid->setObjectName(QStringLiteral("cxGridMateriais"));
+    m_itemsGrid->setModel(m_itemsModel);
+    m_itemsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_itemsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_itemsGrid->verticalHeader()->setDefaultSectionSize(22);
+    m_itemsGrid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                 | QAbstractItemView::DoubleClicked);
+    m_itemsGrid->verticalHeader()->hide();
+    m_itemsGrid->horizontalHeader()->setDefaultSectionSize(80);
+    for (const auto &[column, width] : {std::pair{OrderItemsModel::Item, 36}, {OrderItemsModel::Codigo, 90},
+                                        {OrderItemsModel::Descricao, 240}, {OrderItemsModel::Unidade, 40}})
+        m_itemsGrid->horizontalHeader()->resizeSection(column, width);
+
+    auto *add = new QPushButton(QStringLiteral("Adicionar [F8]"), page);
+    auto *remove = new QPushButton(QStringLiteral("Remover [F9]"), page);
+    connect(add, &QPushButton::clicked, this, &OrderEntryWindow::addItem);
+    connect(remove, &QPushButton::clicked, this, &OrderEntryWindow::removeItem);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+
+    auto *totals = new QFormLayout;
+    for (const auto &[caption, column] : {std::pair{"Materiais", "SubTotal"}, {"Serviços", "TotalServico"},
+                                          {"Total com Impostos", "Total"}}) {
+        auto *field = new QLabel(page);
+        field->setFrameShape(QFrame::StyledPanel);
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totals->addRow(QString::fromUtf8(caption), field);
+        m_fields.insert(QStringLiteral("itens.") + QString::fromLatin1(column).toLower(), field);
+    }
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(buttons);
+    layout->addWidget(m_itemsGrid, 1);
+    layout->addLayout(totals);
+    connect(m_itemsModel, &OrderItemsModel::totalsChanged, this, &OrderEntryWindow::showDocument);
+    return page;
+}
+
+void OrderEntryWindow::addItem()
+{
+    const int line = m_items.addLine();
+    if (line < 0)
+        return;
+    const QModelIndex code = m_itemsModel->index(line, OrderItemsModel::Codigo);
+    m_itemsGrid->setCurrentIndex(code);
+    m_itemsGrid->setFocus();
+    m_itemsGrid->edit(code);
+}
+
+void OrderEntryWindow::removeItem()
+{
+    if (m_itemsGrid->currentIndex().isValid())
+        m_items.removeLine(m_itemsGrid->currentIndex().row());
+}
+
 QWidget *OrderEntryWindow::placeholderTab(const QString &text)
 {
     auto *page = new QWidget(this);
@@ -201,11 +282,13 @@ void OrderEntryWindow::showDocument()
         QVariant value;
         if (column.startsWith(u"cliente."))
             value = customer ? customer->value(QStringView(column).mid(8)) : QVariant();
+        else if (column.startsWith(u"itens.") && header.columns().contains(QStringView(column).mid(6)))
+            value = header.value(QStringView(column).mid(6));
         else if (header.columns().contains(column))
             value = header.value(column);
         bool money = false;
         for (const char16_t *name : kMoneyColumns)
-            money = money || column.compare(QStringView(name), Qt::CaseInsensitive) == 0;
+            money = money || column.endsWith(QStringView(name), Qt::CaseInsensitive);
         it.value()->setText(shown(value, money));
     }
     setWindowTitle(m_entry.caption());

@@ -12,30 +12,34 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QTableView;
 class QToolBar;
 
 namespace fv::orders {
 class OrderEntryPresenter;
 class OrderHeaderRules;
+class OrderItemsModel;
+class OrderItemsPresenter;
 } // namespace fv::orders
 
 namespace fv::orders::ui {
 
 // "Pedido": the order entry's frame — toolbar, the five tabs with their
-// F-keys, the header fields, the totals — bound to the lifecycle presenter
-// and the header rules. The items, services and installments grids take
-// their tabs as their presenters land.
+// F-keys, the header fields, the items grid, the totals — bound to the
+// lifecycle presenter, the header rules and the items presenter. The
+// services and installments grids take their tabs as their presenters land.
 class OrderEntryWindow : public QWidget {
     Q_OBJECT
 public:
     // Opens the customer search with a text and a target; true when one was chosen.
     using CustomerSearch = std::function<bool(const QString &text, customers::SelectionTarget target)>;
 
-    OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules &rules, CustomerSearch customerSearch,
-                     QWidget *parent = nullptr);
+    OrderEntryWindow(OrderEntryPresenter &entry, OrderHeaderRules &rules, OrderItemsPresenter &items,
+                     CustomerSearch customerSearch, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
     QLineEdit *customerSearchEdit() const { return m_customerSearch; }
+    QTableView *itemsGrid() const { return m_itemsGrid; }
     QAction *action(const QString &text) const { return m_actions.value(text); }
     QLabel *field(const QString &column) const { return m_fields.value(column.toLower()); }
 
@@ -45,6 +49,9 @@ protected:
 private:
     QWidget *buildGeneralTab();
     QWidget *buildCarrierTab();
+    QWidget *buildItemsTab();
+    void addItem();
+    void removeItem();
     QWidget *placeholderTab(const QString &text);
     QLabel *addField(QFormLayout *form, const QString &caption, const QString &column);
     void searchCustomer();
@@ -54,6 +61,9 @@ private:
 
     OrderEntryPresenter &m_entry;
     OrderHeaderRules &m_rules;
+    OrderItemsPresenter &m_items;
+    OrderItemsModel *m_itemsModel = nullptr;
+    QTableView *m_itemsGrid = nullptr;
     CustomerSearch m_openCustomerSearch;
     QToolBar *m_toolbar = nullptr;
     QTabWidget *m_tabs = nullptr;
