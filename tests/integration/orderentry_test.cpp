@@ -6,6 +6,7 @@
 #include "serverdatabase.h"
 #include "store/audit.h"
 #include "support/loopbackserver.h"
+#include "support/orderfixture.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ class ServerCancelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        session.filialAtual = "00";
-        session.usuarioAtual = "BRUNO";
-        db->executeScript(u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
-                          u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');");
+        test::seedSalesOperation(*db);
         presenter.create();
         ASSERT_EQ(presenter.novo(), Focus::OperationType);
         presenter.setHeaderValue("CP", "000001");
@@ -49,9 +47,8 @@ protected:
 
     test::LoopbackServer server{test::LoopbackServer::demoCompany()};
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        {"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim", "parametros", "tipooperacao", "cp"});
-    SessionSettings session;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables());
+    SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
     remote::ClientModule client{

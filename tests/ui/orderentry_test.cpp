@@ -6,6 +6,7 @@
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
 #include "store/audit.h"
+#include "support/orderfixture.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -30,17 +31,14 @@ private Q_SLOTS:
     void newOrderWithCustomerAndCarrierIsSaved()
     {
         test::TestHome home;
-        auto db = home.createDatabaseWithTables({"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim",
-                                                 "parametros", "tipooperacao", "cp", "vendedor", "vendedorcodigos",
-                                                 "transportadora", "empresas", "produto", "tipolancamento"});
+        auto db = home.createDatabaseWithTables(test::orderEntryTables(
+            {"vendedor", "vendedorcodigos", "transportadora", "empresas", "produto", "tipolancamento"}));
+        test::seedSalesOperation(*db);
         db->executeScript(uR"(
-INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES ('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');
 INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001');
 INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Sete', 'Betim', 'MG');
 )");
-        SessionSettings session;
-        session.filialAtual = "00";
-        session.usuarioAtual = "BRUNO";
+        SessionSettings session = test::orderSession();
         ScriptedMessageService messages;
         store::Audit audit(*db, session, messages);
         orders::OrderEntryPresenter entry(*db, messages, session, audit, nullptr);

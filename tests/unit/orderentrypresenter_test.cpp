@@ -2,6 +2,7 @@
 #include "common/sessionsettings.h"
 #include "orders/orderentrypresenter.h"
 #include "store/audit.h"
+#include "support/orderfixture.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,8 @@ class OrderEntryPresenterTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        session.filialAtual = "00";
-        session.usuarioAtual = "BRUNO";
+        test::seedSalesOperation(*db);
         db->executeScript(u"INSERT INTO parametros (filial, GeraIDNaIclusao, DoAuditoria) VALUES ('00', 'Sim', 'Não');"
-                          u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
-                          u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
                           u"INSERT INTO cp (codigo, nome, apelido) VALUES ('00001', 'Mercearia Ana', 'Ana');"
                           u"INSERT INTO produto (Codigo, descricao) VALUES ('10001', 'Arroz 5 kg');");
         presenter.create();
@@ -49,9 +47,8 @@ protected:
     int reservations() { return db->scalar(u"SELECT count(*) FROM auxmovim").toInt(); }
 
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        {"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim", "parametros", "tipooperacao", "cp", "produto"});
-    SessionSettings session;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables({"produto"}));
+    SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
     OrderEntryPresenter presenter{*db, messages, session, audit, nullptr};

@@ -3,6 +3,7 @@
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "store/audit.h"
+#include "support/orderfixture.h"
 #include "support/testhome.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +16,9 @@ class OrderHeaderRulesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        session.filialAtual = "00";
-        session.usuarioAtual = "BRUNO";
+        test::seedSalesOperation(*db);
         db->executeScript(uR"(
 INSERT INTO parametros (filial, TabelaPrecosPorClasse) VALUES ('00', 'Sim');
-INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES ('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');
 INSERT INTO vendedor (Codigo, Nome, Ativo, Comissao, Desconto) VALUES ('001', 'Carlos', 'Sim', 3, 2), ('002', 'Beatriz', 'Sim', 4, 5);
 INSERT INTO vendedorcodigos (Vendedor, VendedorExterno, Corretor) VALUES ('002', '002', '017');
 INSERT INTO cp (codigo, nome, uf, SuspensaoIPI, tp_cliente, vendedor, desconto, CondicaoPagamento, formapgto, portador) VALUES
@@ -46,10 +45,9 @@ INSERT INTO tabelaprecositens (ID, Codigo, Classe, Desc1, Desc2, Desc3) VALUES (
     QString header(const char16_t *column) { return entry.document().header.text(QStringView(column)); }
 
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        {"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim", "parametros", "tipooperacao", "cp",
-         "vendedor", "vendedorcodigos", "transportadora", "observacoes", "tabelaprecos", "tabelaprecositens"});
-    SessionSettings session;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables(
+        {"vendedor", "vendedorcodigos", "transportadora", "observacoes", "tabelaprecos", "tabelaprecositens"}));
+    SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
     orders::OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
