@@ -18,12 +18,6 @@ namespace {
 
 constexpr int kCancelled = 7;
 
-std::optional<store::Row> firstRow(store::Database &db, QStringView sql, const QVariantList &params)
-{
-    const store::RowSet rows = db.query(sql, params);
-    return rows.isEmpty() ? std::nullopt : std::optional<store::Row>(rows.row(0));
-}
-
 QString money(double value)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2);
@@ -41,8 +35,8 @@ OrderEntryPresenter::~OrderEntryPresenter() = default;
 
 void OrderEntryPresenter::create()
 {
-    m_parameters = firstRow(m_db, u"select * from parametros where filial = ?", {m_session.filialAtual});
-    m_operationType = firstRow(m_db, u"SELECT * FROM tipooperacao where Codigo = ?", {QStringLiteral("010")});
+    m_parameters = m_db.firstRow(u"select * from parametros where filial = ?", {m_session.filialAtual});
+    m_operationType = m_db.firstRow(u"SELECT * FROM tipooperacao where Codigo = ?", {QStringLiteral("010")});
 }
 
 QString OrderEntryPresenter::operation(const QString &column) const
@@ -76,7 +70,7 @@ std::optional<store::Row> OrderEntryPresenter::customer() const
 {
     if (m_state == State::Closed)
         return std::nullopt;
-    return firstRow(m_db, u"SELECT nome, apelido, cidade, uf, cnpj, cgf FROM cp WHERE codigo = ?",
+    return m_db.firstRow(u"SELECT nome, apelido, cidade, uf, cnpj, cgf FROM cp WHERE codigo = ?",
                     {m_document.header.text(u"CP")});
 }
 

@@ -10,12 +10,6 @@ namespace fv::orders {
 
 namespace {
 
-std::optional<store::Row> firstRow(store::Database &db, QStringView sql, const QVariantList &params)
-{
-    const store::RowSet rows = db.query(sql, params);
-    return rows.isEmpty() ? std::nullopt : std::optional<store::Row>(rows.row(0));
-}
-
 // The first of the named columns the row has: the local tables follow the
 // server's dictionary, whose names for a field vary between companies.
 struct Source {
@@ -55,7 +49,7 @@ QString OrderHeaderRules::operation(const QString &column) const
 
 std::optional<store::Row> OrderHeaderRules::customer(const QString &codigo) const
 {
-    return firstRow(m_db, u"SELECT * FROM cp WHERE codigo = ?", {codigo});
+    return m_db.firstRow(u"SELECT * FROM cp WHERE codigo = ?", {codigo});
 }
 
 double OrderHeaderRules::combinedDiscount(double desc1, double desc2, double desc3)
@@ -136,8 +130,8 @@ void OrderHeaderRules::tabelaMudou()
         if (m_entry.document().isService(line))
             continue;
         // A class without a row in the table reads as no discount.
-        const std::optional<store::Row> item = firstRow(
-            m_db, u"Select * from tabelaprecositens where Codigo = ? and Classe = ?", {tabela, m_lines.classOf(line)});
+        const std::optional<store::Row> item = m_db.firstRow(
+            u"Select * from tabelaprecositens where Codigo = ? and Classe = ?", {tabela, m_lines.classOf(line)});
         const double desc1 = item ? combinedDiscount(item->value(u"Desc1").toDouble(), item->value(u"Desc2").toDouble(),
                                                      item->value(u"Desc3").toDouble())
                                   : 0.0;
@@ -164,7 +158,7 @@ bool OrderHeaderRules::setTransportadora(const QString &typed)
         return m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
     const QString code = paddedCode(typed);
     const std::optional<store::Row> carrier =
-        firstRow(m_db, u"select * from transportadora where codigo = ?", {code});
+        m_db.firstRow(u"select * from transportadora where codigo = ?", {code});
     if (!carrier) {
         m_messages.information(QStringLiteral("Código da Transportadora não encontrado! Averigue."));
         m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
@@ -189,7 +183,7 @@ bool OrderHeaderRules::setObservacao(const QString &typed)
     if (typed.trimmed().isEmpty())
         return m_entry.setHeaderValue(QStringLiteral("Obs"), QVariant());
     const QString code = paddedCode(typed);
-    const std::optional<store::Row> note = firstRow(m_db, u"select * from observacoes where codigo = ?", {code});
+    const std::optional<store::Row> note = m_db.firstRow(u"select * from observacoes where codigo = ?", {code});
     if (!note) {
         m_messages.error(QStringLiteral("O código da Observação não existe."));
         m_entry.setHeaderValue(QStringLiteral("Obs"), QVariant());

@@ -221,6 +221,14 @@ RowSet Database::query(QStringView sql, const QVariantList &params)
     return statement.fetchAll();
 }
 
+std::optional<Row> Database::firstRow(QStringView sql, const QVariantList &params)
+{
+    const RowSet rows = query(sql, params);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.row(0);
+}
+
 QVariant Database::scalar(QStringView sql, const QVariantList &params)
 {
     Statement statement(m_db, sql);

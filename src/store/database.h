@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 
@@ -36,6 +37,7 @@ public:
     sqlite3 *handle() const { return m_db; }
 
     RowSet query(QStringView sql, const QVariantList &params = {});
+    std::optional<Row> firstRow(QStringView sql, const QVariantList &params = {}); // none when no row
     QVariant scalar(QStringView sql, const QVariantList &params = {}); // first column of the first row
     int execute(QStringView sql, const QVariantList &params = {});     // rows changed
     void executeScript(QStringView sql);                                // several statements, no values

@@ -30,10 +30,7 @@ void MainDataModule::closeConnection()
 
 std::optional<Row> MainDataModule::firstRow(QStringView sql, const QVariantList &params)
 {
-    const RowSet rows = m_db->query(sql, params);
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.row(0);
+    return m_db->firstRow(sql, params);
 }
 
 void MainDataModule::openSharedQueries()

@@ -13,7 +13,9 @@ protected:
     // A new order of two materials, a service, two installments and an occurrence.
     orders::OrderDocument draft()
     {
-        const QString xref = orders::reservaNumeroPedido(*db, {.filial = "00"});
+        orders::Reservation reservation;
+        reservation.filial = "00";
+        const QString xref = orders::reservaNumeroPedido(*db, reservation);
         orders::OrderDocument document = orders::newOrderDocument(*db, xref);
         for (const auto &[column, value] : std::initializer_list<std::pair<const char16_t *, QVariant>>{
                  {u"Filial", "00"}, {u"CP", "00001"}, {u"Tipo", "S"}, {u"Especie", "PED"}, {u"Serie", "VEN"},
@@ -53,7 +55,8 @@ protected:
             const store::RowSet rows = db->query(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table));
             for (int r = 0; r < rows.size(); ++r) {
                 QStringList values;
-                for (const QVariant &value : rows.row(r).values())
+                const store::Row row = rows.row(r);
+                for (const QVariant &value : row.values())
                     values << (value.isNull() ? QStringLiteral("∅") : value.toString());
                 dump += QString::fromLatin1(table) + u':' + values.join(u'|') + u'\n';
             }
