@@ -68,7 +68,7 @@ OrderCommands OrderEntryPresenter::commands() const
 
 std::optional<store::Row> OrderEntryPresenter::customer() const
 {
-    if (m_state == State::Closed)
+    if (m_state == State::Closed || m_document.header.size() == 0)
         return std::nullopt;
     return m_db.firstRow(u"SELECT nome, apelido, cidade, uf, cnpj, cgf FROM cp WHERE codigo = ?",
                     {m_document.header.text(u"CP")});
@@ -85,6 +85,13 @@ QString OrderEntryPresenter::caption() const
     return QStringLiteral("Lançamento [%1-%2-%3-%4] - %5 - %6")
         .arg(h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"),
              buyer ? buyer->text(u"nome") : QString(), buyer ? buyer->text(u"apelido") : QString());
+}
+
+void OrderEntryPresenter::replaceDocument(OrderDocument document)
+{
+    m_document = std::move(document);
+    Q_EMIT documentReplaced();
+    Q_EMIT documentChanged();
 }
 
 void OrderEntryPresenter::setState(State state)
@@ -106,22 +113,21 @@ OrderEntryPresenter::Focus OrderEntryPresenter::novo()
         m_messages.error(QStringLiteral("Problemas com a Autonumeração do Lançamento."));
         return Focus::Unchanged;
     }
-    m_document = {};
     setState(State::Closed);
+    replaceDocument({});
     if (m_db.scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {xref}).toInt() > 0) {
         m_messages.error(QStringLiteral("Ocorreu um erro na AutoNumeração. Avise o Suporte!"));
         return Focus::Unchanged;
     }
-    m_document = newOrderDocument(m_db, xref);
-    applyNewRecordDefaults();
+    OrderDocument document = newOrderDocument(m_db, xref);
+    applyNewRecordDefaults(document.header);
+    replaceDocument(std::move(document));
     setState(State::Inserting);
-    Q_EMIT documentChanged();
     return Focus::OperationType;
 }
 
-void OrderEntryPresenter::applyNewRecordDefaults()
+void OrderEntryPresenter::applyNewRecordDefaults(store::Row &h) const
 {
-    store::Row &h = m_document.header;
     h.setValue(u"Filial", m_session.filialAtual);
     for (const char16_t *zero :
          {u"BaseICMS", u"BaseIPI", u"BaseICMSST", u"BaseISS", u"Cofins", u"Comissao", u"Corretor_comissao",
@@ -155,9 +161,8 @@ bool OrderEntryPresenter::abreLancamento(const QString &xref)
     OrderDocument document = loadOrder(m_db, xref);
     if (!document.stored)
         return false;
-    m_document = std::move(document);
+    replaceDocument(std::move(document));
     setState(State::Browsing);
-    Q_EMIT documentChanged();
     return true;
 }
 
@@ -191,6 +196,7 @@ bool OrderEntryPresenter::setHeaderValue(const QString &column, const QVariant &
     if (!edit())
         return false;
     m_document.header.setValue(column, value);
+    Q_EMIT headerValueChanged(column);
     Q_EMIT documentChanged();
     return true;
 }
@@ -320,10 +326,9 @@ void OrderEntryPresenter::refresh()
         Q_EMIT documentChanged();
         return;
     }
-    m_document = loadOrder(m_db, m_document.xref());
+    replaceDocument(loadOrder(m_db, m_document.xref()));
     m_pending = false; // what is shown is what the file holds
     setState(m_document.stored ? State::Browsing : State::Closed);
-    Q_EMIT documentChanged();
 }
 
 void OrderEntryPresenter::releaseReservation()
@@ -337,8 +342,8 @@ OrderEntryPresenter::Focus OrderEntryPresenter::naoGravar()
 {
     if (m_state == State::Inserting) {
         releaseReservation();
-        m_document = {};
         setState(State::Closed);
+        replaceDocument({});
         return Focus::CloseForm;
     }
     refresh(); // the stored order again, the edits dropped
@@ -354,8 +359,8 @@ bool OrderEntryPresenter::queryClose()
             releaseReservation();
     }
     m_audit.addAudit(QStringLiteral("010 - Pedido de Venda"), QStringLiteral("Saída"));
-    m_document = {};
     setState(State::Closed);
+    replaceDocument({});
     return true;
 }
 
@@ -366,8 +371,8 @@ void OrderEntryPresenter::cancelLocally()
     m_db.execute(u"Update movimmater set Status = 'C' where xref = ?", {m_document.xref()});
     tx.commit();
     m_messages.information(QStringLiteral("Pedido Cancelado!"));
-    m_document = {};
     setState(State::Closed);
+    replaceDocument({});
 }
 
 OrderEntryPresenter::Focus OrderEntryPresenter::cancelaPedido()

@@ -76,16 +76,19 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
-    void documentChanged();
+    void documentChanged();                      // anything shown may have changed
+    void documentReplaced();                     // another order, or none: read it all again
+    void headerValueChanged(const QString &column); // one header field set
 
 private:
     bool zeroValueCheck();
     bool installmentsMatchTotal() const;
-    void applyNewRecordDefaults();
+    void applyNewRecordDefaults(store::Row &header) const;
     void prepareHeaderForSave();
     void cancelLocally();
     void releaseReservation();
     void setState(State state);
+    void replaceDocument(OrderDocument document);
 
     store::Database &m_db;
     MessageService &m_messages;

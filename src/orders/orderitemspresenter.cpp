@@ -254,10 +254,18 @@ OrderItemsPresenter::OrderItemsPresenter(OrderEntryPresenter &entry, store::Data
     : QObject(parent), m_entry(entry), m_db(db), m_messages(messages), m_session(session), m_stockDialog(stockDialog),
       m_stock(messages), m_order(OrderParameters{})
 {
-    // Only the entry's own changes (new, open, save, refresh) or another
-    // editor's make us read the document again.
-    connect(&m_entry, &OrderEntryPresenter::documentChanged, this, [this] {
+    // Another order (new, open, save, refresh), or a header field the lines
+    // are computed from, makes us read the document again; other header
+    // fields leave the lines as they are.
+    connect(&m_entry, &OrderEntryPresenter::documentReplaced, this, [this] {
         if (!m_writing)
+            reload();
+    });
+    connect(&m_entry, &OrderEntryPresenter::headerValueChanged, this, [this](const QString &column) {
+        static const QStringList linesRead = {QStringLiteral("Filial"), QStringLiteral("CP"), QStringLiteral("Frete"),
+                                              QStringLiteral("Seguro"), QStringLiteral("Despesas"),
+                                              QStringLiteral("Desconto")};
+        if (!m_writing && linesRead.contains(column, Qt::CaseInsensitive))
             reload();
     });
     reload();
