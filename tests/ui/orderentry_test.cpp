@@ -89,6 +89,7 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
         QTest::keyClicks(carrier, "7");
         QTest::keyClick(carrier, Qt::Key_Tab);
         QCOMPARE(window.field("TrNome")->text(), QStringLiteral("Rápido Sete"));
+        QCOMPARE(carrier->text(), QStringLiteral("007")); // the code as the lookup found it
 
         QTest::keyClick(&window, Qt::Key_F2);
         QCOMPARE(window.tabs()->currentIndex(), 0);

@@ -291,6 +291,8 @@ void OrderEntryWindow::showDocument()
             money = money || column.endsWith(QStringView(name), Qt::CaseInsensitive);
         it.value()->setText(shown(value, money));
     }
+    // The code as the rules left it: padded ("7" is "007") or cleared when unknown.
+    m_carrier->setText(header.columns().contains(u"Transportadora") ? header.text(u"Transportadora") : QString());
     setWindowTitle(m_entry.caption());
 }
 
