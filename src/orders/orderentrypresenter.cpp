@@ -7,10 +7,13 @@
 #include "orders/orderserver.h"
 #include "store/audit.h"
 #include "store/database.h"
+#include "store/sqlerror.h"
 #include "store/transaction.h"
 
 #include <QDateTime>
 #include <QLocale>
+
+#include <sqlite3.h>
 
 namespace fv::orders {
 
@@ -25,6 +28,15 @@ QString money(double value)
 
 } // namespace
 
+bool isMissingLocally(const store::SqlError &error)
+{
+    if ((error.code() & 0xff) != SQLITE_ERROR)
+        return false;
+    const QString text = QString::fromUtf8(error.what());
+    return text.startsWith(u"no such table", Qt::CaseInsensitive)
+           || text.startsWith(u"no such column", Qt::CaseInsensitive);
+}
+
 OrderEntryPresenter::OrderEntryPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
                                          store::Audit &audit, OrderServer *server, QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_audit(audit), m_server(server)
@@ -35,8 +47,28 @@ OrderEntryPresenter::~OrderEntryPresenter() = default;
 
 void OrderEntryPresenter::create()
 {
-    m_parameters = m_db.firstRow(u"select * from parametros where filial = ?", {m_session.filialAtual});
+    useBranch(m_session.filialAtual);
     m_operationType = m_db.firstRow(u"SELECT * FROM tipooperacao where Codigo = ?", {QStringLiteral("010")});
+}
+
+void OrderEntryPresenter::useBranch(const QString &filial)
+{
+    m_parameters = m_db.firstRow(u"select * from parametros where filial = ?", {filial});
+    m_parametersBranch = filial;
+}
+
+QVariant OrderEntryPresenter::userCorretor() const
+{
+    try {
+        const QVariant corretor =
+            m_db.scalar(u"select User_Corretor from usuarios where ID_User = ?", {m_session.idUsuarioAtual});
+        return corretor.isValid() && !corretor.isNull() && !corretor.toString().trimmed().isEmpty() ? corretor
+                                                                                                    : QVariant();
+    } catch (const store::SqlError &error) {
+        if (!isMissingLocally(error))
+            throw;
+        return {};
+    }
 }
 
 QString OrderEntryPresenter::operation(const QString &column) const
@@ -115,6 +147,9 @@ OrderEntryPresenter::Focus OrderEntryPresenter::novo()
     }
     setState(State::Closed);
     replaceDocument({});
+    // The last order may have been moved to another branch.
+    if (m_parametersBranch != m_session.filialAtual)
+        useBranch(m_session.filialAtual);
     if (m_db.scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {xref}).toInt() > 0) {
         m_messages.error(QStringLiteral("Ocorreu um erro na AutoNumeração. Avise o Suporte!"));
         return Focus::Unchanged;
@@ -154,6 +189,7 @@ void OrderEntryPresenter::applyNewRecordDefaults(store::Row &h) const
     h.setValue(u"ReterISSFinan", QStringLiteral("Não"));
     h.setValue(u"Emailed", QStringLiteral("Não"));
     h.setValue(u"User", m_session.usuarioAtual);
+    h.setValue(u"Corretor", userCorretor());
 }
 
 bool OrderEntryPresenter::abreLancamento(const QString &xref)

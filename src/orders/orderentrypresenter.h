@@ -13,9 +13,15 @@ struct SessionSettings;
 namespace fv::store {
 class Database;
 class Audit;
+class SqlError;
 } // namespace fv::store
 
 namespace fv::orders {
+
+// A statement that failed only because the local file lacks one of its tables
+// or columns: they come with the server's dictionary, so an older or a new
+// file may not have them yet, and the caller reads that as no rows.
+bool isMissingLocally(const store::SqlError &error);
 
 class OrderServer;
 
@@ -45,6 +51,12 @@ public:
 
     // Reads the branch's sales parameters and the sales operation type ("010").
     void create();
+    // The sales parameters of another branch (a new order moved to it).
+    void useBranch(const QString &filial);
+    const SessionSettings &session() const { return m_session; }
+    // The current user's broker (`usuarios.User_Corretor`); null when the user
+    // has none or the local table does not carry the column yet.
+    QVariant userCorretor() const;
 
     State state() const { return m_state; }
     bool hasPendingChanges() const { return m_pending; }
@@ -96,6 +108,7 @@ private:
     store::Audit &m_audit;
     OrderServer *m_server;
     std::optional<store::Row> m_parameters;    // parametros of the branch
+    QString m_parametersBranch;                // the branch they were read for
     std::optional<store::Row> m_operationType; // tipooperacao "010"
     OrderDocument m_document;
     State m_state = State::Closed;

@@ -1,8 +1,12 @@
 #include "orders/orderheaderrules.h"
 
 #include "common/messageservice.h"
+#include "common/sessionsettings.h"
+#include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
+#include "orders/orderrules.h"
 #include "store/database.h"
+#include "store/sqlerror.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +32,15 @@ QVariant firstOf(const store::Row &row, const Source &source)
 QString paddedCode(const QString &typed)
 {
     return typed.trimmed().rightJustified(3, u'0');
+}
+
+// The table combo binds its columns by name, rows or not.
+store::RowSet noTables()
+{
+    QList<store::Column> columns;
+    for (const char *name : {"Codigo", "Descricao", "Percentual", "ValorMinimo"})
+        columns.append({QString::fromLatin1(name), {}});
+    return store::RowSet(std::make_shared<const store::ColumnSet>(std::move(columns)));
 }
 
 } // namespace
@@ -124,6 +137,9 @@ void OrderHeaderRules::tabelaMudou()
 {
     if (!m_lines.classOf || !m_lines.applyTableDiscount)
         return;
+    // A line still waiting for its code has no class to take a discount for.
+    if (m_lines.discardEmptyLines)
+        m_lines.discardEmptyLines();
     const QString tabela = m_entry.document().header.text(u"Tabela");
     const int lines = int(m_entry.document().lines.size());
     for (int line = 0; line < lines; ++line) {
@@ -205,6 +221,106 @@ bool OrderHeaderRules::setObservacao(const QString &typed)
         return true;
     m_entry.setHeaderValue(QStringLiteral("Obs_New"), text);
     return true;
+}
+
+bool OrderHeaderRules::setFilial(const QString &filial)
+{
+    // A stored order keeps the branch it was numbered in.
+    if (m_entry.state() != OrderEntryPresenter::State::Inserting)
+        return false;
+    m_entry.useBranch(filial);
+    return m_entry.setHeaderValue(QStringLiteral("Filial"), filial);
+}
+
+bool OrderHeaderRules::setTipoLancamento(int id)
+{
+    if (!m_entry.edit())
+        return false;
+    if (m_entry.state() == OrderEntryPresenter::State::Inserting) {
+        const QString filial = m_entry.document().header.text(u"Filial");
+        if (temPermissao(filial, operation(QStringLiteral("Action")), QStringLiteral("Incluir")) == u"Não") {
+            m_messages.information(QStringLiteral("O Usuário atual não tem Permissão para Incluir..."));
+            return false;
+        }
+        m_entry.setHeaderValue(QStringLiteral("TipoMov"), operation(QStringLiteral("Codigo")));
+        m_entry.setHeaderValue(QStringLiteral("Corretor"), m_entry.userCorretor());
+        m_entry.setHeaderValue(QStringLiteral("Movimenta_Estoque"), operation(QStringLiteral("Movimenta_Estoque")));
+        m_entry.setHeaderValue(QStringLiteral("Portador"), operation(QStringLiteral("portador")));
+        const QString tipo = operation(QStringLiteral("tipo"));
+        m_entry.setHeaderValue(QStringLiteral("Tipo"), tipo);
+        openSituationLookups(tipo);
+        m_entry.setHeaderValue(QStringLiteral("Consignacao"),
+                               parameter(QStringLiteral("CalculaIPI_FreteSeguroDespesa")) == u"Sim"
+                                   ? QStringLiteral("True")
+                                   : QStringLiteral("False"));
+    }
+    return m_entry.setHeaderValue(QStringLiteral("ID_TipoLancamento"), id);
+}
+
+bool OrderHeaderRules::setTipo(const QString &tipo)
+{
+    if (tipo != u"E" && tipo != u"S")
+        return false;
+    if (!m_entry.setHeaderValue(QStringLiteral("Tipo"), tipo))
+        return false;
+    openSituationLookups(tipo);
+    return true;
+}
+
+void OrderHeaderRules::openSituationLookups(const QString &tipo)
+{
+    if (!m_lookups || (tipo != u"E" && tipo != u"S"))
+        return;
+    m_lookups->open(Tabela::_CSTIPI_ES, tipo);
+    m_lookups->open(Tabela::_CSTPIS_ES, tipo);
+}
+
+bool OrderHeaderRules::setSegmento(const QVariant &id)
+{
+    if (!m_entry.setHeaderValue(QStringLiteral("ID_Segmento"), id))
+        return false;
+    vendedorOuSegmentoMudou();
+    return true;
+}
+
+bool OrderHeaderRules::setVendedor(const QString &codigo)
+{
+    if (!vendedorEditavel() || !m_entry.setHeaderValue(QStringLiteral("Vendedor"), codigo))
+        return false;
+    vendedorOuSegmentoMudou();
+    return true;
+}
+
+bool OrderHeaderRules::setTabela(const QString &codigo)
+{
+    if (!m_entry.setHeaderValue(QStringLiteral("Tabela"), codigo))
+        return false;
+    tabelaMudou();
+    return true;
+}
+
+bool OrderHeaderRules::vendedorEditavel() const
+{
+    if (operation(QStringLiteral("AlteraVendedorVendas")) != u"Não")
+        return true;
+    return temPermissao(QStringLiteral("Action37"), QStringLiteral("FinBaixar")) != u"Não";
+}
+
+store::RowSet OrderHeaderRules::tabelas() const
+{
+    const store::Row &header = m_entry.document().header;
+    if (header.size() == 0)
+        return noTables();
+    try {
+        return m_db.query(u"Select tp.Codigo, tp.Descricao, tp.Percentual, tp.ValorMinimo from tabelaprecos tp "
+                          u"left join tabelaprecosvendedor tpv on tp.codigo = tpv.Codigo "
+                          u"where tpv.Vendedor = ? and tp.ID_Segmento = ?",
+                          {header.value(u"Vendedor"), header.value(u"ID_Segmento")});
+    } catch (const store::SqlError &error) {
+        if (!isMissingLocally(error))
+            throw;
+    }
+    return noTables();
 }
 
 bool OrderHeaderRules::placaValida(const QString &typed)

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -508,11 +509,17 @@ int OrderItemsPresenter::addLine()
 
 AddMaterialContext OrderItemsPresenter::addContext(int index) const
 {
-    const store::Row &h = m_entry.document().header;
-    AddMaterialContext context;
+    AddMaterialContext context = orderContext();
     for (size_t i = 0; i < m_order.lines.size(); ++i)
         if (int(i) != index && !m_order.lines[i].codigo.isEmpty())
             context.otherLineCodes.append(m_order.lines[i].codigo);
+    return context;
+}
+
+AddMaterialContext OrderItemsPresenter::orderContext() const
+{
+    const store::Row &h = m_entry.document().header;
+    AddMaterialContext context;
     const store::RowSet customer =
         m_db.query(u"SELECT uf, tp_cliente, SuspensaoIPI FROM cp WHERE codigo = ?", {h.text(u"CP")});
     if (!customer.isEmpty()) {
@@ -655,14 +662,8 @@ ItemOutcome OrderItemsPresenter::setDesconto(int index, const QVariant &value)
 void OrderItemsPresenter::commit(int index, bool wholeLine)
 {
     m_order.postLine(size_t(index));
-    if (wholeLine) {
-        store::Row &row = rowOf(index);
-        writeLine(row, m_order.lines[size_t(index)]);
-        // A posted line carries the order's issue date.
-        const QVariant emissao = m_entry.document().header.value(u"CEmissao");
-        if (!emissao.isNull())
-            put(row, u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
-    }
+    if (wholeLine)
+        writeWholeLine(index);
     writeBack(index);
     writeHeader();
     m_writing = true;
@@ -671,8 +672,19 @@ void OrderItemsPresenter::commit(int index, bool wholeLine)
     Q_EMIT totalsChanged();
 }
 
-void OrderItemsPresenter::writeBack(int edited)
+void OrderItemsPresenter::writeWholeLine(int index)
 {
+    store::Row &row = rowOf(index);
+    writeLine(row, m_order.lines[size_t(index)]);
+    // A posted line carries the order's issue date.
+    const QVariant emissao = m_entry.document().header.value(u"CEmissao");
+    if (!emissao.isNull())
+        put(row, u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
+}
+
+void OrderItemsPresenter::writeBack(int edited, int editedLast)
+{
+    editedLast = std::max(edited, editedLast);
     OrderDocument &document = m_entry.editableDocument();
     int first = -1;
     auto flush = [&](int last) {
@@ -683,7 +695,7 @@ void OrderItemsPresenter::writeBack(int edited)
     for (int i = 0; i < lineCount(); ++i) {
         const MaterialLine &line = m_order.lines[size_t(i)];
         Stored &stored = m_stored[size_t(i)];
-        bool changed = i == edited;
+        bool changed = i >= edited && i <= editedLast;
         store::Row *row = nullptr;
         for (int c = 0; c < kComputedColumns; ++c) {
             const double value = kComputed[c].value(line);
@@ -817,6 +829,106 @@ ItemOutcome OrderItemsPresenter::setAmounts(double frete, double seguro, double 
     m_writing = false;
     Q_EMIT totalsChanged();
     return std::nullopt;
+}
+
+OrderHeaderRules::LineHooks OrderItemsPresenter::headerHooks()
+{
+    return {[this] { repriceAll(); }, [this](double desc1, int line) { applyTableDiscount(desc1, line); },
+            [this](int line) { return classOf(line); }, [this] { discardEmptyLines(); }};
+}
+
+int OrderItemsPresenter::materialIndexOf(int documentLine) const
+{
+    // The material lines keep the document's order.
+    const auto found = std::lower_bound(m_rows.begin(), m_rows.end(), documentLine);
+    return found != m_rows.end() && *found == documentLine ? int(found - m_rows.begin()) : -1;
+}
+
+void OrderItemsPresenter::repriceAll()
+{
+    if (!mayEdit())
+        return;
+    discardEmptyLinesBut(-1);
+    if (m_order.lines.empty())
+        return;
+    const store::Row &h = m_entry.document().header;
+    m_order.header.customerUf = m_db.scalar(u"SELECT uf FROM cp WHERE codigo = ?", {h.text(u"CP")}).toString();
+    const AddMaterialContext order = orderContext();
+    bool taken = false;
+    for (int i = 0; i < lineCount(); ++i) {
+        const MaterialLine &previous = m_order.lines[size_t(i)];
+        const QString code = previous.codigo;
+        const double qtdePecas = previous.qtdePecas;
+        const Nullable qtde = previous.qtde;
+        AddMaterialContext context = order;
+        for (int other = 0; other < lineCount(); ++other)
+            if (other != i)
+                context.otherLineCodes.append(m_order.lines[size_t(other)].codigo);
+
+        MaterialLine candidate = previous;
+        m_lookups->lastProduct.reset();
+        m_lookups->lastIcms.reset();
+        m_lookups->lastPisCofins.reset();
+        if (const std::optional<MaterialRefusal> refusal =
+                addMaterialCodigo(candidate, code, context, *m_lookups, m_order.parameters())) {
+            refuse({refusal->message, refusal->box, refusal->then, QStringLiteral("Código")});
+            continue;
+        }
+        if (candidate.local.trimmed().isEmpty())
+            candidate.local = h.text(u"Local");
+        // The quantities typed stay; the stock was already answered for them.
+        candidate.qtdePecas = qtdePecas;
+        applyPieces(candidate, m_order.parameters());
+        candidate.qtde = qtde;
+        if (checkBeforePost(candidate))
+            continue;
+        m_order.lines[size_t(i)] = std::move(candidate);
+        writeProductExtras(rowOf(i));
+        writeWholeLine(i);
+        taken = true;
+    }
+    if (!taken)
+        return;
+    // Once for every line's figures and the subtotal, once more to share the
+    // order's amounts by that subtotal: one pass over the lines, not one per line.
+    m_order.rateiaTotais();
+    m_order.rateiaTotais();
+    writeBack(0, lineCount() - 1);
+    writeHeader();
+    m_writing = true;
+    m_entry.markPendingChanges();
+    m_writing = false;
+    Q_EMIT totalsChanged();
+}
+
+void OrderItemsPresenter::applyTableDiscount(double desc1, int documentLine)
+{
+    if (!mayEdit())
+        return;
+    const int index = materialIndexOf(documentLine);
+    if (index < 0 || m_order.lines[size_t(index)].codigo.trimmed().isEmpty())
+        return;
+    MaterialLine candidate = m_order.lines[size_t(index)];
+    if (parameters().tabelaPrecosPorClasse)
+        candidate.desconto = 0;
+    candidate.descVend = 0;
+    candidate.descCli = desc1;
+    candidate.desctoMaxDefault = desc1;
+    if (checkBeforePost(candidate))
+        return;
+    m_order.lines[size_t(index)] = std::move(candidate);
+    commit(index, true);
+}
+
+QString OrderItemsPresenter::classOf(int documentLine) const
+{
+    const QList<store::Row> &lines = m_entry.document().lines;
+    if (documentLine < 0 || documentLine >= lines.size())
+        return {};
+    const QString code = lines.at(documentLine).text(u"codigo");
+    if (code.trimmed().isEmpty())
+        return {};
+    return m_db.scalar(u"SELECT Classe FROM produto WHERE codigo = ?", {code}).toString();
 }
 
 } // namespace fv::orders

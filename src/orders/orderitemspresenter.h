@@ -3,6 +3,7 @@
 #include "orders/addmaterial.h"
 #include "orders/linechecks.h"
 #include "orders/order.h"
+#include "orders/orderheaderrules.h"
 #include "orders/stockmovement.h"
 #include "store/row.h"
 
@@ -87,6 +88,10 @@ public:
     // Freight, insurance, expenses and discount of the whole order.
     ItemOutcome setAmounts(double frete, double seguro, double despesas, double desconto);
 
+    // What the header rules do to the lines (another customer, another
+    // discount table), bound to this presenter.
+    OrderHeaderRules::LineHooks headerHooks();
+
 Q_SIGNALS:
     void aboutToReload();
     void reloaded();
@@ -115,9 +120,17 @@ private:
                            void (*apply)(MaterialLine &, double, const OrderParameters &), bool percent,
                            bool stockCheck);
     void commit(int index, bool wholeLine);
-    void writeBack(int edited);
+    void writeWholeLine(int index);
+    // Computed columns into the rows; the lines from `edited` to `editedLast`
+    // repaint whether or not their computed columns moved.
+    void writeBack(int edited, int editedLast = -1);
     void writeHeader();
+    AddMaterialContext orderContext() const; // what every line of the order is added with
     AddMaterialContext addContext(int index) const;
+    void repriceAll();
+    void applyTableDiscount(double desc1, int documentLine);
+    QString classOf(int documentLine) const;
+    int materialIndexOf(int documentLine) const; // -1 for a service
     void writeProductExtras(store::Row &row);
     void removeAt(int index);
     int discardEmptyLinesBut(int keep); // the kept line's index afterwards

@@ -21,6 +21,7 @@ inline SessionSettings orderSession()
     SessionSettings session;
     session.filialAtual = QStringLiteral("00");
     session.usuarioAtual = QStringLiteral("BRUNO");
+    session.idUsuarioAtual = QStringLiteral("5");
     return session;
 }
 
@@ -29,6 +30,14 @@ inline void seedSalesOperation(store::Database &db)
 {
     db.execute(u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
                u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN')");
+}
+
+// The user of `orderSession()` (id 5) with a broker, in the column the
+// server's dictionary adds to `usuarios`.
+inline void seedUserWithBroker(store::Database &db, const QVariant &corretor)
+{
+    db.execute(u"ALTER TABLE usuarios ADD User_Corretor INT");
+    db.execute(u"INSERT INTO usuarios (id_user, login, User_Corretor) VALUES (5, 'BRUNO', ?)", {corretor});
 }
 
 } // namespace fv::test

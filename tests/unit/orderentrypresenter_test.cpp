@@ -224,3 +224,21 @@ TEST_F(OrderEntryPresenterTest, PendingLineChangesEndWithTheSave)
     EXPECT_FALSE(presenter.hasPendingChanges());
     EXPECT_TRUE(presenter.commands().cancelar);
 }
+
+// A new order names the user's broker; before the dictionary brings that column it has none.
+TEST_F(OrderEntryPresenterTest, ANewOrderNamesTheUsersBroker)
+{
+    ASSERT_EQ(presenter.novo(), Focus::OperationType);
+    EXPECT_TRUE(presenter.document().header.value(u"Corretor").isNull());
+    presenter.naoGravar();
+
+    test::seedUserWithBroker(*db, 23);
+    ASSERT_EQ(presenter.novo(), Focus::OperationType);
+    EXPECT_EQ(presenter.document().header.value(u"Corretor").toInt(), 23);
+    presenter.naoGravar();
+
+    session.idUsuarioAtual = "6"; // a user without a row
+    ASSERT_EQ(presenter.novo(), Focus::OperationType);
+    EXPECT_TRUE(presenter.document().header.value(u"Corretor").isNull());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}

@@ -1,5 +1,6 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "store/audit.h"
@@ -34,7 +35,8 @@ INSERT INTO tabelaprecositens (ID, Codigo, Classe, Desc1, Desc2, Desc3) VALUES (
         ASSERT_EQ(entry.novo(), orders::OrderEntryPresenter::Focus::OperationType);
         rules.setLineHooks({[this] { ++repriced; },
                             [this](double desc1, int line) { tableDiscounts[line] = desc1; },
-                            [](int line) { return line == 0 ? QStringLiteral("A") : QStringLiteral("B"); }});
+                            [](int line) { return line == 0 ? QStringLiteral("A") : QStringLiteral("B"); },
+                            nullptr});
     }
     void addLine()
     {
@@ -43,10 +45,19 @@ INSERT INTO tabelaprecositens (ID, Codigo, Classe, Desc1, Desc2, Desc3) VALUES (
         entry.editableDocument().lines.append(line);
     }
     QString header(const char16_t *column) { return entry.document().header.text(QStringView(column)); }
+    // The new order saved (no lines, nothing to pay) and browsed.
+    void saveAndBrowse()
+    {
+        ASSERT_TRUE(rules.trocaCliente("00001", "MG", "Não", "R"));
+        ASSERT_EQ(entry.gravar(), orders::OrderEntryPresenter::Focus::Unchanged);
+        ASSERT_EQ(entry.state(), orders::OrderEntryPresenter::State::Browsing) << messages.texts().join(" | ").toStdString();
+        messages.clear();
+    }
 
     test::TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables(
-        {"vendedor", "vendedorcodigos", "transportadora", "observacoes", "tabelaprecos", "tabelaprecositens"}));
+        {"vendedor", "vendedorcodigos", "transportadora", "observacoes", "tabelaprecos", "tabelaprecositens",
+         "tabelaprecosvendedor", "codigotributarioipi"}));
     SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
@@ -147,4 +158,162 @@ TEST_F(OrderHeaderRulesTest, AnExistingNoteIsKeptWhenTheUserSaysSo)
     EXPECT_TRUE(rules.setObservacao("001"));
     EXPECT_EQ(messages.texts(), QStringList{"Sobrescrever a observação existente?"});
     EXPECT_EQ(header(u"Obs_New"), "Já escrita");
+}
+
+// A new order may move to another branch and takes its parameters; a stored one keeps its branch.
+TEST_F(OrderHeaderRulesTest, OnlyANewOrderChangesBranch)
+{
+    db->execute(u"INSERT INTO parametros (filial, TabelaPrecosPorClasse) VALUES ('01', 'Não')");
+    ASSERT_EQ(entry.parameter("TabelaPrecosPorClasse"), "Sim");
+    ASSERT_TRUE(rules.setFilial("01"));
+    EXPECT_EQ(header(u"Filial"), "01");
+    EXPECT_EQ(entry.parameter("TabelaPrecosPorClasse"), "Não");
+
+    saveAndBrowse();
+    EXPECT_FALSE(rules.setFilial("00"));
+    EXPECT_EQ(header(u"Filial"), "01");
+    EXPECT_EQ(entry.state(), orders::OrderEntryPresenter::State::Browsing);
+    ASSERT_TRUE(entry.setHeaderValue("Obs_New", "x")); // editing a stored order is not inserting one
+    EXPECT_FALSE(rules.setFilial("00"));
+    EXPECT_EQ(header(u"Filial"), "01");
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // The next order starts in the session's branch with its parameters.
+    entry.naoGravar();
+    ASSERT_EQ(entry.novo(), orders::OrderEntryPresenter::Focus::OperationType);
+    EXPECT_EQ(header(u"Filial"), "00");
+    EXPECT_EQ(entry.parameter("TabelaPrecosPorClasse"), "Sim");
+}
+
+// Choosing the entry type of a new order brings the sales operation's terms
+// and the user's broker; a stored order only takes the type.
+TEST_F(OrderHeaderRulesTest, TheEntryTypeOfANewOrderBringsTheOperationsTerms)
+{
+    // Before the dictionary brings the user's broker and the parameter: no broker, no consignment.
+    ASSERT_TRUE(rules.setTipoLancamento(2));
+    EXPECT_EQ(entry.document().header.value(u"ID_TipoLancamento").toInt(), 2);
+    EXPECT_TRUE(entry.document().header.value(u"Corretor").isNull());
+    EXPECT_EQ(header(u"Consignacao"), "False");
+    EXPECT_EQ(header(u"TipoMov"), "010");
+
+    db->executeScript(uR"(
+ALTER TABLE tipooperacao ADD Action VARCHAR(10);
+ALTER TABLE tipooperacao ADD portador VARCHAR(3);
+UPDATE tipooperacao SET Action = 'Action12', portador = '341', Movimenta_Estoque = 'Sim', Tipo = 'E';
+ALTER TABLE parametros ADD CalculaIPI_FreteSeguroDespesa VARCHAR(3);
+UPDATE parametros SET CalculaIPI_FreteSeguroDespesa = 'Sim';
+)");
+    test::seedUserWithBroker(*db, 23);
+    entry.create();
+    entry.setHeaderValue("TipoMov", "");
+    ASSERT_TRUE(rules.setTipoLancamento(3));
+    EXPECT_EQ(entry.document().header.value(u"ID_TipoLancamento").toInt(), 3);
+    EXPECT_EQ(header(u"TipoMov"), "010");
+    EXPECT_EQ(entry.document().header.value(u"Corretor").toInt(), 23);
+    EXPECT_EQ(header(u"Movimenta_Estoque"), "Sim");
+    EXPECT_EQ(header(u"Portador"), "341");
+    EXPECT_EQ(header(u"Tipo"), "E");
+    EXPECT_EQ(header(u"Consignacao"), "True");
+    EXPECT_TRUE(messages.texts().isEmpty()); // this client grants every permission
+
+    saveAndBrowse(); // the customer's terms replace the operation's bearer
+    db->execute(u"UPDATE tipooperacao SET portador = '999', Tipo = 'S'");
+    entry.create();
+    ASSERT_TRUE(rules.setTipoLancamento(4));
+    EXPECT_EQ(entry.state(), orders::OrderEntryPresenter::State::Editing);
+    EXPECT_EQ(entry.document().header.value(u"ID_TipoLancamento").toInt(), 4);
+    EXPECT_EQ(header(u"Portador"), "001");
+    EXPECT_EQ(header(u"Tipo"), "E");
+
+    messages.answer(true);
+    ASSERT_TRUE(entry.queryClose());
+    EXPECT_FALSE(rules.setTipoLancamento(1)); // no order open
+}
+
+TEST_F(OrderHeaderRulesTest, TheDirectionReopensTheSituationLookups)
+{
+    db->executeScript(uR"(
+INSERT INTO codigotributarioipi VALUES ('00', 'E', 'Entrada com crédito', 'Sim'), ('50', 'S', 'Saída tributada', 'Sim'), ('53', 'S', 'Saída não tributada', 'Não');
+)");
+    lookups::LookupModule lookups(*db, session);
+    const auto ipiCodes = [&] {
+        QStringList codes;
+        const lookups::LookupModel *model = lookups.model(Tabela::_CSTIPI_ES);
+        for (int row = 0; row < model->rowCount(); ++row)
+            codes << model->codeAt(row).toString();
+        return codes;
+    };
+    EXPECT_TRUE(rules.setTipo("E")); // no lookups given: only the field
+    EXPECT_EQ(header(u"Tipo"), "E");
+    EXPECT_FALSE(lookups.isOpen(Tabela::_CSTIPI_ES));
+
+    rules.setLookups(&lookups);
+    ASSERT_TRUE(rules.setTipo("S"));
+    EXPECT_EQ(header(u"Tipo"), "S");
+    EXPECT_EQ(ipiCodes(), (QStringList{"50", "53"}));
+    ASSERT_TRUE(rules.setTipo("E"));
+    EXPECT_EQ(ipiCodes(), QStringList{"00"});
+    EXPECT_FALSE(lookups.isOpen(Tabela::_CSTPIS_ES)); // its table is not here yet: empty, no failure
+
+    EXPECT_FALSE(rules.setTipo("X"));
+    EXPECT_EQ(header(u"Tipo"), "E");
+}
+
+TEST_F(OrderHeaderRulesTest, SellerSegmentAndTable)
+{
+    // The operation may forbid changing the seller, but this client's permission lookup lets it through.
+    for (const char *altera : {"", "Não"}) {
+        SCOPED_TRACE(altera);
+        if (*altera) {
+            db->execute(u"ALTER TABLE tipooperacao ADD AlteraVendedorVendas VARCHAR(3)");
+            db->execute(u"UPDATE tipooperacao SET AlteraVendedorVendas = ?", {QString::fromUtf8(altera)});
+            entry.create();
+            ASSERT_EQ(entry.operation("AlteraVendedorVendas"), "Não");
+        }
+        EXPECT_TRUE(rules.vendedorEditavel());
+        entry.setHeaderValue("Comissao", 0.0);
+        ASSERT_TRUE(rules.setVendedor("002"));
+        EXPECT_EQ(header(u"Vendedor"), "002");
+        EXPECT_EQ(entry.document().header.value(u"Comissao").toDouble(), 4);
+        EXPECT_EQ(entry.document().header.value(u"Corretor").toInt(), 17);
+    }
+
+    entry.setHeaderValue("Comissao", 0.0);
+    ASSERT_TRUE(rules.setSegmento(3));
+    EXPECT_EQ(entry.document().header.value(u"ID_Segmento").toInt(), 3);
+    EXPECT_EQ(entry.document().header.value(u"Comissao").toDouble(), 4); // the seller's terms again
+
+    addLine();
+    ASSERT_TRUE(rules.setTabela("T01"));
+    EXPECT_EQ(header(u"Tabela"), "T01");
+    EXPECT_DOUBLE_EQ(tableDiscounts.value(0, -1), 14.5);
+
+    messages.answer(true);
+    ASSERT_TRUE(entry.queryClose());
+    EXPECT_FALSE(rules.setVendedor("001"));
+    EXPECT_FALSE(rules.setSegmento(2));
+    EXPECT_FALSE(rules.setTabela("T01"));
+}
+
+TEST_F(OrderHeaderRulesTest, TheTablesOfTheSellerAndSegment)
+{
+    // The seller's tables of the order's segment (the segment is the table's own).
+    entry.setHeaderValue("Vendedor", "002");
+    entry.setHeaderValue("ID_Segmento", 2);
+    db->executeScript(uR"(
+DELETE FROM tabelaprecos;
+INSERT INTO tabelaprecos (Codigo, Descricao, Percentual, ValorMinimo, ID_Segmento) VALUES ('T01', 'Atacado', 5, 100, 2), ('T02', 'Varejo', 3, 0, 2), ('T03', 'Outro', 0, 0, 1);
+INSERT INTO tabelaprecosvendedor (Codigo, Vendedor) VALUES ('T01', '002'), ('T02', '002'), ('T03', '002'), ('T02', '001');
+)");
+    store::RowSet tables = rules.tabelas();
+    EXPECT_EQ(tables.columns().names(), (QStringList{"Codigo", "Descricao", "Percentual", "ValorMinimo"}));
+    QStringList codes;
+    for (int row = 0; row < tables.size(); ++row)
+        codes << tables.value(row, u"Codigo").toString();
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"T01", "T02"}));
+
+    // A table not downloaded yet lists nothing and fails nothing.
+    db->execute(u"DROP TABLE tabelaprecosvendedor");
+    EXPECT_EQ(rules.tabelas().size(), 0);
 }

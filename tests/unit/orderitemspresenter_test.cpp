@@ -1,6 +1,7 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "orders/orderentrypresenter.h"
+#include "orders/orderheaderrules.h"
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
 #include "store/audit.h"
@@ -111,6 +112,29 @@ protected:
     OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
     ScriptedStockDialog stockDialog;
     OrderItemsPresenter items{entry, *db, messages, session, stockDialog};
+};
+
+// The header rules working on the lines through the hooks this presenter gives them.
+class OrderItemsHeaderHooksTest : public OrderItemsTest {
+protected:
+    void SetUp() override
+    {
+        OrderItemsTest::SetUp();
+        // A second customer in SP, where the products' ICMS definition asks 7 %,
+        // and a third one in RJ like the first.
+        db->executeScript(
+            u"INSERT INTO cp (codigo, nome, apelido, uf, tp_cliente, SuspensaoIPI) VALUES "
+            u"('00002', 'Padaria Sol', 'Sol', 'SP', 'R', 'Não'), ('00003', 'Mercado Rio', 'Rio', 'RJ', 'R', 'Não');"
+            u"INSERT INTO uf VALUES ('SP', 'São Paulo', '35', 18);"
+            u"INSERT INTO basereduzitem VALUES (2, 'DEF01', 1, 'R', 'SP', '00', 100, '6102', 0, 'A2', 7, NULL, 0, 0);"
+            u"UPDATE produto SET Classe = 'A' WHERE codigo = '10001';"
+            u"UPDATE produto SET Classe = 'B' WHERE codigo = '10002';"
+            u"INSERT INTO tabelaprecos (Codigo, Descricao) VALUES ('T01', 'Atacado'), ('T02', 'Varejo');"
+            u"INSERT INTO tabelaprecositens (ID, Codigo, Classe, Desc1, Desc2, Desc3) VALUES (1, 'T01', 'A', 10, 5, 0);");
+        rules.setLineHooks(items.headerHooks());
+    }
+
+    orders::OrderHeaderRules rules{*db, messages, entry};
 };
 
 } // namespace
@@ -430,4 +454,142 @@ TEST_F(OrderItemsTest, TheGridShowsBrazilianNumbersAndRepaintsOnlyWhatMoved)
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
     EXPECT_EQ(reset.count(), 0);
+}
+
+// Each line takes its class's three discounts folded into Desc1 and its
+// maximum; the seller's discount goes, and by class the line's own discount too.
+TEST_F(OrderItemsHeaderHooksTest, TheDiscountTableGivesEachLineItsClassDiscount)
+{
+    const struct {
+        bool porClasse;
+        double desconto; // Desc3 left on the line with the table's discount
+        double unitarioLiquido;
+    } cases[] = {
+        {false, 2, 16.76}, // 20 x 0.98 x 0.855
+        {true, 0, 17.10},  // 20 x 0.855
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.porClasse ? "prices by class" : "prices by product");
+        db->execute(u"UPDATE parametros SET TabelaPrecosPorClasse = ?", {c.porClasse ? "Sim" : "Não"});
+        entry.create();
+        ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+        ASSERT_TRUE(entry.setHeaderValue("CP", "00001"));
+        ASSERT_EQ(items.parameters().tabelaPrecosPorClasse, c.porClasse);
+        // By class a table must be chosen first; one without the class gives no discount.
+        ASSERT_TRUE(entry.setHeaderValue("Tabela", "T02"));
+        for (const QString code : {"10001", "10002"}) {
+            const int line = enter(code);
+            ASSERT_FALSE(items.setDescVend(line, 3));
+            ASSERT_FALSE(items.setDesconto(line, 2));
+        }
+        items.addLine(); // waiting for its code when the table changes
+        messages.clear();
+
+        ASSERT_TRUE(rules.setTabela("T01"));
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+        ASSERT_EQ(items.lineCount(), 2); // the empty line went first
+        EXPECT_EQ(entry.document().lines.size(), 2);
+
+        const MaterialLine &classA = items.line(0);
+        EXPECT_DOUBLE_EQ(valueOf(classA.descCli), 14.5);
+        EXPECT_DOUBLE_EQ(classA.desctoMaxDefault, 14.5);
+        EXPECT_DOUBLE_EQ(valueOf(classA.descVend), 0);
+        EXPECT_DOUBLE_EQ(valueOf(classA.desconto), c.desconto);
+        EXPECT_DOUBLE_EQ(classA.figures.unitarioLiquido, c.unitarioLiquido);
+        const store::Row &row = items.row(0);
+        EXPECT_DOUBLE_EQ(row.value(u"desc_cli").toDouble(), 14.5);
+        EXPECT_DOUBLE_EQ(row.value(u"DesctoMaxDefault").toDouble(), 14.5);
+        EXPECT_DOUBLE_EQ(row.value(u"desc_vend").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(row.value(u"desconto").toDouble(), c.desconto);
+        EXPECT_DOUBLE_EQ(row.value(u"UnitarioLiquido").toDouble(), c.unitarioLiquido);
+
+        const MaterialLine &classB = items.line(1); // no row for class B in the table
+        EXPECT_DOUBLE_EQ(valueOf(classB.descCli), 0);
+        EXPECT_DOUBLE_EQ(classB.desctoMaxDefault, 0);
+        EXPECT_DOUBLE_EQ(valueOf(classB.descVend), 0);
+        EXPECT_DOUBLE_EQ(items.row(1).value(u"desc_cli").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(entry.document().header.value(u"SubTotal").toDouble(),
+                         c.unitarioLiquido + items.line(1).figures.total);
+        entry.naoGravar();
+    }
+}
+
+// A customer of another state prices the lines again, as if their codes were
+// typed anew for that customer, but keeps what was asked of each.
+TEST_F(OrderItemsHeaderHooksTest, AnotherStatePricesTheLinesAgainAndKeepsTheQuantities)
+{
+    ASSERT_TRUE(rules.trocaCliente("00001", "RJ", "Não", "R"));
+    enter("10001");
+    enter("10002");
+    enter("10003");
+    ASSERT_FALSE(items.setQtde(0, 3));
+    ASSERT_FALSE(items.setQtdePecas(1, 4));
+    const auto icmsOf = [this] {
+        QList<double> rates;
+        for (int i = 0; i < items.lineCount(); ++i)
+            rates << valueOf(items.line(i).icms);
+        return rates;
+    };
+    ASSERT_EQ(icmsOf(), (QList<double>{12, 12, 12}));
+    const double icmsBefore = entry.document().header.value(u"ValorICMS").toDouble();
+
+    // The definitions change meanwhile: only a repricing would see it.
+    db->execute(u"UPDATE basereduzitem SET Aliq_ICMS = 17 WHERE uf = 'RJ'");
+    db->execute(u"UPDATE produto SET precoVenda = 22 WHERE codigo = '10001'");
+    messages.clear();
+    ASSERT_TRUE(rules.trocaCliente("00003", "RJ", "Não", "R")); // same state and type
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(icmsOf(), (QList<double>{12, 12, 12}));
+    EXPECT_DOUBLE_EQ(valueOf(items.line(0).unitario), 20);
+
+    // Either "No" keeps the customer and the lines.
+    for (const QList<bool> &answers : {QList<bool>{false}, QList<bool>{true, false}}) {
+        messages.clear();
+        for (const bool answer : answers)
+            messages.answer(answer);
+        EXPECT_FALSE(rules.trocaCliente("00002", "SP", "Não", "R"));
+        EXPECT_EQ(messages.texts().size(), answers.size());
+        EXPECT_EQ(entry.document().header.text(u"CP"), "00003");
+        EXPECT_EQ(icmsOf(), (QList<double>{12, 12, 12}));
+        EXPECT_DOUBLE_EQ(entry.document().header.value(u"ValorICMS").toDouble(), icmsBefore);
+    }
+
+    // Yes twice: every line priced again, but one whose product was deactivated
+    // meanwhile is refused, keeps its content, and the others still go on.
+    db->execute(u"UPDATE produto SET Ativo = 'Não' WHERE codigo = '10002'");
+    QSignalSpy repainted(&items, &OrderItemsPresenter::linesChanged);
+    messages.clear();
+    messages.answer(true);
+    messages.answer(true);
+    ASSERT_TRUE(rules.trocaCliente("00002", "SP", "Não", "R"));
+    EXPECT_EQ(entry.document().header.text(u"CP"), "00002");
+    EXPECT_EQ(messages.texts().mid(2), QStringList{"Este código de Produto não pode ser utilizado. Está INATIVO!"});
+    EXPECT_EQ(icmsOf(), (QList<double>{7, 12, 7}));
+    EXPECT_EQ(stockDialog.shown, 3); // only the codes typed showed it
+
+    const MaterialLine &repriced = items.line(0);
+    EXPECT_DOUBLE_EQ(valueOf(repriced.unitario), 22);
+    EXPECT_DOUBLE_EQ(valueOf(repriced.qtde), 3);
+    EXPECT_DOUBLE_EQ(repriced.qtdePecas, 1);
+    EXPECT_DOUBLE_EQ(repriced.figures.total, 66);
+    EXPECT_DOUBLE_EQ(repriced.figures.valorIcms, 4.62); // 7 % of 66
+    EXPECT_EQ(items.row(0).text(u"Obs_ICM"), "A2");
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"icms").toDouble(), 7);
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"valoricms").toDouble(), 4.62);
+    EXPECT_DOUBLE_EQ(items.row(0).value(u"Qtde").toDouble(), 3);
+
+    const MaterialLine &refused = items.line(1);
+    EXPECT_DOUBLE_EQ(refused.qtdePecas, 4);
+    EXPECT_DOUBLE_EQ(valueOf(refused.qtde), 4);
+    EXPECT_DOUBLE_EQ(items.row(1).value(u"icms").toDouble(), 12);
+
+    double icmsSum = 0;
+    for (int i = 0; i < items.lineCount(); ++i)
+        icmsSum += items.line(i).figures.valorIcms;
+    EXPECT_DOUBLE_EQ(entry.document().header.value(u"ValorICMS").toDouble(), icmsSum);
+    EXPECT_NE(icmsSum, icmsBefore);
+    // Every line repaints once, however many were priced.
+    ASSERT_EQ(repainted.count(), 1);
+    EXPECT_EQ(repainted[0][0].toInt(), 0);
+    EXPECT_EQ(repainted[0][1].toInt(), 2);
 }
