@@ -21,6 +21,7 @@
 #include "shell/ui/ribbonbar.h"
 #include "shell/ui/skins.h"
 #include "store/audit.h"
+#include "store/formsettings.h"
 #include "store/localdatabase.h"
 #include "store/localschema.h"
 #include "store/maindatamodule.h"
@@ -71,6 +72,48 @@ void seedDemoCompany(const QString &databaseFile, const QByteArray &key)
     db.value()->execute(u"INSERT INTO usuarios (login, senha, nome_completo) VALUES (?, ?, ?)",
                         {QStringLiteral("ana"), store::hashPassword(QStringLiteral("segredo")),
                          QStringLiteral("Ana Souza")});
+}
+
+// Products taxed for customers of Ceará, the order tables and their lookups, for the order screens.
+void seedDemoProducts(store::Database &db)
+{
+    const QStringList tables{"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim", "tipooperacao",
+                             "transportadora", "vendedorcodigos", "parametros", "tipolancamento", "segmento",
+                             "tipofrete", "corretores", "produto", "saldos", "basereduzitem", "basepiscofins_itens",
+                             "codigotributario", "codigotributarioipi", "codigotributariopiscofins",
+                             "situacaolancamento", "tabelaprecositens", "tabelaprecosvendedor"};
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && tables.contains(object.table))
+            db.execute(object.sql);
+    db.executeScript(
+        u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
+        u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
+        u"INSERT INTO parametros (filial, GeraIDNaIclusao, DoAuditoria, OptIPI, OptSupersimples, "
+        u"TipoDescontoLancamento, QtdeDigitosUnitario, QtdeDigitosQtde) VALUES ('00', 'Sim', 'Não', 'Sim', 'Não', 'M', "
+        u"2, 0);"
+        u"UPDATE empresas SET UF = 'CE';"
+        u"UPDATE cp SET SuspensaoIPI = 'Não';"
+        u"INSERT INTO tipolancamento VALUES (1, 'Venda de Mercadorias', 1, 'Sim'), (2, 'Bonificação', 2, 'Sim');"
+        u"INSERT INTO segmento (ID_Segmento, Segmento) VALUES (1, 'Varejo'), (2, 'Atacado');"
+        u"INSERT INTO tipofrete (ID_TipoFrete, Descricao) VALUES (0, 'Por conta do emitente'), "
+        u"(1, 'Por conta do destinatário');"
+        u"INSERT INTO situacaolancamento (ID_Situacao, Situacao, SituacaoPed, Seq) VALUES (0, 'Digitado', 'Sim', 1);"
+        u"INSERT INTO transportadora (Codigo, Nome, CNPJ, Cidade, UF) VALUES "
+        u"('007', 'Rápido Sete Transportes', '55.666.777/0001-30', 'Fortaleza', 'CE');"
+        u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ipi, precoVenda, desconto, comissao, "
+        u"DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, UsaMateriaPrimaImportada, CalculaQtdePorPeso, Ativo, "
+        u"TipoItem) VALUES "
+        u"('10001', 'CAFÉ TORRADO 500G', 'UN', 0.5, 0.55, 5, 18.9, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M'),"
+        u"('10002', 'AÇÚCAR CRISTAL 1KG', 'UN', 1, 1.02, 5, 4.79, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M'),"
+        u"('10003', 'ÓLEO DE SOJA 900ML', 'UN', 0.9, 0.95, 5, 7.49, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M'),"
+        u"('10004', 'ARROZ TIPO 1 5KG', 'FD', 5, 5.1, 5, 27.9, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M');"
+        u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10001', 240, 0), ('10002', 500, 20), "
+        u"('10003', 320, 0), ('10004', 80, 0);"
+        u"INSERT INTO basereduzitem VALUES (1, 'DEF01', 1, 'R', 'CE', '00', 100, '5102', 0, 'A1', 18, NULL, 0, 0);"
+        u"INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 1, 'R', '01', '01', 1.65, 7.6, 'P1', NULL);"
+        u"INSERT INTO codigotributario VALUES ('00', 'Tributada', 'Sim', 'Não', 'Não', '101', '00');"
+        u"INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim');"
+        u"INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Tributável', 'Sim', 'Não');");
 }
 
 // Customers of two states with their lookups, for the customer screens.
@@ -277,37 +320,44 @@ int main(int argc, char **argv)
         save(dialog, folder, QStringLiteral("stock-movement-weight"));
     }
     {
-        // A new order of Mercadinho Silva with its carrier, on the first and carrier tabs.
-        for (const store::SchemaObject &object : store::localSchema())
-            if (!object.base && QStringList{"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim",
-                                            "tipooperacao", "transportadora", "vendedorcodigos"}
-                                    .contains(object.table))
-                data.db().execute(object.sql);
-        data.db().execute(u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
-                          u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN')");
-        data.db().execute(u"INSERT INTO transportadora (Codigo, Nome, CNPJ, Cidade, UF) VALUES "
-                          u"('007', 'Rápido Sete Transportes', '55.666.777/0001-30', 'Fortaleza', 'CE')");
+        // An order of Mercadinho Silva with four products, freight and a carrier, on every tab.
+        seedDemoProducts(data.db());
         SessionSettings session;
         session.filialAtual = QStringLiteral("00");
+        session.empresaAtual = QStringLiteral("010");
         session.usuarioAtual = QStringLiteral("ANA");
         store::Audit audit(data.db(), session, messages);
         orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
         entry.create();
         orders::OrderHeaderRules rules(data.db(), messages, entry);
-        orders::ui::QtStockDialog stock(nullptr);
+        struct ConfirmingStockDialog : orders::StockDialog { // the quantities typed are in stock
+            void show(orders::StockMovementPresenter &) override {}
+        } stock;
         orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
-        orders::ui::OrderEntryWindow window(entry, rules, items,
-                                            [](const QString &, customers::SelectionTarget) { return false; });
+        rules.setLineHooks(items.headerHooks());
+        lookups::LookupModule orderLookups(data.db(), session);
+        store::FormSettings form(*settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"));
+        orders::ui::OrderEntryWindow window({entry, rules, items, orderLookups, form,
+                                             [](const QString &, customers::SelectionTarget) { return false; }});
         entry.novo();
-        rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QString(), QStringLiteral("R"));
+        rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"), QStringLiteral("R"));
         rules.setTransportadora(QStringLiteral("7"));
-        entry.setHeaderValue(QStringLiteral("Frete"), 35.0);
-        save(window, folder, QStringLiteral("order-entry"));
-        window.tabs()->setCurrentIndex(1);
-        items.addLine();
-        save(window, folder, QStringLiteral("order-entry-items"));
-        window.tabs()->setCurrentIndex(3);
-        save(window, folder, QStringLiteral("order-entry-carrier"));
+        const std::pair<const char *, double> lines[] = {
+            {"10001", 12}, {"10002", 30}, {"10003", 24}, {"10004", 6}};
+        for (const auto &[code, qtde] : lines) {
+            const int line = items.addLine();
+            items.setCodigo(line, QString::fromLatin1(code));
+            items.setQtde(line, qtde);
+        }
+        items.setDescVend(1, 3.0);
+        items.setAmounts(35.0, 0, 0, 10.0);
+        entry.setHeaderValue(QStringLiteral("Obs_New"), QStringLiteral("Entregar pela manhã, portão lateral."));
+        const char *pages[] = {"order-entry", "order-entry-items", "order-entry-taxes", "order-entry-carrier",
+                               "order-entry-finance"};
+        for (int tab = 0; tab < int(std::size(pages)); ++tab) {
+            window.tabs()->setCurrentIndex(tab);
+            save(window, folder, QString::fromLatin1(pages[tab]));
+        }
         entry.naoGravar();
     }
     data.session().saidaForcada = kForcedExit;

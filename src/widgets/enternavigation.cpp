@@ -6,14 +6,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace fv::widgets {
 
-void EnterNavigation::install(QWidget *form)
+void EnterNavigation::install(QWidget *form, std::initializer_list<const QWidget *> except)
 {
     auto *filter = new EnterNavigation(form);
     for (QWidget *field : form->findChildren<QWidget *>())
-        if (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
-            qobject_cast<QAbstractSpinBox *>(field))
+        if (std::find(except.begin(), except.end(), field) == except.end() && (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
+            qobject_cast<QAbstractSpinBox *>(field)))
             field->installEventFilter(filter);
 }
 
@@ -28,7 +30,10 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
     if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->view()->isVisible())
         return false; // Enter picks the item of an open list
     QWidget *next = field->nextInFocusChain();
-    while (next && next != field && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()))
+    // A spin box's or an editable combo's own line edit is part of the field, not the next one.
+    while (next && next != field
+           && (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() || !next->isVisible()
+               || field->isAncestorOf(next)))
         next = next->nextInFocusChain();
     if (next && next != field)
         next->setFocus(Qt::TabFocusReason);

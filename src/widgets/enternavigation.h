@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <initializer_list>
+
 class QWidget;
 
 namespace fv::widgets {
@@ -11,8 +13,9 @@ namespace fv::widgets {
 class EnterNavigation : public QObject {
     Q_OBJECT
 public:
-    // Watches every field below `form` (installed once the fields exist).
-    static void install(QWidget *form);
+    // Watches every field below `form` (installed once the fields exist)
+    // but those that handle Enter themselves.
+    static void install(QWidget *form, std::initializer_list<const QWidget *> except = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,106 +1,260 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "lookups/lookupmodule.h"
+#include "orders/orderdocument.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
+#include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
+#include "orders/ui/orderitemspage.h"
 #include "store/audit.h"
+#include "store/formsettings.h"
 #include "support/orderfixture.h"
+#include "support/productfixture.h"
 #include "support/testhome.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
 using namespace fv;
+using Column = orders::OrderItemsModel::Column;
 
 namespace {
+
 // The stock dialog's part: the quantity asked is confirmed.
 struct ConfirmingStockDialog : orders::StockDialog {
     void show(orders::StockMovementPresenter &) override {}
 };
+
+QString text(QWidget *field)
+{
+    if (auto *label = qobject_cast<QLabel *>(field))
+        return label->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *amount = qobject_cast<QDoubleSpinBox *>(field))
+        return amount->text();
+    return {};
+}
+
+struct Fixture {
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        test::orderEntryTables({"vendedor", "vendedorcodigos", "transportadora"}) + test::pricedProductTables());
+    SessionSettings session = test::orderSession();
+    ScriptedMessageService messages;
+    store::Audit audit{*db, session, messages};
+    orders::OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
+    orders::OrderHeaderRules rules{*db, messages, entry};
+    ConfirmingStockDialog stock;
+    orders::OrderItemsPresenter items{entry, *db, messages, session, stock};
+    lookups::LookupModule lookups{*db, session};
+    store::FormSettings form{home.settings(), QStringLiteral("Parametros/Form/FRMPedidosLanc")};
+    QString searched;
+    std::unique_ptr<orders::ui::OrderEntryWindow> window;
+
+    Fixture()
+    {
+        session.empresaAtual = QStringLiteral("010");
+        test::seedSalesOperation(*db);
+        test::seedPricedProducts(*db, QStringLiteral("MG"));
+        db->executeScript(uR"(
+INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor, tp_cliente, SuspensaoIPI) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001', 'R', 'Não');
+INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Sete', 'Betim', 'MG');
+)");
+        entry.create();
+        rules.setLineHooks(items.headerHooks());
+        items.reload();
+        open();
+    }
+
+    // The window as the next run of the screen shows it.
+    void open()
+    {
+        window = std::make_unique<orders::ui::OrderEntryWindow>(orders::ui::OrderEntryParts{
+            entry, rules, items, lookups, form, [this](const QString &text, customers::SelectionTarget target) {
+                // The dialog's part: the user picks the customer the text found.
+                searched = text;
+                auto &order = std::get<customers::OrderEntryTarget>(target);
+                order.edit();
+                order.trocaCliente("00002", "MG", "Não", "R");
+                return true;
+            }});
+        window->restoreLayout();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("order entry not active");
+    }
+
+    QTableView *grid() const { return window->itemsGrid(); }
+    QModelIndex current() const { return grid()->currentIndex(); }
+
+    // Types into the cell being edited and presses Enter; the grid opens the next cell's editor.
+    void typeInCell(const QString &typed)
+    {
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->selectAll();
+        QTest::keyClicks(editor, typed);
+        QPointer<QWidget> typedIn = editor;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(QApplication::focusWidget() != typedIn
+                    && grid()->viewport()->isAncestorOf(QApplication::focusWidget()));
+    }
+};
+
 } // namespace
 
 class OrderEntryWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void newOrderWithCustomerAndCarrierIsSaved()
+    void anOrderIsTypedFromTheKeyboardAndSaved()
     {
-        test::TestHome home;
-        auto db = home.createDatabaseWithTables(test::orderEntryTables(
-            {"vendedor", "vendedorcodigos", "transportadora", "empresas", "produto", "tipolancamento"}));
-        test::seedSalesOperation(*db);
-        db->executeScript(uR"(
-INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001');
-INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Sete', 'Betim', 'MG');
-)");
-        SessionSettings session = test::orderSession();
-        ScriptedMessageService messages;
-        store::Audit audit(*db, session, messages);
-        orders::OrderEntryPresenter entry(*db, messages, session, audit, nullptr);
-        entry.create();
-        orders::OrderHeaderRules rules(*db, messages, entry);
-        ConfirmingStockDialog stock;
-        orders::OrderItemsPresenter items(entry, *db, messages, session, stock);
-        QString searched;
-        orders::ui::OrderEntryWindow window(entry, rules, items, [&](const QString &text, customers::SelectionTarget target) {
-            // The dialog's part: the user picks the customer the text found.
-            searched = text;
-            auto &order = std::get<customers::OrderEntryTarget>(target);
-            order.edit();
-            order.trocaCliente("00002", "MG", "Não", "R");
-            return true;
-        });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Fixture f;
+        f.items.setMaximumDiscountChecked(true); // a salesperson who may not go above the product's maximum
+        orders::ui::OrderEntryWindow &window = *f.window;
         QVERIFY(!window.action("&Gravar")->isEnabled());
         QVERIFY(!window.action("&Novo")->isEnabled()); // the orders list starts a new order in a closed form
 
-        entry.novo();
+        window.action("&Novo")->setEnabled(true);
+        window.action("&Novo")->trigger();
         QCOMPARE(window.windowTitle(), QStringLiteral("Pedido [] - Incluido"));
         QVERIFY(window.action("&Gravar")->isEnabled());
-        QVERIFY(!window.action("&Novo")->isEnabled());
+        QVERIFY(window.field("ID_TipoLancamento")->isEnabled()); // chosen only for a new order
+        QCOMPARE(QApplication::focusWidget(), window.field("ID_TipoLancamento"));
 
+        window.customerSearchEdit()->setFocus();
         QTest::keyClicks(window.customerSearchEdit(), "ouro");
         QTest::keyClick(window.customerSearchEdit(), Qt::Key_Return);
-        QCOMPARE(searched, QStringLiteral("ouro"));
+        QCOMPARE(f.searched, QStringLiteral("ouro"));
         QVERIFY(window.customerSearchEdit()->text().isEmpty());
-        QCOMPARE(window.field("cliente.nome")->text(), QStringLiteral("Padaria Ouro"));
-        QCOMPARE(window.field("Vendedor")->text(), QStringLiteral("001"));
+        QCOMPARE(text(window.field("cliente.nome")), QStringLiteral("Padaria Ouro"));
 
-        // F3 and F8: a new line with the code cell being edited; left empty, the save drops it.
+        // F3, F8: a line with its code being typed; Enter walks code, quantity and the three discounts.
         QTest::keyClick(&window, Qt::Key_F3);
         QCOMPARE(window.tabs()->currentIndex(), 1);
         QTest::keyClick(&window, Qt::Key_F8);
-        QCOMPARE(window.itemsGrid()->model()->rowCount(), 1);
-        QCOMPARE(window.itemsGrid()->currentIndex().row(), 0);
-        QCOMPARE(window.itemsGrid()->model()->headerData(window.itemsGrid()->currentIndex().column(), Qt::Horizontal)
-                     .toString(),
-                 QStringLiteral("Código"));
+        QCOMPARE(f.current().column(), int(Column::Codigo));
+        const std::pair<const char *, const char *> typed[] = {{"10001", "3"}, {"10002", "10"}, {"10003", "4"}};
+        for (int line = 0; line < 3; ++line) {
+            QCOMPARE(f.current().row(), line);
+            f.typeInCell(QString::fromLatin1(typed[line].first));
+            QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+            QCOMPARE(f.current().column(), int(Column::Qtde));
+            f.typeInCell(QString::fromLatin1(typed[line].second));
+            QCOMPARE(f.current().column(), int(Column::Desc1));
+            f.typeInCell("0");
+            f.typeInCell("0");
+            QCOMPARE(f.current().column(), int(Column::Desc3));
+            if (line == 1) {
+                // 15 % is above the product's 10 %: refused, and the same cell is typed again.
+                f.typeInCell("15");
+                QVERIFY(f.messages.texts().last().startsWith(
+                    QStringLiteral("O Valor do desconto é maior que o permitido para este item.")));
+                QCOMPARE(f.current().column(), int(Column::Desc3));
+                QCOMPARE(f.items.line(1).desconto.value_or(-1), 0.0);
+                f.messages.clear();
+            }
+            f.typeInCell(line == 1 ? "5" : "0");
+        }
+        // The Enter after the last line's discounts opened a fourth, empty line.
+        QCOMPARE(f.grid()->model()->rowCount(), 4);
+        QCOMPARE(f.items.line(0).qtde.value_or(0), 3.0);
+        QCOMPARE(f.items.line(1).desconto.value_or(0), 5.0);
+        QCOMPARE(f.items.line(2).codigo, QStringLiteral("10003"));
 
+        QTest::keyClick(f.grid(), Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_F2); // leaving the items drops the empty line
+        QCOMPARE(f.grid()->model()->rowCount(), 3);
+        // 3 × 20 + 10 × 7,13 (7,50 less 5 %) + 4 × 12,34 = 60 + 71,30 + 49,36
+        QCOMPARE(text(window.field("SubTotal")), QStringLiteral("180,66"));
+
+        // Without installments the save is refused and the finance tab comes up.
+        window.action("&Gravar")->trigger();
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Gere primeiramente o Financeiro do Pedido.")});
+        QCOMPARE(window.tabs()->currentIndex(), 4);
+        QCOMPARE(f.db->scalar(u"SELECT count(*) FROM movimmater").toInt(), 0);
+        f.messages.clear();
+
+        // One installment of the whole total (the installments grid has its own test).
+        store::Row installment = orders::emptyRowOf(*f.db, QStringLiteral("movimdupls"));
+        installment.setValue(u"parcela", 1);
+        installment.setValue(u"Dias", 30);
+        installment.setValue(u"Valor", f.entry.document().header.value(u"Total"));
+        installment.setValue(u"Vencimento", QStringLiteral("2027-01-13"));
+        installment.setValue(u"VencOriginal", QStringLiteral("2027-01-13"));
+        f.entry.editableDocument().installments = {installment};
+        window.action("&Gravar")->trigger();
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Lançamento [00-PED-VEN-")));
+        QCOMPARE(f.db->scalar(u"SELECT count(*) FROM movimmater").toInt(), 3);
+        QCOMPARE(f.db->scalar(u"SELECT SubTotal FROM movim").toDouble(), 180.66);
+        QCOMPARE(f.db->scalar(u"SELECT desconto FROM movimmater WHERE codigo = '10002'").toDouble(), 5.0);
+        QVERIFY(window.close());
+    }
+
+    void headerFieldsAndTheCarrierFollowTheRules()
+    {
+        Fixture f;
+        orders::ui::OrderEntryWindow &window = *f.window;
+        f.entry.novo();
         QTest::keyClick(&window, Qt::Key_F5);
         QCOMPARE(window.tabs()->currentIndex(), 3);
-        auto *carrier = window.findChild<QLineEdit *>("EdtTransportadora");
+        auto *carrier = qobject_cast<QLineEdit *>(window.field("Transportadora"));
         carrier->setFocus();
         QTest::keyClicks(carrier, "7");
-        QTest::keyClick(carrier, Qt::Key_Tab);
-        QCOMPARE(window.field("TrNome")->text(), QStringLiteral("Rápido Sete"));
-        QCOMPARE(carrier->text(), QStringLiteral("007")); // the code as the lookup found it
+        QTest::keyClick(carrier, Qt::Key_Return); // Enter moves on, and the code is looked up
+        QCOMPARE(text(window.field("TrNome")), QStringLiteral("Rápido Sete"));
+        QCOMPARE(carrier->text(), QStringLiteral("007"));
+        QVERIFY(QApplication::focusWidget() != carrier);
 
+        auto *plate = qobject_cast<QLineEdit *>(window.field("TrPlaca"));
+        plate->setFocus();
+        QTest::keyClicks(plate, "AB1");
+        QTest::keyClick(plate, Qt::Key_Tab);
+        QVERIFY(f.messages.texts().last().contains(QStringLiteral("Não corresponde a um Placa Válida!")));
+        QCOMPARE(f.entry.document().header.text(u"TrPlaca"), QString());
+
+        // Freight typed on the first tab goes into the order's total.
         QTest::keyClick(&window, Qt::Key_F2);
-        QCOMPARE(window.tabs()->currentIndex(), 0);
-        window.action("&Gravar")->trigger();
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(" | ")));
-        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Lançamento [00-PED-VEN-")));
-        QCOMPARE(window.field("Total")->text(), QStringLiteral("0,00"));
-        QVERIFY(window.action("&Novo")->isEnabled());
-        QCOMPARE(db->scalar(u"SELECT Transportadora FROM movim").toString(), QStringLiteral("007"));
-        QCOMPARE(db->scalar(u"SELECT count(*) FROM movimmater").toInt(), 0);
-        QVERIFY(window.close());
+        auto *freight = qobject_cast<QDoubleSpinBox *>(window.field("Frete"));
+        freight->setFocus();
+        freight->selectAll();
+        QTest::keyClicks(freight, "12,5");
+        QTest::keyClick(freight, Qt::Key_Return);
+        QVERIFY(!freight->hasFocus()); // Enter went on to the next field
+        QCOMPARE(f.entry.document().header.value(u"Frete").toDouble(), 12.5);
+        QCOMPARE(text(window.field("Total")), QStringLiteral("12,50"));
+        f.entry.naoGravar();
+    }
+
+    void theItemsGridKeepsItsColumnsBetweenRuns()
+    {
+        Fixture f;
+        QHeaderView *header = f.grid()->horizontalHeader();
+        QVERIFY(header->isSectionHidden(Column::PrecoTabela)); // hidden until the user shows it
+        header->resizeSection(Column::Descricao, 313);
+        header->moveSection(header->visualIndex(Column::Total), 2);
+        f.window->resize(900, 700);
+        QVERIFY(f.window->close());
+
+        f.open();
+        header = f.grid()->horizontalHeader();
+        QCOMPARE(header->sectionSize(Column::Descricao), 313);
+        QCOMPARE(header->visualIndex(Column::Total), 2);
+        QCOMPARE(f.window->size(), QSize(900, 700));
     }
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "customers/customersearchpresenter.h"
+
+#include <functional>
+
+namespace fv::lookups {
+class LookupModule;
+}
+namespace fv::store {
+class FormSettings;
+}
+namespace fv::orders {
+class OrderEntryPresenter;
+class OrderHeaderRules;
+class OrderItemsPresenter;
+} // namespace fv::orders
+
+namespace fv::orders::ui {
+
+// Opens the customer search with a text and a target; true when one was chosen.
+using CustomerSearch = std::function<bool(const QString &text, customers::SelectionTarget target)>;
+
+// What the order entry's window and its pages are bound to.
+struct OrderEntryParts {
+    OrderEntryPresenter &entry;
+    OrderHeaderRules &rules;
+    OrderItemsPresenter &items;
+    lookups::LookupModule &lookups;
+    store::FormSettings &form; // the window's and grids' remembered layout
+    CustomerSearch customerSearch;
+};
+
+} // namespace fv::orders::ui

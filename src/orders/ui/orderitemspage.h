@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+class QTabWidget;
+class QTableView;
+
+namespace fv::lookups {
+class LookupModel;
+}
+namespace fv::widgets {
+class GridLayoutKeeper;
+class LookupCombo;
+} // namespace fv::widgets
+namespace fv::orders {
+class OrderItemsModel;
+}
+
+namespace fv::orders::ui {
+
+class HeaderFields;
+struct OrderEntryParts;
+
+// "[F3] Materias": the items grid with its buttons and the order's discount
+// table, the services and the unprinted notes on inner tabs (F10, F11, F12).
+// In the grid Enter takes an edit and moves to the next column to type in;
+// from the last one it goes to the next line, a new one at the end.
+class ItemsPage : public QWidget {
+    Q_OBJECT
+public:
+    ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent = nullptr);
+
+    QTableView *grid() const { return m_grid; }
+    widgets::LookupCombo *tableCombo() const { return m_table; }
+    QTabWidget *innerTabs() const { return m_inner; }
+
+    void addItem();    // "Adicionar [F8]"
+    void removeItem(); // "Remover [F9]"
+    void entered();    // the page was chosen: to the grid, or to the table first when the order has none
+    void showInner(int tab);
+
+    void restoreLayout();
+    void saveLayout() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *materialsTab();
+    void nextCell();
+    void editCell(int row, int column);
+    void reloadTables();
+    void showMinimumValue();
+
+    const OrderEntryParts &m_parts;
+    HeaderFields &m_fields;
+    OrderItemsModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    widgets::GridLayoutKeeper *m_gridLayout = nullptr;
+    lookups::LookupModel *m_tables = nullptr;
+    widgets::LookupCombo *m_table = nullptr;
+    QTabWidget *m_inner = nullptr;
+    bool m_refused = false; // the edit just committed was refused: Enter stays on it
+};
+
+} // namespace fv::orders::ui
