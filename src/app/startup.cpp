@@ -3,7 +3,11 @@
 #include "customers/customerlistpresenter.h"
 #include "customers/customerregistration.h"
 #include "customers/ui/customerlistwindow.h"
+#include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "orders/orderserver.h"
+#include "orders/ui/orderentryscreen.h"
+#include "orders/ui/orderentrywindow.h"
 #include "shell/connectionregistry.h"
 #include "shell/errorhandler.h"
 #include "shell/loginpresenter.h"
@@ -156,6 +160,18 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         auto *screen = new customers::ui::CustomerListWindow(*presenter, *settings);
         presenter->setParent(screen); // freed with the window
         return screen;
+    });
+    // Until the orders list opens orders, "Pedidos" starts a new one.
+    orders::ClientOrderServer<remote::ClientModule> orderServer(clientModule);
+    window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
+        orders::ui::OrderEntryWindow *entry = orders::ui::createOrderEntry(
+            {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
+             [&](const QString &text, customers::SelectionTarget target) {
+                 return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
+                                                          std::move(target));
+             }});
+        QTimer::singleShot(0, entry, &orders::ui::OrderEntryWindow::startNewOrder);
+        return entry;
     });
     closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
     shell::ErrorHandler errors(messages, data.session(),

@@ -90,7 +90,6 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
                 order.trocaCliente("00002", "MG", "Não", "R");
                 return true;
             }});
-        window->restoreLayout();
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))

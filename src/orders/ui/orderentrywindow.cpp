@@ -10,6 +10,7 @@
 #include "widgets/screenlayout.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QShortcut>
@@ -17,6 +18,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace fv::orders::ui {
 
@@ -76,7 +79,7 @@ void OrderEntryWindow::addCommands()
 {
     OrderEntryPresenter &entry = m_parts.entry;
     const std::pair<const char *, std::function<void()>> commands[] = {
-        {"&Novo", [this, &entry] { followFocus(int(entry.novo())); }},
+        {"&Novo", [this] { startNewOrder(); }},
         {"&Refresh", [&entry] { entry.refresh(); }},
         {"&Gravar",
          [this, &entry] {
@@ -120,6 +123,11 @@ void OrderEntryWindow::addKeys()
             m_tabs->setCurrentIndex(ItemsTab);
             m_itemsPage->showInner(inner);
         });
+}
+
+void OrderEntryWindow::startNewOrder()
+{
+    followFocus(int(m_parts.entry.novo()));
 }
 
 QLineEdit *OrderEntryWindow::customerSearchEdit() const
@@ -186,11 +194,14 @@ void OrderEntryWindow::followFocus(int focus)
     }
 }
 
-void OrderEntryWindow::restoreLayout()
+void OrderEntryWindow::showEvent(QShowEvent *event)
 {
+    QWidget::showEvent(event);
+    if (std::exchange(m_layoutRestored, true))
+        return;
+    // An MDI child's frame exists only once it is shown.
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_parts.form);
-    m_itemsPage->restoreLayout();
 }
 
 void OrderEntryWindow::closeEvent(QCloseEvent *event)

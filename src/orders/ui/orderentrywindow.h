@@ -34,10 +34,11 @@ public:
     QAction *action(const QString &text) const { return m_actions.value(text); }
     QWidget *field(const QString &column) const; // the header field bound to a column
 
-    // The remembered size and columns; the MDI frame, when there is one, takes the size.
-    void restoreLayout();
+    // "Novo" as the orders list asks for it: a new order, the focus on its entry type.
+    void startNewOrder();
 
 protected:
+    void showEvent(QShowEvent *event) override; // the remembered size, on the MDI frame when there is one
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -55,6 +56,7 @@ private:
     ItemsPage *m_itemsPage = nullptr;
     QHash<QString, QAction *> m_actions;
     int m_currentTab = 0;
+    bool m_layoutRestored = false;
 };
 
 } // namespace fv::orders::ui

@@ -60,6 +60,7 @@ class QtStockDialog : public StockDialog {
 public:
     explicit QtStockDialog(QWidget *owner) : m_owner(owner) {}
     ~QtStockDialog() override;
+    void setOwner(QWidget *owner) { m_owner = owner; } // the window the dialog centres on
 
     void show(StockMovementPresenter &presenter) override;
     StockMovementDialog *dialog() const { return m_dialog; }
