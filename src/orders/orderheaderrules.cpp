@@ -3,6 +3,7 @@
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
 #include "lookups/lookupmodule.h"
+#include "orders/linepricing.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderrules.h"
 #include "store/database.h"
@@ -63,11 +64,6 @@ QString OrderHeaderRules::operation(const QString &column) const
 std::optional<store::Row> OrderHeaderRules::customer(const QString &codigo) const
 {
     return m_db.firstRow(u"SELECT * FROM cp WHERE codigo = ?", {codigo});
-}
-
-double OrderHeaderRules::combinedDiscount(double desc1, double desc2, double desc3)
-{
-    return 100.0 - (100.0 - desc1) * (100.0 - desc2) * (100.0 - desc3) / 10000.0;
 }
 
 bool OrderHeaderRules::trocaCliente(const QString &codigo, const QString &uf, const QString &suspensaoIpi,
@@ -148,7 +144,7 @@ void OrderHeaderRules::tabelaMudou()
         // A class without a row in the table reads as no discount.
         const std::optional<store::Row> item = m_db.firstRow(
             u"Select * from tabelaprecositens where Codigo = ? and Classe = ?", {tabela, m_lines.classOf(line)});
-        const double desc1 = item ? combinedDiscount(item->value(u"Desc1").toDouble(), item->value(u"Desc2").toDouble(),
+        const double desc1 = item ? compoundDiscount(item->value(u"Desc1").toDouble(), item->value(u"Desc2").toDouble(),
                                                      item->value(u"Desc3").toDouble())
                                   : 0.0;
         m_lines.applyTableDiscount(desc1, line);

@@ -74,8 +74,6 @@ public:
     // "ABC-1234": three letters, a dash, four digits; false with the message otherwise.
     bool placaValida(const QString &typed);
 
-    // Three successive percentage discounts folded into one.
-    static double combinedDiscount(double desc1, double desc2, double desc3);
 
 private:
     QString parameter(const QString &column) const;

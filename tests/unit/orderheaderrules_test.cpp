@@ -110,7 +110,6 @@ TEST_F(OrderHeaderRulesTest, AnotherStateAsksBeforeRepricingTheLines)
 
 TEST_F(OrderHeaderRulesTest, TheDiscountTableFoldsItsThreeDiscountsPerClass)
 {
-    EXPECT_DOUBLE_EQ(orders::OrderHeaderRules::combinedDiscount(10, 5, 0), 14.5);
     addLine();
     addLine();
     entry.setHeaderValue("Tabela", "T01");
