@@ -1,6 +1,7 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
 #include "ctl/customercommands.h"
 #include "ctl/dbcommands.h"
+#include "ctl/ordercommands.h"
 #include "ctl/payloadcommands.h"
 #include "ctl/querycommand.h"
 #include "ctl/remotecommands.h"
@@ -50,6 +51,12 @@ const QList<Command> &commands()
          QStringLiteral("TEXTO [--json]: pesquisa clientes como a lista de clientes (código, documento, nome, "
                         "apelido, cidade)"),
          ctl::customersSearch},
+        {{QStringLiteral("orders"), QStringLiteral("show")},
+         QStringLiteral("XREF --json: mostra as linhas do pedido (movim, movimmater, movimdupls) como são transmitidas"),
+         ctl::ordersShow},
+        {{QStringLiteral("orders"), QStringLiteral("list")},
+         QStringLiteral("[--json]: mostra os pedidos locais (movimento, número, cliente, situação, total)"),
+         ctl::ordersList},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),
