@@ -44,15 +44,28 @@ LookupCombo::LookupCombo(lookups::LookupModel *model, QWidget *parent) : QComboB
     // A code or description typed and left is a choice too.
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const QString typed = currentText().trimmed();
-        int row = findText(typed, Qt::MatchFixedString);
-        if (row < 0)
-            row = m_model->rowOfCode(typed);
-        if (row < 0)
-            row = findText(typed, Qt::MatchStartsWith);
-        if (row >= 0 && typed != itemText(currentIndex()))
+        if (typed.isEmpty())
+            return; // leaving an empty field (or opening its list) chooses nothing
+        const int row = rowOfTyped(typed);
+        if (row >= 0 && row != currentIndex())
             setCurrentIndex(row);
         choose(row < 0 ? currentIndex() : row);
     });
+}
+
+int LookupCombo::rowOfTyped(const QString &typed) const
+{
+    // The shown texts are composed here, so the model's own search would not see them.
+    if (const int row = m_model->rowOfCode(typed); row >= 0)
+        return row;
+    for (const Qt::MatchFlag match : {Qt::MatchFixedString, Qt::MatchStartsWith})
+        for (int row = 0; row < count(); ++row) {
+            const QString shown = itemText(row);
+            if (match == Qt::MatchFixedString ? shown.compare(typed, Qt::CaseInsensitive) == 0
+                                              : shown.startsWith(typed, Qt::CaseInsensitive))
+                return row;
+        }
+    return -1;
 }
 
 void LookupCombo::choose(int row)
@@ -80,6 +93,7 @@ void LookupCombo::setCode(const QVariant &code)
     setCurrentIndex(row);
     if (row < 0)
         setEditText(code.toString()); // a code the lookup lacks still shows
+    lineEdit()->setCursorPosition(0);   // a long text shows its code, not its end
     m_setting = false;
 }
 

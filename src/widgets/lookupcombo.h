@@ -26,6 +26,7 @@ Q_SIGNALS:
 
 private:
     void choose(int row);
+    int rowOfTyped(const QString &typed) const; // -1 when nothing fits
 
     lookups::LookupModel *m_model;
     QVariant m_code; // the value shown, as set or last chosen

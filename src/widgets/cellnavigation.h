@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QAbstractItemModel;
+class QTableView;
+
+namespace fv::widgets {
+
+// The editable grids' settings: one cell at a time, fixed row height, edits
+// started by typing, columns the user may move.
+void setUpEditableGrid(QTableView *grid, QAbstractItemModel *model);
+
+// Enter in an editable grid takes the edit and moves to the next visible
+// column the user types in; from the last one to the first column of the
+// next row, and past the last row to `addLine` (a new line; without one
+// the cell stays). An edit the presenter refused (`refused`) is typed again
+// in the same cell.
+class CellNavigation : public QObject {
+    Q_OBJECT
+public:
+    CellNavigation(QTableView *grid, int firstColumn, std::function<void()> addLine, QObject *parent);
+
+    void refused() { m_refused = true; }
+    void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
+    void editCell(int row, int column);
+
+    static bool isEnter(const QEvent *event); // Return or Enter without modifiers but the keypad
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void nextCell();
+
+    QTableView *m_grid;
+    int m_firstColumn;
+    std::function<void()> m_addLine;
+    bool m_refused = false; // the edit just committed was refused: Enter stays on it
+};
+
+} // namespace fv::widgets
