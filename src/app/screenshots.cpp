@@ -9,9 +9,12 @@
 #include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
+#include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
+#include "orders/orderservicespresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
+#include "orders/ui/orderitemspage.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
 #include "shell/loginpresenter.h"
@@ -107,6 +110,10 @@ void seedDemoProducts(store::Database &db)
         u"('10002', 'AÇÚCAR CRISTAL 1KG', 'UN', 1, 1.02, 5, 4.79, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M'),"
         u"('10003', 'ÓLEO DE SOJA 900ML', 'UN', 0.9, 0.95, 5, 7.49, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M'),"
         u"('10004', 'ARROZ TIPO 1 5KG', 'FD', 5, 5.1, 5, 27.9, 10, 2, 'DEF01', 'PC01', '50', 'Não', 'Não', 'Sim', 'M');"
+        u"INSERT INTO produto (codigo, descricao, unidade, precoVenda, desconto, comissao, iss, CodigoTributario, "
+        u"CCusto_S, Ativo, TipoItem) VALUES ('S01', 'MONTAGEM DE GÔNDOLA', 'HR', 85, 10, 2, 5, '01', 'CC01', 'Sim', 'S');"
+        u"UPDATE condicaopagto SET percentual_entrada = 40, entrada_dias = 0, numero_parcelas = 2, "
+        u"percentual_Parcelas = 30, parcelas_dias = 30 WHERE Codigo = '028';"
         u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10001', 240, 0), ('10002', 500, 20), "
         u"('10003', 320, 0), ('10004', 80, 0);"
         u"INSERT INTO basereduzitem VALUES (1, 'DEF01', 1, 'R', 'CE', '00', 100, '5102', 0, 'A1', 18, NULL, 0, 0);"
@@ -335,9 +342,10 @@ int main(int argc, char **argv)
         } stock;
         orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
         rules.setLineHooks(items.headerHooks());
+        orders::OrderInstallmentsPresenter installments(entry, data.db(), messages);
         lookups::LookupModule orderLookups(data.db(), session);
         store::FormSettings form(*settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"));
-        orders::ui::OrderEntryWindow window({entry, rules, items, orderLookups, form,
+        orders::ui::OrderEntryWindow window({entry, rules, items, installments, orderLookups, form,
                                              [](const QString &, customers::SelectionTarget) { return false; }});
         entry.novo();
         rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"), QStringLiteral("R"));
@@ -350,7 +358,12 @@ int main(int argc, char **argv)
             items.setQtde(line, qtde);
         }
         items.setDescVend(1, 3.0);
+        orders::OrderServicesPresenter &services = items.services();
+        const int service = services.addLine();
+        services.setCodigo(service, QStringLiteral("S01"));
+        services.setQtde(service, 2);
         items.setAmounts(35.0, 0, 0, 10.0);
+        installments.criarParcelas();
         entry.setHeaderValue(QStringLiteral("Obs_New"), QStringLiteral("Entregar pela manhã, portão lateral."));
         const char *pages[] = {"order-entry", "order-entry-items", "order-entry-taxes", "order-entry-carrier",
                                "order-entry-finance"};
@@ -358,6 +371,9 @@ int main(int argc, char **argv)
             window.tabs()->setCurrentIndex(tab);
             save(window, folder, QString::fromLatin1(pages[tab]));
         }
+        window.tabs()->setCurrentIndex(1);
+        window.itemsPage()->showInner(orders::ui::ItemsPage::ServicesTab);
+        save(window, folder, QStringLiteral("order-entry-services"));
         entry.naoGravar();
     }
     data.session().saidaForcada = kForcedExit;

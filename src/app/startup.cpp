@@ -5,6 +5,7 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "orders/creditposition.h"
 #include "orders/orderserver.h"
 #include "orders/ui/orderentryscreen.h"
 #include "orders/ui/orderentrywindow.h"
@@ -163,13 +164,18 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     });
     // Until the orders list opens orders, "Pedidos" starts a new one.
     orders::ClientOrderServer<remote::ClientModule> orderServer(clientModule);
+    // The customers' credit position comes through the REST session on worker
+    // threads; at exit the queries still running end before the session goes.
+    orders::SessionCreditSource<remote::Login> creditSource(session);
+    orders::CreditQueries creditQueries(creditSource);
     window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
         orders::ui::OrderEntryWindow *entry = orders::ui::createOrderEntry(
             {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
              [&](const QString &text, customers::SelectionTarget target) {
                  return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
                                                           std::move(target));
-             }});
+             },
+             &creditQueries});
         QTimer::singleShot(0, entry, &orders::ui::OrderEntryWindow::startNewOrder);
         return entry;
     });

@@ -51,6 +51,12 @@ const QList<Command> &commands()
          QStringLiteral("TEXTO [--json]: pesquisa clientes como a lista de clientes (código, documento, nome, "
                         "apelido, cidade)"),
          ctl::customersSearch},
+        {{QStringLiteral("orders"), QStringLiteral("new")},
+         QStringLiteral("--customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
+                        "[--table TABELA] [--payment CONDICAO] "
+                        "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] "
+                        "[--expenses V] [--discount V] [--quotation] [--json]: lança e grava um pedido como a tela"),
+         ctl::ordersNew},
         {{QStringLiteral("orders"), QStringLiteral("show")},
          QStringLiteral("XREF --json: mostra as linhas do pedido (movim, movimmater, movimdupls) como são transmitidas"),
          ctl::ordersShow},

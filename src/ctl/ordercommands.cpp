@@ -1,9 +1,19 @@
 #include "ctl/ordercommands.h"
 
+#include "common/sessionsettings.h"
 #include "ctl/consolemessages.h"
 #include "ctl/rowsetjson.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderheaderrules.h"
+#include "orders/orderinstallmentspresenter.h"
+#include "orders/orderitemspresenter.h"
 #include "orders/orderjson.h"
+#include "orders/orderservicespresenter.h"
+#include "orders/stockmovement.h"
+#include "shell/connectionregistry.h"
+#include "store/audit.h"
 #include "store/maindatamodule.h"
+#include "wire/jsonwriter.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -11,6 +21,8 @@
 namespace fv::ctl {
 
 namespace {
+
+constexpr int kQuotation = 10; // the entry type of a quotation
 
 // Opens the program's database; false with the reason printed.
 bool open(const CommandContext &context, store::MainDataModule &data)
@@ -22,7 +34,196 @@ bool open(const CommandContext &context, store::MainDataModule &data)
     return true;
 }
 
+// The stock dialog has no one to ask: the quantity typed is the one confirmed.
+struct ConfirmingStockDialog : orders::StockDialog {
+    void show(orders::StockMovementPresenter &) override {}
+};
+
+// What `orders new` was asked for, as typed.
+struct NewOrderRequest {
+    QString customer;
+    QString table;   // the discount table, as chosen in the items tab
+    QString payment; // the payment condition the installments are made from
+    QString method;  // the payment method, when not the customer's
+    QString bearer;  // the bearer, when not the customer's
+    struct Item {
+        QString code, qtde, discount;
+    };
+    QList<Item> items;
+    struct Service {
+        QString code, qtde, price;
+    };
+    QList<Service> services;
+    double amounts[4] = {}; // freight, insurance, expenses, discount
+    bool quotation = false;
+    bool json = false;
+};
+
+std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStream &err)
+{
+    NewOrderRequest request;
+    const QStringList amountOptions = {QStringLiteral("--freight"), QStringLiteral("--insurance"),
+                                       QStringLiteral("--expenses"), QStringLiteral("--discount")};
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &word = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (word == u"--json") {
+            request.json = true;
+        } else if (word == u"--quotation") {
+            request.quotation = true;
+        } else if (word == u"--customer" && hasValue) {
+            request.customer = args.at(++i);
+        } else if (word == u"--table" && hasValue) {
+            request.table = args.at(++i);
+        } else if (word == u"--payment" && hasValue) {
+            request.payment = args.at(++i);
+        } else if (word == u"--method" && hasValue) {
+            request.method = args.at(++i);
+        } else if (word == u"--bearer" && hasValue) {
+            request.bearer = args.at(++i);
+        } else if (word == u"--item" && hasValue) {
+            const QStringList parts = args.at(++i).split(u':');
+            if (parts.size() < 2 || parts.size() > 3 || parts.at(0).isEmpty()) {
+                err << QStringLiteral("Item inválido: \"%1\" (use PRODUTO:QTDE[:DESCONTO%]).").arg(args.at(i))
+                    << Qt::endl;
+                return std::nullopt;
+            }
+            request.items.append({parts.at(0), parts.at(1), parts.value(2)});
+        } else if (word == u"--service" && hasValue) {
+            const QStringList parts = args.at(++i).split(u':');
+            if (parts.size() != 3 || parts.at(0).isEmpty()) {
+                err << QStringLiteral("Serviço inválido: \"%1\" (use SERVICO:QTDE:PRECO).").arg(args.at(i)) << Qt::endl;
+                return std::nullopt;
+            }
+            request.services.append({parts.at(0), parts.at(1), parts.at(2)});
+        } else if (const int amount = int(amountOptions.indexOf(word)); amount >= 0 && hasValue) {
+            bool ok = false;
+            request.amounts[amount] = args.at(++i).toDouble(&ok);
+            if (!ok) {
+                err << QStringLiteral("Valor inválido para %1: \"%2\".").arg(word, args.at(i)) << Qt::endl;
+                return std::nullopt;
+            }
+        } else {
+            err << QStringLiteral("Opção desconhecida ou sem valor: %1").arg(word) << Qt::endl;
+            return std::nullopt;
+        }
+    }
+    if (request.customer.isEmpty() || (request.items.isEmpty() && request.services.isEmpty())) {
+        err << "Uso: fvctl orders new --customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
+               "[--table TABELA] [--payment CONDICAO] "
+               "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] [--expenses V] [--discount V] [--quotation] [--json]"
+            << Qt::endl;
+        return std::nullopt;
+    }
+    return request;
+}
+
+// The login's company and branch; before any login, the first branch of the file.
+void loadSession(store::MainDataModule &data, store::Settings &settings)
+{
+    SessionSettings &session = data.session();
+    shell::ConnectionRegistry(settings).loadInto(session);
+    if (session.filialAtual.isEmpty())
+        if (const auto branch = data.db().firstRow(u"SELECT Codigo, Filial FROM empresas ORDER BY Codigo, Filial")) {
+            session.empresaAtual = branch->text(u"Codigo");
+            session.filialAtual = branch->text(u"Filial");
+        }
+    if (session.usuarioAtual.isEmpty())
+        session.usuarioAtual = QStringLiteral("FVCTL");
+}
+
+// Enters the order through the screen's presenters; false at the first refusal (already printed).
+bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageService &messages,
+                orders::OrderEntryPresenter &entry, orders::OrderHeaderRules &rules, orders::OrderItemsPresenter &items,
+                orders::OrderInstallmentsPresenter &installments)
+{
+    if (entry.novo() == orders::OrderEntryPresenter::Focus::Unchanged)
+        return false;
+    const std::optional<store::Row> customer =
+        db.firstRow(u"SELECT uf, SuspensaoIPI, tp_cliente, ativo FROM cp WHERE codigo = ?", {request.customer});
+    if (!customer) {
+        messages.error(QStringLiteral("Cliente \"%1\" não encontrado! Averigue.").arg(request.customer));
+        return false;
+    }
+    if (customer->text(u"ativo") == u"False") {
+        messages.information(QStringLiteral("Este Registro não pode ser utilizado, está INATIVO!"));
+        return false;
+    }
+    if (!rules.trocaCliente(request.customer, customer->text(u"uf"), customer->text(u"SuspensaoIPI"),
+                            customer->text(u"tp_cliente")))
+        return false;
+    if (request.quotation && !rules.setTipoLancamento(kQuotation))
+        return false;
+    if (!request.table.isEmpty() && !rules.setTabela(request.table))
+        return false;
+    for (const NewOrderRequest::Item &item : request.items) {
+        const int line = items.addLine();
+        if (line < 0 || items.setCodigo(line, item.code) || items.setQtde(line, item.qtde))
+            return false;
+        if (!item.discount.isEmpty() && items.setDesconto(line, QString(item.discount).remove(u'%')))
+            return false;
+    }
+    orders::OrderServicesPresenter &services = items.services();
+    for (const NewOrderRequest::Service &service : request.services) {
+        const int line = services.addLine();
+        if (line < 0 || services.setCodigo(line, service.code) || services.setQtde(line, service.qtde)
+            || services.setUnitario(line, service.price))
+            return false;
+    }
+    const double *a = request.amounts;
+    if (a[0] != 0 || a[1] != 0 || a[2] != 0 || a[3] != 0)
+        if (items.setAmounts(a[0], a[1], a[2], a[3]))
+            return false;
+    for (const auto &[column, value] : {std::pair{"FormaPagto", &request.method}, {"Portador", &request.bearer}})
+        if (!value->isEmpty() && !entry.setHeaderValue(QString::fromLatin1(column), *value))
+            return false;
+    if (!request.payment.isEmpty()
+        && (!entry.setHeaderValue(QStringLiteral("CondicaoPagto"), request.payment) || installments.criarParcelas()))
+        return false;
+    entry.gravar();
+    return entry.document().stored && !entry.hasPendingChanges();
+}
+
 } // namespace
+
+int ordersNew(const CommandContext &context, const QStringList &args)
+{
+    const std::optional<NewOrderRequest> request = parseNewOrder(args, context.err);
+    if (!request)
+        return 2;
+    ConsoleMessages messages(context.err);
+    store::MainDataModule data(context.settings, messages);
+    if (!open(context, data))
+        return 1;
+    loadSession(data, context.settings);
+    const SessionSettings &session = data.session();
+    store::Audit audit(data.db(), session, messages);
+    orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
+    entry.create();
+    orders::OrderHeaderRules rules(data.db(), messages, entry);
+    ConfirmingStockDialog stock;
+    orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
+    rules.setLineHooks(items.headerHooks());
+    orders::OrderInstallmentsPresenter installments(entry, data.db(), messages);
+    if (!enterOrder(*request, data.db(), messages, entry, rules, items, installments)) {
+        if (entry.state() != orders::OrderEntryPresenter::State::Closed)
+            entry.naoGravar(); // nothing of it stays, the key reservation included
+        return 1;
+    }
+    const store::Row &header = entry.document().header;
+    if (request->json) {
+        wire::JsonWriter out(wire::JsonWriter::Style::Utf8);
+        out.beginObject();
+        out.key(QStringLiteral("xref")).value(header.text(u"xref"));
+        out.key(QStringLiteral("nfiscal")).value(header.text(u"NFiscal"));
+        out.key(QStringLiteral("total")).value(header.value(u"Total").toDouble());
+        out.endObject();
+        context.out << out.text() << Qt::endl;
+    } else {
+        context.out << header.text(u"xref") << Qt::endl;
+    }
+    return 0;
+}
 
 int ordersShow(const CommandContext &context, const QStringList &args)
 {

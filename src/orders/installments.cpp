@@ -53,9 +53,11 @@ std::vector<Installment> geraParcelas(const ScheduleRequest &request, const Paym
     double given = schedule.front().valor;
     for (int i = 1; i <= condition.numeroParcelas; ++i) {
         const int dias = i * condition.parcelasDias + condition.entradaDias;
-        const double valor = i < condition.numeroParcelas ? rnd2(amount * condition.percentualParcelas / 100)
-                                                          : rnd2(amount - given);
-        given += valor;
+        // The last takes what is left as it is, fractions of a cent included
+        // (a withheld ISS may leave some), so the schedule adds up to the amount.
+        const double valor =
+            i < condition.numeroParcelas ? rnd2(amount * condition.percentualParcelas / 100) : amount - given;
+        given = rnd2(given + valor); // whole cents so far: summed as decimals
         add(i + 1, valor, dias);
     }
     return schedule;

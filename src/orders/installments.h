@@ -48,7 +48,8 @@ int daysBetween(const QDateTime &emissao, const QDateTime &vencimento);
 std::optional<Refusal> scheduleRefusal(const ScheduleRequest &request);
 
 // The new schedule (it replaces the old one): the amount is the order's total,
-// less its ISS when that is withheld; the last installment absorbs the rounding.
+// less its ISS when that is withheld; the last installment takes exactly what
+// the others left, so the schedule adds up to that amount.
 std::vector<Installment> geraParcelas(const ScheduleRequest &request, const PaymentCondition &condition);
 
 // A row added by hand: numbered after the highest existing installment, due

@@ -3,6 +3,8 @@
 #include "orders/linepricing.h"
 #include "orders/orderrules.h"
 
+#include <QLocale>
+
 namespace fv::orders {
 
 namespace {
@@ -112,8 +114,10 @@ std::optional<Refusal> taxCodeConflict(const MaterialLine &line, const LineFigur
 std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes,
                                    const OrderParameters &parameters, const PostContext &context)
 {
-    if (const auto excess = validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
-        return Refusal{*excess, QStringLiteral("Desc3 %")};
+    // The text is worded here, with the maximum written as the user reads numbers.
+    if (validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
+        return Refusal{descontoMaximoText(QStringLiteral("item"), line.codigo, line.descricao, line.percentualCusto),
+                       QStringLiteral("Desc3 %")};
     if (!line.cfopMater.trimmed().isEmpty() && temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
         if (const auto wrongCfop = validaCfop(line.cfopMater, context.customerUf, context.orderTipo, context.companyUf))
             return Refusal{*wrongCfop, QStringLiteral("CFOP")};
@@ -122,6 +126,32 @@ std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &
     if (context.recalculating)
         return std::nullopt;
     return taxCodeConflict(line, figures, codes);
+}
+
+std::optional<Refusal> serviceRefusal(const ServiceLine &line)
+{
+    if (line.qtde < 0)
+        return Refusal{QStringLiteral("O Campo QTDE não pode ser nulo."), QStringLiteral("Qtde")};
+    if (line.unitario < 0)
+        return Refusal{QStringLiteral("O Campo UNITÁRIO não pode ser nulo."), QStringLiteral("Unitário")};
+    if (line.desconto < 0)
+        return Refusal{QStringLiteral("O Campo DESCONTO não pode ser nulo."), QStringLiteral("% Descto")};
+    return std::nullopt;
+}
+
+QString numberInMessage(double value)
+{
+    // Fifteen significant digits, as the value was typed: 0.1 + 0.2 reads 0,3.
+    const double typed = QString::number(value, 'g', 15).toDouble();
+    QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    brazil.setNumberOptions(QLocale::OmitGroupSeparator);
+    return brazil.toString(typed, 'f', QLocale::FloatingPointShortest);
+}
+
+QString descontoMaximoText(const QString &what, const QString &codigo, const QString &descricao, double maximum)
+{
+    return QStringLiteral("O Valor do desconto é maior que o permitido para este %1.\r\n%2-%3 - Desconto Máximo = %4 %")
+        .arg(what, codigo, descricao, numberInMessage(maximum));
 }
 
 } // namespace fv::orders

@@ -3,6 +3,7 @@
 #include "orders/materialline.h"
 #include "orders/orderparameters.h"
 #include "orders/refusal.h"
+#include "orders/serviceline.h"
 
 #include <optional>
 
@@ -49,5 +50,17 @@ struct PostContext {
 // required fields, rates against tax codes.
 std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes,
                                    const OrderParameters &parameters, const PostContext &context);
+
+// A service line's figures that cannot be posted: a negative quantity, price
+// or discount (the same texts as a material line's); the refusal names the
+// services grid's column.
+std::optional<Refusal> serviceRefusal(const ServiceLine &line);
+
+// A number inside a message, the Brazilian way: decimal comma, no thousands
+// separator, only the decimals it has ("10", "9,5", "9,99").
+QString numberInMessage(double value);
+
+// The refusal of a discount above the maximum; `what` is "item" or "Serviço".
+QString descontoMaximoText(const QString &what, const QString &codigo, const QString &descricao, double maximum);
 
 } // namespace fv::orders

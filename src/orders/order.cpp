@@ -181,7 +181,8 @@ void Order::rateiaTotais()
     for (MaterialLine &line : lines)
         storeFigures(line);
     refreshMaterialTotals();
-    h.total = rnd2(h.frete + h.totalServico + h.seguro + h.despesas + h.valorIpi + h.valorIcmsSt + h.subTotal - h.desconto);
+    // Not rounded: the services' totals keep their decimals in it.
+    h.total = h.frete + h.totalServico + h.seguro + h.despesas + h.valorIpi + h.valorIcmsSt + h.subTotal - h.desconto;
 }
 
 } // namespace fv::orders

@@ -2,6 +2,7 @@
 
 #include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "common/money.h"
 #include "common/sessionsettings.h"
 #include "orders/ordernumbering.h"
 #include "orders/orderserver.h"
@@ -280,9 +281,9 @@ bool OrderEntryPresenter::zeroValueCheck()
 bool OrderEntryPresenter::installmentsMatchTotal() const
 {
     // Compared as the screen shows them: the total and the installments' footer sum.
-    double sum = 0;
+    double sum = 0; // in cents at every step, so many installments do not drift
     for (const store::Row &installment : m_document.installments)
-        sum += installment.value(u"Valor").toDouble();
+        sum = rnd2(sum + installment.value(u"Valor").toDouble());
     return money(m_document.header.value(u"Total").toDouble()) == money(sum);
 }
 

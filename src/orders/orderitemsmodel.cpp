@@ -63,36 +63,14 @@ static_assert(std::size(kCaptions) == OrderItemsModel::ColumnCount);
 } // namespace
 
 OrderItemsModel::OrderItemsModel(OrderItemsPresenter &presenter, QObject *parent)
-    : QAbstractTableModel(parent), m_presenter(presenter)
+    : LinesModel(kCaptions, parent), m_presenter(presenter)
 {
-    connect(&presenter, &OrderItemsPresenter::aboutToReload, this, [this] { beginResetModel(); });
-    connect(&presenter, &OrderItemsPresenter::reloaded, this, [this] { endResetModel(); });
-    connect(&presenter, &OrderItemsPresenter::lineAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
-    connect(&presenter, &OrderItemsPresenter::lineInserted, this, [this] { endInsertRows(); });
-    connect(&presenter, &OrderItemsPresenter::lineAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
-    connect(&presenter, &OrderItemsPresenter::lineRemoved, this, [this] { endRemoveRows(); });
-    connect(&presenter, &OrderItemsPresenter::linesChanged, this,
-            [this](int first, int last) { Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1)); });
-    connect(&presenter, &OrderItemsPresenter::totalsChanged, this, &OrderItemsModel::totalsChanged);
+    follow(presenter);
 }
 
 int OrderItemsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_presenter.lineCount();
-}
-
-int OrderItemsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant OrderItemsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
-        return {};
-    return QString::fromUtf8(kCaptions[section]);
 }
 
 Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
@@ -125,26 +103,9 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
                           c == CodTrib || c == CstIcms || c == CstIpi || c == CstPis || c == CstCofins;
         return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
     }
-    if (role == Qt::EditRole) {
-        switch (index.column()) {
-        case Codigo:
-            return l.codigo;
-        case Qtde:
-            return valueOf(l.qtde);
-        case Pecas:
-            return l.qtdePecas;
-        case Unitario:
-            return valueOf(l.unitario);
-        case Desc1:
-            return valueOf(l.descCli);
-        case Desc2:
-            return valueOf(l.descVend);
-        case Desc3:
-            return valueOf(l.desconto);
-        default:
-            break;
-        }
-    }
+    // Numbers are edited as shown ("1.234,567"): a spin box would cut them to its own decimals.
+    if (role == Qt::EditRole && index.column() == Codigo)
+        return l.codigo;
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int unitDigits = std::max(1, m_presenter.parameters().qtdeDigitosUnitario);

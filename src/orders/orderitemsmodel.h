@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "orders/linesmodel.h"
 
 namespace fv::orders {
 
@@ -10,7 +10,7 @@ class OrderItemsPresenter;
 // its columns and captions, numbers shown the Brazilian way, and edits of the
 // editable columns routed through the presenter (refused edits answer false).
 // A change repaints the lines it moved; only a reload resets the model.
-class OrderItemsModel : public QAbstractTableModel {
+class OrderItemsModel : public LinesModel {
     Q_OBJECT
 public:
     enum Column {
@@ -55,17 +55,13 @@ public:
     explicit OrderItemsModel(OrderItemsPresenter &presenter, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // The grid's footer: the order's sums under the columns that have one.
     QString footer(int column) const;
 
-Q_SIGNALS:
-    void totalsChanged();
 
 private:
     OrderItemsPresenter &m_presenter;

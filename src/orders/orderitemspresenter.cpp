@@ -7,6 +7,7 @@
 #include "orders/localorderdata.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderrules.h"
+#include "orders/orderservicespresenter.h"
 #include "store/database.h"
 
 #include <QLocale>
@@ -183,25 +184,6 @@ void writeLine(store::Row &row, const MaterialLine &l)
     put(row, u"PrecoCusto", l.precoCusto);
 }
 
-ServiceLine serviceOf(const store::Row &row)
-{
-    ServiceLine s;
-    s.codigo = row.text(u"codigo");
-    s.tipo = row.text(u"tipo");
-    s.codigoTributario = row.text(u"codigotributario");
-    s.prVendaDefault = numberOf(row, u"PrVendaDefault");
-    s.desctoMaxDefault = numberOf(row, u"DesctoMaxDefault");
-    s.comissao = numberOf(row, u"comissao");
-    s.ccusto = row.text(u"CCusto");
-    s.qtde = numberOf(row, u"Qtde");
-    s.unitario = numberOf(row, u"unitario");
-    s.desconto = numberOf(row, u"desconto");
-    s.iss = numberOf(row, u"Iss");
-    s.descontoItem = numberOf(row, u"DescontoItem");
-    s.figures = computeService(s);
-    return s;
-}
-
 // NaN for a null column: whatever is computed for it gets written.
 double storedNumber(const QVariant &value)
 {
@@ -253,7 +235,7 @@ private:
 OrderItemsPresenter::OrderItemsPresenter(OrderEntryPresenter &entry, store::Database &db, MessageService &messages,
                                          const SessionSettings &session, StockDialog &stockDialog, QObject *parent)
     : QObject(parent), m_entry(entry), m_db(db), m_messages(messages), m_session(session), m_stockDialog(stockDialog),
-      m_stock(messages), m_order(OrderParameters{})
+      m_stock(messages), m_order(OrderParameters{}), m_services(new OrderServicesPresenter(*this))
 {
     // Another order (new, open, save, refresh), or a header field the lines
     // are computed from, makes us read the document again; other header
@@ -321,7 +303,7 @@ void OrderItemsPresenter::reload()
         for (int i = 0; i < document.lines.size(); ++i) {
             const store::Row &row = document.lines.at(i);
             if (document.isService(i)) {
-                m_order.services.push_back(serviceOf(row));
+                m_order.services.push_back(OrderServicesPresenter::lineOf(row, m_db));
                 m_serviceRows.push_back(i);
                 continue;
             }
@@ -466,9 +448,7 @@ int OrderItemsPresenter::addLine()
             return i;
     OrderDocument &document = m_entry.editableDocument();
     const store::Row &h = document.header;
-    if (m_template.size() == 0)
-        m_template = emptyRowOf(m_db, QStringLiteral("movimmater"));
-    store::Row row = m_template;
+    store::Row row = emptyLine();
     row.setValue(u"xref", h.value(u"xref"));
     for (const char16_t *column : {u"Filial", u"Tipo", u"Local", u"Status", u"Movimenta_Estoque"})
         row.setValue(QStringView(column), h.value(QStringView(column)));
@@ -501,10 +481,15 @@ int OrderItemsPresenter::addLine()
     m_rows.push_back(int(document.lines.size()) - 1);
     m_documentLines = int(document.lines.size());
     Q_EMIT lineInserted(index);
-    m_writing = true;
-    m_entry.markPendingChanges();
-    m_writing = false;
+    markChanged();
     return index;
+}
+
+store::Row OrderItemsPresenter::emptyLine()
+{
+    if (m_template.size() == 0)
+        m_template = emptyRowOf(m_db, QStringLiteral("movimmater"));
+    return m_template;
 }
 
 AddMaterialContext OrderItemsPresenter::addContext(int index) const
@@ -665,10 +650,21 @@ void OrderItemsPresenter::commit(int index, bool wholeLine)
     if (wholeLine)
         writeWholeLine(index);
     writeBack(index);
-    writeHeader();
+    publish();
+}
+
+void OrderItemsPresenter::markChanged()
+{
     m_writing = true;
     m_entry.markPendingChanges();
     m_writing = false;
+}
+
+void OrderItemsPresenter::publish(bool pending)
+{
+    writeHeader();
+    if (pending)
+        markChanged();
     Q_EMIT totalsChanged();
 }
 
@@ -682,7 +678,7 @@ void OrderItemsPresenter::writeWholeLine(int index)
         put(row, u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
 }
 
-void OrderItemsPresenter::writeBack(int edited, int editedLast)
+void OrderItemsPresenter::writeBack(int edited, int editedLast, int editedService)
 {
     editedLast = std::max(edited, editedLast);
     OrderDocument &document = m_entry.editableDocument();
@@ -713,8 +709,7 @@ void OrderItemsPresenter::writeBack(int edited, int editedLast)
             flush(i - 1);
     }
     flush(lineCount() - 1);
-    for (size_t s = 0; s < m_order.services.size(); ++s)
-        put(document.lines[m_serviceRows[s]], u"DescontoItem", m_order.services[s].descontoItem);
+    m_services->writeBack(editedService);
 }
 
 void OrderItemsPresenter::writeHeader()
@@ -754,16 +749,21 @@ void OrderItemsPresenter::removeAt(int index)
 {
     Q_EMIT lineAboutToBeRemoved(index);
     const int documentIndex = m_rows[size_t(index)];
-    m_entry.editableDocument().lines.removeAt(documentIndex);
     m_rows.erase(m_rows.begin() + index);
     m_stored.erase(m_stored.begin() + index);
+    removeDocumentLine(documentIndex);
+    m_order.deleteLine(size_t(index));
+    Q_EMIT lineRemoved(index);
+}
+
+void OrderItemsPresenter::removeDocumentLine(int documentIndex)
+{
+    m_entry.editableDocument().lines.removeAt(documentIndex);
     for (std::vector<int> *rows : {&m_rows, &m_serviceRows})
         for (int &r : *rows)
             if (r > documentIndex)
                 --r;
-    m_order.deleteLine(size_t(index));
     m_documentLines = int(m_entry.document().lines.size());
-    Q_EMIT lineRemoved(index);
 }
 
 bool OrderItemsPresenter::removeLine(int index)
@@ -778,11 +778,7 @@ bool OrderItemsPresenter::removeLine(int index)
         return false;
     removeAt(index);
     writeBack(-1);
-    writeHeader();
-    m_writing = true;
-    m_entry.markPendingChanges();
-    m_writing = false;
-    Q_EMIT totalsChanged();
+    publish();
     return true;
 }
 
@@ -799,8 +795,7 @@ int OrderItemsPresenter::discardEmptyLinesBut(int keep)
     }
     if (removed) {
         writeBack(-1);
-        writeHeader();
-        Q_EMIT totalsChanged();
+        publish(false);
     }
     return keep;
 }
@@ -810,7 +805,7 @@ int OrderItemsPresenter::discardEmptyLines()
     ensureInStep();
     const int before = lineCount();
     discardEmptyLinesBut(-1);
-    return before - lineCount();
+    return before - lineCount() + m_services->discardEmptyLines();
 }
 
 ItemOutcome OrderItemsPresenter::setAmounts(double frete, double seguro, double despesas, double desconto)
@@ -823,11 +818,7 @@ ItemOutcome OrderItemsPresenter::setAmounts(double frete, double seguro, double 
     discardEmptyLinesBut(-1);
     m_order.setAmounts(frete, seguro, despesas, desconto);
     writeBack(-1);
-    writeHeader();
-    m_writing = true;
-    m_entry.markPendingChanges();
-    m_writing = false;
-    Q_EMIT totalsChanged();
+    publish();
     return std::nullopt;
 }
 
@@ -894,11 +885,7 @@ void OrderItemsPresenter::repriceAll()
     m_order.rateiaTotais();
     m_order.rateiaTotais();
     writeBack(0, lineCount() - 1);
-    writeHeader();
-    m_writing = true;
-    m_entry.markPendingChanges();
-    m_writing = false;
-    Q_EMIT totalsChanged();
+    publish();
 }
 
 void OrderItemsPresenter::applyTableDiscount(double desc1, int documentLine)

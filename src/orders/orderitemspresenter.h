@@ -26,10 +26,12 @@ class Database;
 namespace fv::orders {
 
 class OrderEntryPresenter;
+class OrderServicesPresenter;
 
-// A refused edit of the items: the text (already shown), the kind of box it
-// was shown in, where the screen goes next and, when a rule names one, the
-// grid column to focus.
+// A refused edit of the items or services: the text (already shown), the kind
+// of box it was shown in, where the screen goes next (`MaterialsGrid`: back to
+// the grid the edit was made in) and, when a rule names one, the grid column
+// to focus.
 struct ItemRefusal {
     QString message;
     MaterialRefusal::Box box = MaterialRefusal::Box::Information;
@@ -44,10 +46,11 @@ using ItemOutcome = std::optional<ItemRefusal>;
 
 // The material lines of the order entry: the rows of the entry's document
 // (`movimmater`, ItemSaida "M"), each with its `MaterialLine` in an `Order`
-// kept in step. An edit is checked on a copy of the line, so a refused edit
-// leaves line and row as they were; a taken one posts the line, and every
-// line whose stored figures or shares moved is written back to its row, with
-// the order's totals into the header row.
+// kept in step; the services of the same order are edited through
+// `services()`, over the same `Order`. An edit is checked on a copy of the
+// line, so a refused edit leaves line and row as they were; a taken one posts
+// the line, and every line whose stored figures or shares moved is written
+// back to its row, with the order's totals into the header row.
 class OrderItemsPresenter : public QObject {
     Q_OBJECT
 public:
@@ -66,8 +69,13 @@ public:
     const OrderParameters &parameters() const { return m_order.parameters(); }
     int qtdeDigits() const { return m_qtdeDigits; } // decimals of a quantity as shown
 
-    // The maximum-discount check runs only where the permission lookup denies
-    // exceeding it; this client's lookup grants, so it is off unless asked.
+    // The service lines of the same order and document.
+    OrderServicesPresenter &services() { return *m_services; }
+    const OrderServicesPresenter &services() const { return *m_services; }
+
+    // The maximum-discount check (of materials and services) runs only where
+    // the permission lookup denies exceeding it; this client's lookup grants,
+    // so it is off unless asked.
     void setMaximumDiscountChecked(bool checked) { m_checkMaximumDiscount = checked; }
 
     // A new empty line at the end; -1 when the order may not be edited.
@@ -83,7 +91,8 @@ public:
     ItemOutcome setDesconto(int index, const QVariant &value); // Desc3 %
     // "Remover [F9]": asks first; false when not removed.
     bool removeLine(int index);
-    // Lines left without a code go when the items tab is left and before a save.
+    // Lines left without a code, materials and services, go when the items
+    // tab is left and before a save; how many went.
     int discardEmptyLines();
     // Freight, insurance, expenses and discount of the whole order.
     ItemOutcome setAmounts(double frete, double seguro, double despesas, double desconto);
@@ -104,6 +113,8 @@ Q_SIGNALS:
     void refused(const fv::orders::ItemRefusal &refusal);
 
 private:
+    friend class OrderServicesPresenter;
+
     // The columns a post writes from the computed figures and the shares.
     static constexpr int kComputedColumns = 21;
     using Stored = std::array<double, kComputedColumns>;
@@ -122,9 +133,17 @@ private:
     void commit(int index, bool wholeLine);
     void writeWholeLine(int index);
     // Computed columns into the rows; the lines from `edited` to `editedLast`
-    // repaint whether or not their computed columns moved.
-    void writeBack(int edited, int editedLast = -1);
+    // and the service `editedService` repaint whether or not their computed
+    // columns moved.
+    void writeBack(int edited, int editedLast = -1, int editedService = -1);
     void writeHeader();
+    void markChanged(); // the entry learns of our change without reading the document again
+    // After a change: the header's figures, the entry told (unless only
+    // empty lines went) and the totals shown again.
+    void publish(bool pending = true);
+    store::Row emptyLine(); // a movimmater row of nulls
+    // The document line goes; the material and service rows after it move up.
+    void removeDocumentLine(int documentIndex);
     AddMaterialContext orderContext() const; // what every line of the order is added with
     AddMaterialContext addContext(int index) const;
     void repriceAll();
@@ -155,6 +174,7 @@ private:
     int m_qtdeDigits = 1;
     bool m_checkMaximumDiscount = false;
     bool m_writing = false; // our own document changes are not reloaded
+    std::unique_ptr<OrderServicesPresenter> m_services;
 };
 
 } // namespace fv::orders

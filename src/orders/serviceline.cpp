@@ -1,6 +1,7 @@
 #include "orders/serviceline.h"
 
 #include "common/money.h"
+#include "orders/linechecks.h"
 
 namespace fv::orders {
 
@@ -41,10 +42,13 @@ std::optional<QString> addServicoCodigo(ServiceLine &line, const QString &code, 
 
 std::optional<QString> validaDescontoServico(const ServiceLine &line, const std::optional<ServiceProduct> &product)
 {
-    if (line.tipo != u"S" || !product || !greaterThan(line.desconto, product->desconto))
+    if (line.tipo != u"S")
         return std::nullopt;
-    return QStringLiteral("O Valor do desconto é maior que o permitido para este Serviço.\r\n%1-%2 - Desconto Máximo = %3 %")
-        .arg(line.codigo, product->descricao, QString::number(product->desconto));
+    if (!product)
+        return QString();
+    if (!greaterThan(line.desconto, product->desconto))
+        return std::nullopt;
+    return descontoMaximoText(QStringLiteral("Serviço"), line.codigo, product->descricao, product->desconto);
 }
 
 } // namespace fv::orders

@@ -53,7 +53,9 @@ struct ServiceProduct {
 std::optional<QString> addServicoCodigo(ServiceLine &line, const QString &code, const QStringList &otherServiceCodes,
                                         const QString &customerTipo, const std::optional<ServiceProduct> &product);
 
-// A service discount above the product's maximum: the refusal's text.
+// A service discount above the product's maximum: the refusal's text. An
+// empty text is a refusal without a message (the service's product is gone):
+// the discount goes back to 0. Lines of an incoming order pass.
 std::optional<QString> validaDescontoServico(const ServiceLine &line, const std::optional<ServiceProduct> &product);
 
 } // namespace fv::orders

@@ -5,6 +5,7 @@
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemsmodel.h"
+#include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
@@ -58,6 +59,7 @@ struct Fixture {
     orders::OrderHeaderRules rules{*db, messages, entry};
     ConfirmingStockDialog stock;
     orders::OrderItemsPresenter items{entry, *db, messages, session, stock};
+    orders::OrderInstallmentsPresenter installments{entry, *db, messages};
     lookups::LookupModule lookups{*db, session};
     store::FormSettings form{home.settings(), QStringLiteral("Parametros/Form/FRMPedidosLanc")};
     QString searched;
@@ -82,7 +84,7 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
     void open()
     {
         window = std::make_unique<orders::ui::OrderEntryWindow>(orders::ui::OrderEntryParts{
-            entry, rules, items, lookups, form, [this](const QString &text, customers::SelectionTarget target) {
+            entry, rules, items, installments, lookups, form, [this](const QString &text, customers::SelectionTarget target) {
                 // The dialog's part: the user picks the customer the text found.
                 searched = text;
                 auto &order = std::get<customers::OrderEntryTarget>(target);
@@ -152,6 +154,10 @@ private Q_SLOTS:
             f.typeInCell(QString::fromLatin1(typed[line].first));
             QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
             QCOMPARE(f.current().column(), int(Column::Qtde));
+            // The quantity is edited with all its decimals, as the grid shows it.
+            auto *qtde = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(qtde);
+            QCOMPARE(qtde->text(), QStringLiteral("1,000"));
             f.typeInCell(QString::fromLatin1(typed[line].second));
             QCOMPARE(f.current().column(), int(Column::Desc1));
             f.typeInCell("0");

@@ -289,6 +289,30 @@ TEST_F(OrderItemsTest, DiscountAboveTheMaximumIsRefusedWhereChecked)
     EXPECT_DOUBLE_EQ(items.line(0).figures.total, 17);
 }
 
+// The maximum in the refusal reads as the user writes numbers.
+TEST_F(OrderItemsTest, TheMaximumInTheDiscountRefusalIsWrittenTheBrazilianWay)
+{
+    const struct {
+        double maximum;
+        const char *shown;
+    } cases[] = {{9.5, "9,5"}, {12.25, "12,25"}, {7, "7"}};
+    items.setMaximumDiscountChecked(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        db->execute(u"UPDATE produto SET desconto = ? WHERE codigo = '10001'", {c.maximum});
+        entry.create();
+        ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+        ASSERT_TRUE(entry.setHeaderValue("CP", "00001"));
+        enter("10001");
+        const ItemOutcome refusal = items.setDesconto(0, 15);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->message, QStringLiteral("O Valor do desconto é maior que o permitido para este item.\r\n"
+                                                   "10001-CAFE 500G - Desconto Máximo = %1 %")
+                                        .arg(QString::fromUtf8(c.shown)));
+        entry.naoGravar();
+    }
+}
+
 TEST_F(OrderItemsTest, StockCheckTakesTheDialogsQuantity)
 {
     enter("10001");

@@ -167,3 +167,52 @@ TEST(RateiaTotais, SharesAlwaysAddUpToTheOrderAmounts)
         EXPECT_NEAR(sum(order.lines, &MaterialLine::descontoItem), desconto, 1e-6) << round;
     }
 }
+
+// The order's total is the plain sum: a service total with more than two
+// decimals stays in it as it is.
+TEST(RateiaTotais, TheOrderTotalKeepsTheServicesDecimals)
+{
+    for (const QString mode : {"M", "G"}) {
+        Order order = orderWith(mode, {10});
+        order.services.push_back({});
+        order.services[0].qtde = 1.5;
+        order.services[0].unitario = 33.33;
+        order.postService(0);
+        EXPECT_DOUBLE_EQ(order.header.totalServico, 49.995) << mode.toStdString();
+        EXPECT_DOUBLE_EQ(order.header.total, 10 + 49.995) << mode.toStdString();
+        order.setAmounts(0.5, 0, 0, 0);
+        EXPECT_DOUBLE_EQ(order.header.total, 10 + 49.995 + 0.5) << mode.toStdString();
+    }
+}
+
+// "G" with materials and services: the services take their part of the
+// discount by their share of the combined totals, spread over them by their
+// own totals, the last taking the rest; the materials take what is left.
+TEST(RateiaTotais, ServicesTakeTheirPartOfTheDiscountInModeG)
+{
+    Order order = orderWith("G", {100, 200});
+    for (const double unitario : {50.0, 50.0, 50.0}) {
+        order.services.push_back({});
+        order.services.back().qtde = 1;
+        order.services.back().unitario = unitario;
+        order.postService(order.services.size() - 1);
+    }
+    order.setAmounts(0, 0, 0, 10);
+    // Services: 150 of 450, a third of 10 = 3.33, in thirds: 1.11, 1.11 and the rest 1.11.
+    double services = 0;
+    for (const ServiceLine &service : order.services)
+        services += service.descontoItem;
+    EXPECT_NEAR(services, 3.33, 1e-9);
+    EXPECT_DOUBLE_EQ(order.services[0].descontoItem, 1.11);
+    EXPECT_DOUBLE_EQ(order.services[2].descontoItem, 1.11);
+    // Materials: 10 - 3.33 = 6.67 by 33.33 % and the rest.
+    EXPECT_DOUBLE_EQ(order.lines[0].descontoItem, 2.22);
+    EXPECT_DOUBLE_EQ(order.lines[1].descontoItem, 4.45);
+    EXPECT_DOUBLE_EQ(order.header.total, 300 + 150 - 10);
+
+    // Without materials the services take it all.
+    order.deleteLine(1);
+    order.deleteLine(0);
+    EXPECT_NEAR(order.services[0].descontoItem + order.services[1].descontoItem + order.services[2].descontoItem, 10,
+                1e-9);
+}

@@ -103,3 +103,47 @@ TEST(GeraParcelas, InstallmentsAlwaysAddUpToTheAmount)
         EXPECT_NEAR(sum(schedule), total, 1e-6) << round;
     }
 }
+
+// A withheld ISS can leave the amount with fractions of a cent: the last
+// installment keeps them rather than being rounded, or the schedule would
+// miss the amount by up to half a cent.
+TEST(GeraParcelas, LastInstallmentKeepsTheFractionsOfACent)
+{
+    const struct {
+        double total;
+        double valorIss;
+        PaymentCondition condition;
+        std::vector<double> values;
+    } cases[] = {
+        // 270 - 13,505 = 256,495: 102,60 and 76,95 leave 76,945 (rounding it gave 76,95).
+        {270, 13.505, {40, 0, 2, 30, 30}, {102.60, 76.95, 76.945}},
+        // 100 - 0,333 = 99,667: 33,22 twice leaves 33,227.
+        {100, 0.333, {33.33, 0, 2, 33.33, 30}, {33.22, 33.22, 33.227}},
+    };
+    for (const auto &c : cases) {
+        ScheduleRequest withheld = request(c.total);
+        withheld.valorIss = c.valorIss;
+        withheld.reterIssFinan = true;
+        const auto schedule = geraParcelas(withheld, c.condition);
+        ASSERT_EQ(schedule.size(), c.values.size()) << c.total;
+        for (size_t i = 0; i < schedule.size(); ++i)
+            EXPECT_NEAR(schedule[i].valor, c.values[i], 1e-9) << c.total << " #" << i;
+        EXPECT_NEAR(sum(schedule), c.total - c.valorIss, 1e-9) << c.total;
+    }
+}
+
+// Property: with a withheld ISS of any thousandths, the installments still add up to what is left.
+TEST(GeraParcelas, WithheldIssSchedulesAddUpToTheAmountLeft)
+{
+    QRandomGenerator random(2705);
+    for (int round = 0; round < 500; ++round) {
+        const int count = 1 + int(random.bounded(11));
+        const double down = 1 + random.bounded(60);
+        const PaymentCondition condition{down, 0, count, (100 - down) / count, 30};
+        ScheduleRequest withheld = request(fv::rnd2(100 + random.bounded(100000.0)));
+        withheld.valorIss = fv::roundHalfAwayFromZero(random.bounded(50.0), 3);
+        withheld.reterIssFinan = true;
+        const auto schedule = geraParcelas(withheld, condition);
+        EXPECT_NEAR(sum(schedule), withheld.total - withheld.valorIss, 1e-6) << round;
+    }
+}

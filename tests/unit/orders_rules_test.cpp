@@ -181,3 +181,76 @@ TEST(Services, FiguresChecksAndDiscountLimit)
     EXPECT_EQ(validaDescontoServico(service, product),
               "O Valor do desconto é maior que o permitido para este Serviço.\r\nS01-INSTALACAO - Desconto Máximo = 10 %");
 }
+
+// Numbers in messages are written as the user reads them: decimal comma and
+// only the decimals the value has.
+TEST(LineChecks, NumbersInMessagesAreWrittenTheBrazilianWay)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {10, "10"}, {9.5, "9,5"}, {9.99, "9,99"}, {0, "0"}, {1234.5, "1234,5"}, {0.1 + 0.2, "0,3"}, {12.345, "12,345"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numberInMessage(c.value), QString::fromUtf8(c.text)) << c.value;
+}
+
+TEST(LineChecks, MaximumDiscountRefusalWritesTheMaximumTheBrazilianWay)
+{
+    MaterialLine line;
+    line.codigo = "000123";
+    line.descricao = "PARAFUSO";
+    line.qtde = 1;
+    line.unitario = line.prVendaDefault = 100;
+    line.descCli = 20;
+    line.percentualCusto = 9.99;
+    OrderParameters parameters;
+    LineFigures figures;
+    computePriceFigures(line, parameters, figures);
+    const std::optional<Refusal> refusal = lineRefusal(line, figures, {}, parameters, PostContext{"PE", "S", "CE"});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message,
+              "O Valor do desconto é maior que o permitido para este item.\r\n000123-PARAFUSO - Desconto Máximo = 9,99 %");
+    EXPECT_EQ(refusal->field, "Desc3 %");
+}
+
+TEST(Services, DiscountLimitByOrderDirectionAndProduct)
+{
+    ServiceLine service;
+    service.codigo = "S02";
+    service.desconto = 9.6;
+    const ServiceProduct product{"MANUTENCAO", "HR", "01", 0, 33.33, 9.5, 0, {}};
+    EXPECT_EQ(validaDescontoServico(service, product),
+              "O Valor do desconto é maior que o permitido para este Serviço.\r\nS02-MANUTENCAO - Desconto Máximo = 9,5 %");
+    // A service whose product is gone is refused without a message.
+    EXPECT_EQ(validaDescontoServico(service, std::nullopt), QString());
+    // An incoming order's services pass, whatever the product says.
+    service.tipo = "E";
+    EXPECT_FALSE(validaDescontoServico(service, product));
+    EXPECT_FALSE(validaDescontoServico(service, std::nullopt));
+}
+
+TEST(Services, NegativeFiguresAreRefusedBeforeAPost)
+{
+    const struct {
+        double qtde, unitario, desconto;
+        const char *message, *field;
+    } cases[] = {
+        {-1, 10, 0, "O Campo QTDE não pode ser nulo.", "Qtde"},
+        {1, -10, 0, "O Campo UNITÁRIO não pode ser nulo.", "Unitário"},
+        {1, 10, -5, "O Campo DESCONTO não pode ser nulo.", "% Descto"},
+    };
+    for (const auto &c : cases) {
+        ServiceLine service;
+        service.qtde = c.qtde;
+        service.unitario = c.unitario;
+        service.desconto = c.desconto;
+        const std::optional<Refusal> refusal = serviceRefusal(service);
+        ASSERT_TRUE(refusal) << c.message;
+        EXPECT_EQ(refusal->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(refusal->field, QString::fromUtf8(c.field));
+    }
+    ServiceLine zero; // a new service, all zeros, may be posted
+    EXPECT_FALSE(serviceRefusal(zero));
+}

@@ -13,6 +13,7 @@ class FormSettings;
 namespace fv::orders {
 class OrderEntryPresenter;
 class OrderHeaderRules;
+class OrderInstallmentsPresenter;
 class OrderItemsPresenter;
 } // namespace fv::orders
 
@@ -26,6 +27,7 @@ struct OrderEntryParts {
     OrderEntryPresenter &entry;
     OrderHeaderRules &rules;
     OrderItemsPresenter &items;
+    OrderInstallmentsPresenter &installments;
     lookups::LookupModule &lookups;
     store::FormSettings &form; // the window's and grids' remembered layout
     CustomerSearch customerSearch;

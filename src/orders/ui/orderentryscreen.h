@@ -13,8 +13,9 @@ class Database;
 class Settings;
 } // namespace fv::store
 namespace fv::orders {
+class CreditQueries;
 class OrderServer;
-}
+} // namespace fv::orders
 
 namespace fv::orders::ui {
 
@@ -29,6 +30,7 @@ struct OrderEntryServices {
     lookups::LookupModule &lookups;
     OrderServer *server = nullptr; // cancelling a transmitted order asks it
     CustomerSearch customerSearch;
+    CreditQueries *credit = nullptr; // the customer's credit position; none without a server
 };
 
 // The order entry with its presenters, rules and remembered layout, all

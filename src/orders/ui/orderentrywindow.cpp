@@ -3,6 +3,7 @@
 #include "orders/orderentrypresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/ui/headerfields.h"
+#include "orders/ui/orderfinancepage.h"
 #include "orders/ui/ordergeneralpage.h"
 #include "orders/ui/orderheaderpages.h"
 #include "orders/ui/orderitemspage.h"
@@ -51,7 +52,8 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
     m_tabs->addTab(m_itemsPage, QStringLiteral("[F3] Materias"));
     m_tabs->addTab(taxesPage(*m_fields, m_tabs), QStringLiteral("[F4] Impostos"));
     m_tabs->addTab(carrierPage(m_parts, *m_fields, m_tabs), QStringLiteral("[F5] Transportadora"));
-    m_tabs->addTab(financePage(m_parts, *m_fields, m_tabs), QStringLiteral("[F6] Financeiro"));
+    m_financePage = new FinancePage(m_parts, *m_fields, m_parts.installments, m_tabs);
+    m_tabs->addTab(m_financePage, QStringLiteral("[F6] Financeiro"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &OrderEntryWindow::tabChanged);
     addKeys();
 
@@ -67,6 +69,7 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
     layout->addWidget(m_tabs, 1);
 
     m_itemsPage->restoreLayout();
+    m_financePage->restoreLayout();
     connect(&m_parts.entry, &OrderEntryPresenter::stateChanged, this, &OrderEntryWindow::showState);
     connect(&m_parts.entry, &OrderEntryPresenter::documentChanged, this,
             [this] { setWindowTitle(m_parts.entry.caption()); });
@@ -153,6 +156,8 @@ void OrderEntryWindow::tabChanged(int tab)
     m_currentTab = tab;
     if (tab == ItemsTab)
         m_itemsPage->entered();
+    else if (tab == FinanceTab)
+        m_financePage->entered();
 }
 
 void OrderEntryWindow::showState()
@@ -201,7 +206,8 @@ void OrderEntryWindow::showEvent(QShowEvent *event)
         return;
     // An MDI child's frame exists only once it is shown.
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_parts.form);
+    if (!widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_parts.form) && frame)
+        frame->resize(frame->size() - size() + QSize(804, 620)); // the first time: the form's own size inside the frame
 }
 
 void OrderEntryWindow::closeEvent(QCloseEvent *event)
@@ -213,6 +219,7 @@ void OrderEntryWindow::closeEvent(QCloseEvent *event)
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     widgets::saveWindowLayout(frame ? static_cast<const QWidget &>(*frame) : *this, m_parts.form);
     m_itemsPage->saveLayout();
+    m_financePage->saveLayout();
     event->accept();
 }
 

@@ -13,6 +13,7 @@ class QToolBar;
 
 namespace fv::orders::ui {
 
+class FinancePage;
 class GeneralPage;
 class HeaderFields;
 class ItemsPage;
@@ -54,6 +55,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     GeneralPage *m_generalPage = nullptr;
     ItemsPage *m_itemsPage = nullptr;
+    FinancePage *m_financePage = nullptr;
     QHash<QString, QAction *> m_actions;
     int m_currentTab = 0;
     bool m_layoutRestored = false;

@@ -1,6 +1,7 @@
 #include "orders/ui/ordergeneralpage.h"
 
 #include "lookups/lookupmodule.h"
+#include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemspresenter.h"
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,8 @@ namespace fv::orders::ui {
 GeneralPage::GeneralPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent)
     : QWidget(parent), m_parts(parts), m_fields(fields)
 {
+    // Two columns that fit the form's smallest size: who and what on the
+    // left, the money on the right.
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;
     left->addWidget(customerBox());
@@ -36,6 +40,7 @@ GeneralPage::GeneralPage(const OrderEntryParts &parts, HeaderFields &fields, QWi
     below->setTabEnabled(1, false);
     auto *right = new QVBoxLayout;
     right->addWidget(below);
+    right->addWidget(creditBox());
     right->addStretch(1);
     layout->addLayout(right, 2);
 }
@@ -55,14 +60,31 @@ QWidget *GeneralPage::customerBox()
         form->addRow(QString::fromUtf8(caption),
                      m_fields.label(QStringLiteral("cliente.") + name, [this, name] { return customerValue(name); }));
     }
-    // The credit position is read from the server on request.
-    for (const char *caption : {"Limite de Crédito", "Em aberto", "Em atraso", "Disponível"})
-        form->addRow(QString::fromUtf8(caption),
-                     m_fields.label(QStringLiteral("credito.") + QString::fromUtf8(caption), [] { return QVariant(); },
-                                    Shown::Money));
-    auto *credit = new QPushButton(QStringLiteral("Atualiza o Limite de Crédito do Cliente"), box);
-    credit->setEnabled(false);
-    form->addRow(QString(), credit);
+    return box;
+}
+
+QWidget *GeneralPage::creditBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("Crédito"), this);
+    auto *form = new QFormLayout(box);
+    // The credit position is read from the server (setCreditPosition); until then the figures are blank.
+    const char *credits[] = {"Limite de Crédito", "Em aberto", "Em atraso", "Disponível"};
+    for (int i = 0; i < 4; ++i) {
+        const QString caption = QString::fromUtf8(credits[i]);
+        QLabel *figure = m_fields.label(QStringLiteral("credito.") + caption, [this, i] { return creditFigure(i); },
+                                        Shown::Money);
+        m_creditFigures.append(figure);
+        form->addRow(caption, figure);
+    }
+    m_creditButton = new QPushButton(QStringLiteral("Atualiza o Limite de Crédito do Cliente"), box);
+    m_creditButton->setObjectName(QStringLiteral("btnChecarLimiteCliente"));
+    m_creditButton->setEnabled(false);
+    connect(m_creditButton, &QPushButton::clicked, this, [this] {
+        if (m_credit && !customerCode().isEmpty())
+            m_credit->request(customerCode());
+    });
+    connect(&m_parts.entry, &OrderEntryPresenter::documentChanged, this, &GeneralPage::showCredit);
+    form->addRow(m_creditButton);
     return box;
 }
 
@@ -75,33 +97,39 @@ QWidget *GeneralPage::orderBox()
     OrderHeaderRules &rules = m_parts.rules;
 
     auto *box = new QGroupBox(QStringLiteral("Pedido"), this);
-    auto *form = new QFormLayout(box);
-    form->addRow(QStringLiteral("Segmento"),
-                 m_fields.lookup(QStringLiteral("ID_Segmento"), lookups.model(Tabela::_SEGMENTO),
-                                 [&rules](const QVariant &code) { return rules.setSegmento(code); }));
-    form->addRow(QStringLiteral("Emissão"), m_fields.label(QStringLiteral("CEmissao"), Shown::Date));
-    form->addRow(QStringLiteral("Previsão Entrega"), m_fields.date(QStringLiteral("CEntradaSaida")));
+    auto *grid = new QGridLayout(box);
+    int at = 0; // fields two to a row, in the order Tab and Enter visit them
+    auto add = [&](const char *caption, QWidget *field, bool wholeRow = false) {
+        const int row = at / 2, column = (at % 2) * 2;
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, column);
+        grid->addWidget(field, row, column + 1, 1, wholeRow ? 3 : 1);
+        at += wholeRow ? 2 : 1;
+    };
     lookups::LookupModel *situations = lookups.model(Tabela::_SITUACAOLCTOPED);
-    form->addRow(QStringLiteral("Situação"), m_fields.label(QStringLiteral("ID_Situacao"), [this, situations] {
+    add("Movimento", m_fields.label(QStringLiteral("xref")));
+    add("Número", m_fields.label(QStringLiteral("NFiscal")));
+    add("Situação", m_fields.label(QStringLiteral("ID_Situacao"), [this, situations] {
         const QVariant code = m_fields.headerValue(QStringLiteral("ID_Situacao"));
         const QString description = situations->descriptionOf(code);
         return description.isEmpty() ? code : QVariant(code.toString() + QStringLiteral(" - ") + description);
     }));
-    form->addRow(QStringLiteral("Movimento"), m_fields.label(QStringLiteral("xref")));
-    form->addRow(QStringLiteral("Número"), m_fields.label(QStringLiteral("NFiscal")));
-    form->addRow(QStringLiteral("Natureza da Operação"),
-                 m_fields.lookup(QStringLiteral("ID_TipoLancamento"), lookups.model(Tabela::_TIPOLCTO),
-                                 [&rules](const QVariant &code) { return rules.setTipoLancamento(code.toInt()); }));
-    form->addRow(QStringLiteral("Filial"),
-                 m_fields.lookup(QStringLiteral("Filial"), lookups.model(Tabela::_EMPRESAS),
-                                 [&rules](const QVariant &code) { return rules.setFilial(code.toString()); }));
-    form->addRow(QStringLiteral("Vendedor"),
-                 m_fields.lookup(QStringLiteral("Vendedor"), lookups.model(Tabela::_VENDEDOR),
-                                 [&rules](const QVariant &code) { return rules.setVendedor(code.toString()); }));
-    form->addRow(QStringLiteral("% Descto"), m_fields.label(QStringLiteral("Desconto_Vendedor"), Shown::Rate));
-    form->addRow(QStringLiteral("Corretor"),
-                 m_fields.lookup(QStringLiteral("Corretor"), lookups.model(Tabela::_CORRETOR)));
-    form->addRow(QStringLiteral("% Cliente"), m_fields.label(QStringLiteral("Margem_Negociacao"), Shown::Rate));
+    add("Emissão", m_fields.label(QStringLiteral("CEmissao"), Shown::Date));
+    add("Natureza da Operação",
+        m_fields.lookup(QStringLiteral("ID_TipoLancamento"), lookups.model(Tabela::_TIPOLCTO),
+                        [&rules](const QVariant &code) { return rules.setTipoLancamento(code.toInt()); }),
+        true);
+    add("Filial", m_fields.lookup(QStringLiteral("Filial"), lookups.model(Tabela::_EMPRESAS),
+                                  [&rules](const QVariant &code) { return rules.setFilial(code.toString()); }));
+    add("Segmento", m_fields.lookup(QStringLiteral("ID_Segmento"), lookups.model(Tabela::_SEGMENTO),
+                                    [&rules](const QVariant &code) { return rules.setSegmento(code); }));
+    add("Vendedor", m_fields.lookup(QStringLiteral("Vendedor"), lookups.model(Tabela::_VENDEDOR),
+                                    [&rules](const QVariant &code) { return rules.setVendedor(code.toString()); }));
+    add("% Descto", m_fields.label(QStringLiteral("Desconto_Vendedor"), Shown::Rate));
+    add("Corretor", m_fields.lookup(QStringLiteral("Corretor"), lookups.model(Tabela::_CORRETOR)));
+    add("% Cliente", m_fields.label(QStringLiteral("Margem_Negociacao"), Shown::Rate));
+    add("Previsão Entrega", m_fields.date(QStringLiteral("CEntradaSaida")));
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
     return box;
 }
 
@@ -145,6 +173,40 @@ QVariant GeneralPage::customerValue(const QString &column)
         m_customer = m_parts.entry.customer();
     }
     return m_customer && m_customer->columns().contains(column) ? m_customer->value(column) : QVariant();
+}
+
+QString GeneralPage::customerCode() const
+{
+    return m_fields.headerValue(QStringLiteral("CP")).toString().trimmed();
+}
+
+void GeneralPage::setCreditPosition(CreditPosition *credit)
+{
+    if (m_credit)
+        disconnect(m_credit, nullptr, this, nullptr);
+    m_credit = credit;
+    if (m_credit)
+        connect(m_credit, &CreditPosition::changed, this, &GeneralPage::showCredit);
+    showCredit();
+}
+
+QVariant GeneralPage::creditFigure(int figure) const
+{
+    if (!m_credit || !m_credit->figures())
+        return {};
+    const CreditFigures &figures = *m_credit->figures();
+    // "Em atraso" is what the server calls Vencidos.
+    const std::optional<double> shown[] = {figures.limiteCredito, figures.emAberto, figures.vencidos,
+                                           figures.disponivel};
+    return shown[figure] ? QVariant(*shown[figure]) : QVariant();
+}
+
+void GeneralPage::showCredit()
+{
+    // Only these labels: refreshing every field would undo a value being typed.
+    for (int i = 0; i < m_creditFigures.size(); ++i)
+        m_creditFigures[i]->setText(shownText(creditFigure(i), Shown::Money));
+    m_creditButton->setEnabled(m_credit && !customerCode().isEmpty());
 }
 
 void GeneralPage::searchCustomer()

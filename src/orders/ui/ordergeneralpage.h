@@ -7,7 +7,13 @@
 
 #include <optional>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
+
+namespace fv::orders {
+class CreditPosition;
+}
 
 namespace fv::orders::ui {
 
@@ -26,20 +32,31 @@ public:
     void focusOperationType();
     // Branch and entry type are chosen only for a new order; the salesperson as the operation allows.
     void showState();
+    // The customer's credit position shown in the four credit figures and
+    // asked again by "Atualiza o Limite de Crédito do Cliente".
+    void setCreditPosition(CreditPosition *credit);
+    QPushButton *creditButton() const { return m_creditButton; }
 
 private:
     QWidget *customerBox();
+    QWidget *creditBox();
     QWidget *orderBox();
     QWidget *totalsBox();
     void searchCustomer();
     QVariant customerValue(const QString &column);
     bool setAmount(const QString &column, double value);
+    QVariant creditFigure(int figure) const;
+    void showCredit();
+    QString customerCode() const;
 
     const OrderEntryParts &m_parts;
     HeaderFields &m_fields;
     QLineEdit *m_customerSearch = nullptr;
     QVariant m_customerCode;
     std::optional<store::Row> m_customer; // the customer of m_customerCode
+    CreditPosition *m_credit = nullptr;
+    QList<QLabel *> m_creditFigures; // "Limite de Crédito", "Em aberto", "Em atraso", "Disponível"
+    QPushButton *m_creditButton = nullptr;
 };
 
 } // namespace fv::orders::ui

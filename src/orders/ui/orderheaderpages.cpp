@@ -129,27 +129,4 @@ QWidget *carrierPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget
     return page;
 }
 
-QWidget *financePage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent)
-{
-    lookups::LookupModule &lookups = parts.lookups;
-    for (const Tabela member : {Tabela::_CPAGTO, Tabela::_FPAGTO, Tabela::_PORTADOR})
-        lookups.open(member);
-    auto *page = new QWidget(parent);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Condição de Pagamento"),
-                 fields.lookup(QStringLiteral("CondicaoPagto"), lookups.model(Tabela::_CPAGTO)));
-    form->addRow(QStringLiteral("Forma de Pagto"),
-                 fields.lookup(QStringLiteral("FormaPagto"), lookups.model(Tabela::_FPAGTO)));
-    form->addRow(QStringLiteral("Portador"), fields.lookup(QStringLiteral("Portador"), lookups.model(Tabela::_PORTADOR)));
-    form->addRow(QStringLiteral("Total"), fields.label(QStringLiteral("Total"), Shown::Money));
-    auto *create = new QPushButton(QStringLiteral("Criar Parcelas"), page);
-    create->setObjectName(QStringLiteral("btnCriarParcelas"));
-    create->setEnabled(false); // the installments take this page with their own presenter
-    form->addRow(QString(), create);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    return page;
-}
-
 } // namespace fv::orders::ui

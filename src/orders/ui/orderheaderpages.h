@@ -10,6 +10,5 @@ struct OrderEntryParts;
 // The pages of the order entry that only show or edit header fields.
 QWidget *taxesPage(HeaderFields &fields, QWidget *parent);                                 // "[F4] Impostos"
 QWidget *carrierPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent); // "[F5] Transportadora"
-QWidget *financePage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent); // "[F6] Financeiro"
 
 } // namespace fv::orders::ui

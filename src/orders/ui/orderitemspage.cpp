@@ -5,8 +5,11 @@
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
+#include "orders/orderservicesmodel.h"
+#include "orders/orderservicespresenter.h"
 #include "orders/ui/headerfields.h"
 #include "orders/ui/orderentryparts.h"
+#include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
 #include "widgets/screenlayout.h"
 
@@ -24,28 +27,25 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace fv::orders::ui {
 
-namespace {
 
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & ~Qt::KeypadModifier);
-}
-
-} // namespace
+// Enter in an editable grid takes the edit and opens the next column to type
+// in (shown and editable, in the order the user arranged them); from the last
+// one the first column of the next line, or of a new line at the end. After a
+// refused edit (its message already shown) Enter opens the same cell again.
 
 ItemsPage::ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent)
     : QWidget(parent), m_parts(parts), m_fields(fields)
 {
     m_inner = new QTabWidget(this);
     m_inner->addTab(materialsTab(), QStringLiteral("[F10] Materiais"));
-    m_inner->addTab(new QWidget(m_inner), QStringLiteral("[F11] Serviços"));
-    m_inner->setTabEnabled(1, false);
+    m_inner->addTab(servicesTab(), QStringLiteral("[F11] Serviços"));
     m_inner->addTab(m_fields.memo(QStringLiteral("Obs_Nao_Impressas")), QStringLiteral("[F12] Obs não Impressas"));
+    // A line left without a code does not outlive its grid.
+    connect(m_inner, &QTabWidget::currentChanged, this, [this] { m_parts.items.discardEmptyLines(); });
 
     auto *add = new QPushButton(QStringLiteral("Adicionar [F8]"), this);
     auto *remove = new QPushButton(QStringLiteral("Remover [F9]"), this);
@@ -92,8 +92,12 @@ ItemsPage::ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget
             reloadTables();
     });
     connect(&m_parts.items, &OrderItemsPresenter::totalsChanged, this, &ItemsPage::showMinimumValue);
-    connect(&m_parts.items, &OrderItemsPresenter::refused, this, [this] { m_refused = true; });
+    connect(&m_parts.items, &OrderItemsPresenter::refused, m_navigation, &widgets::CellNavigation::refused);
+    connect(&m_parts.items.services(), &OrderServicesPresenter::refused, m_servicesNavigation,
+            &widgets::CellNavigation::refused);
 }
+
+ItemsPage::~ItemsPage() = default;
 
 QWidget *ItemsPage::materialsTab()
 {
@@ -101,25 +105,8 @@ QWidget *ItemsPage::materialsTab()
     m_model = new OrderItemsModel(m_parts.items, page);
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("cxGridMateriais"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::DoubleClicked);
-    m_grid->horizontalHeader()->setDefaultSectionSize(80);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->installEventFilter(this);
-    // Enter in an editor commits it; the move waits until the view has closed the editor.
-    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    QTimer::singleShot(0, this, &ItemsPage::nextCell);
-            });
-    // A refusal counts for the cell it was made in only.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { m_refused = false; });
+    widgets::setUpEditableGrid(m_grid, m_model);
+    m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
 
     const bool pieces = m_parts.entry.operation(QStringLiteral("CalculaQtdeporPeso")) == u"Sim";
     m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("GridMateriais"), [pieces](QHeaderView &header) {
@@ -138,77 +125,90 @@ QWidget *ItemsPage::materialsTab()
     return page;
 }
 
+QWidget *ItemsPage::servicesTab()
+{
+    auto *page = new QWidget(this);
+    m_servicesModel = new OrderServicesModel(m_parts.items.services(), page);
+    m_servicesGrid = new QTableView(page);
+    m_servicesGrid->setObjectName(QStringLiteral("cxGridServicos"));
+    widgets::setUpEditableGrid(m_servicesGrid, m_servicesModel);
+    m_servicesNavigation =
+        new widgets::CellNavigation(m_servicesGrid, OrderServicesModel::Codigo, [this] { addService(); }, this);
+    m_servicesLayout =
+        new widgets::GridLayoutKeeper(m_servicesGrid, QStringLiteral("GridServicos"), [](QHeaderView &header) {
+            for (const auto &[column, width] : {std::pair{OrderServicesModel::Item, 36},
+                                                {OrderServicesModel::Codigo, 90}, {OrderServicesModel::Descricao, 240}})
+                header.resizeSection(column, width);
+            for (const int hidden : {OrderServicesModel::DescCli, OrderServicesModel::DescVend})
+                header.setSectionHidden(hidden, true);
+        });
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_servicesGrid);
+    return page;
+}
+
 void ItemsPage::restoreLayout()
 {
     m_gridLayout->restore(m_parts.form);
+    m_servicesLayout->restore(m_parts.form);
 }
 
 void ItemsPage::saveLayout() const
 {
     m_gridLayout->save(m_parts.form);
-}
-
-void ItemsPage::editCell(int row, int column)
-{
-    const QModelIndex cell = m_model->index(row, column);
-    m_grid->setCurrentIndex(cell);
-    m_grid->setFocus();
-    m_grid->edit(cell);
+    m_servicesLayout->save(m_parts.form);
 }
 
 void ItemsPage::addItem()
 {
-    showInner(0);
+    if (m_inner->currentIndex() == ServicesTab)
+        addService();
+    else
+        addMaterial();
+}
+
+void ItemsPage::addMaterial()
+{
+    showInner(MaterialsTab);
     const int line = m_parts.items.addLine();
     if (line >= 0)
-        editCell(line, OrderItemsModel::Codigo);
+        m_navigation->editCell(line, OrderItemsModel::Codigo);
+}
+
+void ItemsPage::addService()
+{
+    showInner(ServicesTab);
+    const int line = m_parts.items.services().addLine();
+    if (line >= 0)
+        m_servicesNavigation->editCell(line, OrderServicesModel::Codigo);
 }
 
 void ItemsPage::removeItem()
 {
-    if (m_grid->currentIndex().isValid())
+    if (m_inner->currentIndex() == ServicesTab) {
+        if (m_servicesGrid->currentIndex().isValid())
+            m_parts.items.services().removeLine(m_servicesGrid->currentIndex().row());
+    } else if (m_grid->currentIndex().isValid()) {
         m_parts.items.removeLine(m_grid->currentIndex().row());
-}
-
-void ItemsPage::nextCell()
-{
-    const QModelIndex current = m_grid->currentIndex();
-    if (!current.isValid())
-        return;
-    if (m_refused) { // the message was shown; the cell is typed again
-        m_refused = false;
-        editCell(current.row(), current.column());
-        return;
     }
-    const QHeaderView *header = m_grid->horizontalHeader();
-    for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
-        const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column) && (m_model->flags(m_model->index(current.row(), column)) & Qt::ItemIsEditable)) {
-            editCell(current.row(), column);
-            return;
-        }
-    }
-    if (current.row() + 1 < m_model->rowCount())
-        editCell(current.row() + 1, OrderItemsModel::Codigo);
-    else
-        addItem();
 }
 
 bool ItemsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // An editor passes Enter on to the grid after queueing its commit; the
-    // move waits for that (see closeEditor). Only the grid's own Enter moves here.
-    if (watched == m_grid && isEnter(event) && QApplication::focusWidget() == m_grid) {
-        m_refused = false;
-        nextCell();
-        return true;
-    }
-    if (watched == m_table && isEnter(event) && !m_table->view()->isVisible()) {
-        m_grid->setFocus();
-        addItem();
+    if (watched == m_table && widgets::CellNavigation::isEnter(event) && !m_table->view()->isVisible()) {
+        addMaterial();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ItemsPage::focusGrid(QTableView *grid, int firstColumn)
+{
+    grid->setFocus();
+    if (!grid->currentIndex().isValid() && grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, firstColumn));
 }
 
 void ItemsPage::entered()
@@ -219,16 +219,19 @@ void ItemsPage::entered()
         m_table->showPopup();
         return;
     }
-    m_grid->setFocus();
-    if (!m_grid->currentIndex().isValid() && m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, OrderItemsModel::Codigo));
+    if (m_inner->currentIndex() == ServicesTab)
+        focusGrid(m_servicesGrid, OrderServicesModel::Codigo);
+    else
+        focusGrid(m_grid, OrderItemsModel::Codigo);
 }
 
 void ItemsPage::showInner(int tab)
 {
     m_inner->setCurrentIndex(tab);
-    if (tab == 0)
+    if (tab == MaterialsTab)
         m_grid->setFocus();
+    else if (tab == ServicesTab)
+        focusGrid(m_servicesGrid, OrderServicesModel::Codigo);
     else if (QWidget *page = m_inner->currentWidget(); page && page->isEnabled())
         page->setFocus();
 }

@@ -9,12 +9,14 @@ namespace fv::lookups {
 class LookupModel;
 }
 namespace fv::widgets {
+class CellNavigation;
 class GridLayoutKeeper;
 class LookupCombo;
 } // namespace fv::widgets
 namespace fv::orders {
 class OrderItemsModel;
-}
+class OrderServicesModel;
+} // namespace fv::orders
 
 namespace fv::orders::ui {
 
@@ -22,15 +24,20 @@ class HeaderFields;
 struct OrderEntryParts;
 
 // "[F3] Materias": the items grid with its buttons and the order's discount
-// table, the services and the unprinted notes on inner tabs (F10, F11, F12).
-// In the grid Enter takes an edit and moves to the next column to type in;
-// from the last one it goes to the next line, a new one at the end.
+// table, the services grid and the unprinted notes on inner tabs (F10, F11,
+// F12). In either grid Enter takes an edit and moves to the next column to
+// type in; from the last one it goes to the next line, a new one at the end.
+// The buttons (F8, F9) act on the grid of the inner tab shown.
 class ItemsPage : public QWidget {
     Q_OBJECT
 public:
+    enum InnerTab { MaterialsTab, ServicesTab, NotesTab };
+
     ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent = nullptr);
+    ~ItemsPage() override;
 
     QTableView *grid() const { return m_grid; }
+    QTableView *servicesGrid() const { return m_servicesGrid; }
     widgets::LookupCombo *tableCombo() const { return m_table; }
     QTabWidget *innerTabs() const { return m_inner; }
 
@@ -47,8 +54,10 @@ protected:
 
 private:
     QWidget *materialsTab();
-    void nextCell();
-    void editCell(int row, int column);
+    QWidget *servicesTab();
+    void addMaterial();
+    void addService();
+    void focusGrid(QTableView *grid, int firstColumn);
     void reloadTables();
     void showMinimumValue();
 
@@ -56,11 +65,15 @@ private:
     HeaderFields &m_fields;
     OrderItemsModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
+    widgets::CellNavigation *m_navigation = nullptr;
     widgets::GridLayoutKeeper *m_gridLayout = nullptr;
+    OrderServicesModel *m_servicesModel = nullptr;
+    QTableView *m_servicesGrid = nullptr;
+    widgets::CellNavigation *m_servicesNavigation = nullptr;
+    widgets::GridLayoutKeeper *m_servicesLayout = nullptr;
     lookups::LookupModel *m_tables = nullptr;
     widgets::LookupCombo *m_table = nullptr;
     QTabWidget *m_inner = nullptr;
-    bool m_refused = false; // the edit just committed was refused: Enter stays on it
 };
 
 } // namespace fv::orders::ui

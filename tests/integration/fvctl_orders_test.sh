@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Orders entered from the command line against the demo company, after the
+# first load: the screen's rules (pricing, taxes, distribution, installments,
+# numbering), read back in the forms the transmission sends, add up to the cent.
+set -u
+fvctl=$1
+appserver=$2
+. "$(dirname "$0")/appserver.sh"
+export FV_SERVER="127.0.0.1:$port:$session"
+query() { "$fvctl" db query "$1" 2> "$work/err"; }
+orders() { query "SELECT count(*) FROM movim" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])'; }
+
+"$fvctl" init > /dev/null || fail "init"
+printf 'bruno123\nnova-senha\n' | "$fvctl" first-access --email bruno@vesmarino.com.br --password-stdin > "$work/out" 2>&1 \
+  || fail "first access: $(cat "$work/out")"
+"$fvctl" sync cadastros > "$work/sync" 2>&1 || fail "sync: $(tail -3 "$work/sync")"
+
+# A customer of the seller, two products, a discount table, and a payment condition of
+# three installments with a method and a bearer (the demo customers have none of their own).
+read -r customer < <(query "SELECT codigo FROM cp WHERE ativo = 'True' AND tp_cliente <> '' ORDER BY codigo LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+read -r first second < <(query "SELECT codigo FROM produto WHERE Ativo = 'Sim' ORDER BY codigo LIMIT 2" \
+  | /usr/bin/python3 -c 'import json,sys; print(*[r[0] for r in json.load(sys.stdin)["rows"]])')
+read -r table < <(query "SELECT Codigo FROM tabelaprecos WHERE Percentual > 0 ORDER BY Codigo LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+read -r method < <(query "SELECT Codigo FROM formapagto ORDER BY Codigo LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+read -r bearer < <(query "SELECT Codigo FROM portador ORDER BY Codigo LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+read -r payment < <(query "SELECT codigo FROM condicaopagto WHERE numero_parcelas = 2 ORDER BY codigo LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+
+"$fvctl" orders new --customer "$customer" --table "$table" --item "$first:3" --item "$second:7:2,5" \
+  --freight 10.05 --insurance 1.1 --discount 3.33 --payment "$payment" --method "$method" --bearer "$bearer" --json > "$work/new" 2> "$work/err" \
+  || fail "orders new: $(cat "$work/err")"
+xref=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["xref"])' "$work/new")
+"$fvctl" orders show "$xref" --json > "$work/order.json" 2> "$work/err" || fail "orders show: $(cat "$work/err")"
+/usr/bin/python3 - "$work/order.json" <<'PY' || fail "the order does not add up: $(cat "$work/order.json")"
+import json, sys
+from decimal import Decimal, ROUND_HALF_UP
+order = json.load(open(sys.argv[1]))
+m, items, dupls = order["movim"], order["movimmater"], order["movimdupls"]
+cents = lambda x: Decimal(str(x)).quantize(Decimal("0.01"), ROUND_HALF_UP)
+total = lambda rows, key: sum(Decimal(str(r[key])) for r in rows)
+assert len(items) == 2 and m["nfiscal"], (len(items), m["nfiscal"])
+assert all(set(r) == {k.lower() for k in r} for r in [m] + items + dupls), "member names not in lower case"
+assert cents(total(items, "total")) == cents(m["subtotal"]), "item totals"
+for share, amount in (("freteitem", "frete"), ("seguroitem", "seguro"), ("descontoitem", "desconto")):
+    assert cents(total(items, share)) == cents(m[amount]), share
+assert cents(total(items, "valoripi")) == cents(m["valoripi"]), "IPI"
+expected = (Decimal(str(m["subtotal"])) + Decimal(str(m["frete"])) + Decimal(str(m["seguro"])) + Decimal(str(m["despesas"]))
+            + Decimal(str(m["valoripi"])) + Decimal(str(m["valoricmsst"])) + Decimal(str(m["totalservico"]))
+            - Decimal(str(m["desconto"])))
+assert cents(expected) == cents(m["total"]), ("order total", expected, m["total"])
+assert len(dupls) == 3 and [d["parcela"] for d in dupls] == [1, 2, 3], dupls
+assert cents(total(dupls, "valor")) == cents(m["total"]), "installments"
+assert all(len(d["vencimento"]) == 10 for d in dupls), "due dates"
+PY
+"$fvctl" orders list --json | grep -qF "\"$xref\"" || fail "orders list does not show $xref"
+
+# Refusals print the screen's message, exit non-zero and save nothing (the key reservation included).
+before=$(orders)
+reservations() { query "SELECT count(*) FROM auxmovim" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])'; }
+held=$(reservations)
+refuse() {
+  local label=$1 message=$2; shift 2
+  if "$fvctl" orders new "$@" > "$work/out" 2> "$work/err"; then fail "$label accepted"; fi
+  grep -qF "$message" "$work/err" || fail "$label: $(cat "$work/err")"
+}
+refuse "unknown product" "Código \"99999\" não encontrado! Averigue." --customer "$customer" --table "$table" --item 99999:1 --payment "$payment"
+refuse "unknown customer" "não encontrado" --customer 999999 --item "$first:1" --payment "$payment"
+refuse "text as quantity" "não é um número válido" --customer "$customer" --table "$table" --item "$first:muito" --payment "$payment"
+refuse "discount above 100" "O desconto não pode passar de 100 %." --customer "$customer" --table "$table" --item "$first:1:150" --payment "$payment"
+refuse "no installments" "Gere primeiramente o Financeiro do Pedido." --customer "$customer" --table "$table" --item "$first:1"
+[ "$(orders)" = "$before" ] || fail "a refused order was saved"
+[ "$(reservations)" = "$held" ] || fail "a refused order kept its key reservation"
+exit $((failures > 0))
