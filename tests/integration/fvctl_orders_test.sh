@@ -58,6 +58,11 @@ assert all(len(d["vencimento"]) == 10 for d in dupls), "due dates"
 PY
 "$fvctl" orders list --json | grep -qF "\"$xref\"" || fail "orders list does not show $xref"
 
+# A quotation is the same order under entry type 10.
+"$fvctl" orders new --customer "$customer" --table "$table" --item "$first:1" --payment "$payment" --method "$method" \
+  --bearer "$bearer" --quotation > "$work/new" 2> "$work/err" || fail "quotation: $(cat "$work/err")"
+"$fvctl" orders show "$(cat "$work/new")" --json | grep -qF '"id_tipolancamento":10,' || fail "quotation entry type"
+
 # Refusals print the screen's message, exit non-zero and save nothing (the key reservation included).
 before=$(orders)
 reservations() { query "SELECT count(*) FROM auxmovim" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])'; }
