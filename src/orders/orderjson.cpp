@@ -78,9 +78,17 @@ void writeValue(wire::JsonWriter &out, Form form, const QVariant &value)
     case Form::Text:
         out.value(value.toString());
         return;
-    case Form::Integer:
-        out.value(value.toLongLong());
+    case Form::Integer: {
+        // SQLite keeps a text that is no number as it came ("C01" in an INT
+        // column): it goes as text rather than as a made-up 0.
+        bool number = false;
+        const qint64 integer = value.toLongLong(&number);
+        if (number)
+            out.value(integer);
+        else
+            out.value(value.toString());
         return;
+    }
     case Form::Number:
         out.value(value.toDouble());
         return;

@@ -71,7 +71,7 @@ void CellNavigation::nextCell()
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    if (m_refused) { // the message was shown; the cell is typed again
+    if (m_refused || (m_mayLeave && !m_mayLeave(current))) { // the cell is typed again
         m_refused = false;
         editCell(current.row(), current.column());
         return;

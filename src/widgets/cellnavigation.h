@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QModelIndex;
 class QTableView;
 
 namespace fv::widgets {
@@ -23,6 +24,8 @@ class CellNavigation : public QObject {
 public:
     CellNavigation(QTableView *grid, int firstColumn, std::function<void()> addLine, QObject *parent);
 
+    // A cell Enter does not leave while the check says no (a line's empty code).
+    void setLeaveCheck(std::function<bool(const QModelIndex &)> mayLeave) { m_mayLeave = std::move(mayLeave); }
     void refused() { m_refused = true; }
     void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
     void editCell(int row, int column);
@@ -38,6 +41,7 @@ private:
     QTableView *m_grid;
     int m_firstColumn;
     std::function<void()> m_addLine;
+    std::function<bool(const QModelIndex &)> m_mayLeave;
     bool m_refused = false; // the edit just committed was refused: Enter stays on it
 };
 

@@ -22,6 +22,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -80,10 +82,9 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
         open();
     }
 
-    // The window as the next run of the screen shows it.
-    void open()
+    orders::ui::OrderEntryParts parts()
     {
-        window = std::make_unique<orders::ui::OrderEntryWindow>(orders::ui::OrderEntryParts{
+        return orders::ui::OrderEntryParts{
             entry, rules, items, installments, lookups, form, [this](const QString &text, customers::SelectionTarget target) {
                 // The dialog's part: the user picks the customer the text found.
                 searched = text;
@@ -91,7 +92,13 @@ INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Se
                 order.edit();
                 order.trocaCliente("00002", "MG", "Não", "R");
                 return true;
-            }});
+            }};
+    }
+
+    // The window as the next run of the screen shows it.
+    void open()
+    {
+        window = std::make_unique<orders::ui::OrderEntryWindow>(parts());
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -147,6 +154,8 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_F3);
         QCOMPARE(window.tabs()->currentIndex(), 1);
         QTest::keyClick(&window, Qt::Key_F8);
+        QCOMPARE(f.current().column(), int(Column::Codigo));
+        f.typeInCell(""); // nothing typed: Enter stays in the code
         QCOMPARE(f.current().column(), int(Column::Codigo));
         const std::pair<const char *, const char *> typed[] = {{"10001", "3"}, {"10002", "10"}, {"10003", "4"}};
         for (int line = 0; line < 3; ++line) {
@@ -243,6 +252,19 @@ private Q_SLOTS:
         QCOMPARE(f.entry.document().header.value(u"Frete").toDouble(), 12.5);
         QCOMPARE(text(window.field("Total")), QStringLiteral("12,50"));
         f.entry.naoGravar();
+    }
+
+    void fecharClosesTheScreenInTheMainWindow()
+    {
+        Fixture f;
+        QMdiArea area;
+        auto *window = new orders::ui::OrderEntryWindow(f.parts());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        area.addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        window->action("&Fechar")->trigger();
+        QTRY_VERIFY(area.subWindowList().isEmpty()); // no empty frame left behind
     }
 
     void theItemsGridKeepsItsColumnsBetweenRuns()

@@ -33,6 +33,10 @@ INSERT INTO forms VALUES ('Ação', 'a/b', '7', 3, 12.5, 10.1, '2026-12-14', '20
                          R"("dia":"2026-12-14","hora":"08:05:09","momento":"2026-12-14 08:05:09","ativo":true,)"
                          R"("dados":"AQL/","codigo":"42","nada":null})"));
 
+    // An integer column holding a text that is no number keeps the text.
+    db->execute(u"UPDATE forms SET Qtde = 'C01'");
+    EXPECT_TRUE(rowJson(*db, "SELECT Qtde FROM forms").contains(R"("qtde":"C01")"));
+
     // Currency keeps two decimals at least and four at most.
     db->execute(u"UPDATE forms SET Preco = 1.23456");
     EXPECT_TRUE(rowJson(*db, "SELECT Preco FROM forms").contains(R"("preco":"1.2346")"));

@@ -93,7 +93,7 @@ void OrderEntryWindow::addCommands()
         {"Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
         {"&Imprimir", [] {}},
         {"&e-mail", [] {}},
-        {"&Fechar", [this] { close(); }},
+        {"&Fechar", [this] { closeScreen(); }},
     };
     for (const auto &[text, run] : commands) {
         QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
@@ -188,7 +188,7 @@ void OrderEntryWindow::followFocus(int focus)
         m_tabs->setCurrentIndex(FinanceTab);
         break;
     case Focus::CloseForm:
-        close();
+        closeScreen();
         break;
     case Focus::OperationType:
         m_tabs->setCurrentIndex(GeneralTab);
@@ -197,6 +197,15 @@ void OrderEntryWindow::followFocus(int focus)
     case Focus::Unchanged:
         break;
     }
+}
+
+void OrderEntryWindow::closeScreen()
+{
+    // Inside the main window the frame goes too; it asks the form first.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void OrderEntryWindow::showEvent(QShowEvent *event)

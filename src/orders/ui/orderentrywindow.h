@@ -48,6 +48,7 @@ private:
     void tabChanged(int tab);
     void showState();
     void followFocus(int focus);
+    void closeScreen();
 
     OrderEntryParts m_parts;
     HeaderFields *m_fields = nullptr;

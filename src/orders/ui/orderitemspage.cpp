@@ -31,6 +31,17 @@
 
 namespace fv::orders::ui {
 
+namespace {
+
+// A line's other cells mean nothing before its code: Enter stays in an empty "Código".
+bool codeTyped(const QModelIndex &cell)
+{
+    static_assert(int(OrderItemsModel::Codigo) == int(OrderServicesModel::Codigo));
+    return cell.column() != OrderItemsModel::Codigo || !cell.data().toString().trimmed().isEmpty();
+}
+
+} // namespace
+
 
 // Enter in an editable grid takes the edit and opens the next column to type
 // in (shown and editable, in the order the user arranged them); from the last
@@ -107,6 +118,7 @@ QWidget *ItemsPage::materialsTab()
     m_grid->setObjectName(QStringLiteral("cxGridMateriais"));
     widgets::setUpEditableGrid(m_grid, m_model);
     m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
+    m_navigation->setLeaveCheck(codeTyped);
 
     const bool pieces = m_parts.entry.operation(QStringLiteral("CalculaQtdeporPeso")) == u"Sim";
     m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("GridMateriais"), [pieces](QHeaderView &header) {
@@ -134,6 +146,7 @@ QWidget *ItemsPage::servicesTab()
     widgets::setUpEditableGrid(m_servicesGrid, m_servicesModel);
     m_servicesNavigation =
         new widgets::CellNavigation(m_servicesGrid, OrderServicesModel::Codigo, [this] { addService(); }, this);
+    m_servicesNavigation->setLeaveCheck(codeTyped);
     m_servicesLayout =
         new widgets::GridLayoutKeeper(m_servicesGrid, QStringLiteral("GridServicos"), [](QHeaderView &header) {
             for (const auto &[column, width] : {std::pair{OrderServicesModel::Item, 36},

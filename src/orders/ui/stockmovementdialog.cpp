@@ -116,7 +116,7 @@ StockMovementDialog::StockMovementDialog(StockMovementPresenter &presenter, QWid
 
     // Enter is the editors' own; the button takes it only when it has the focus.
     m_ok->setObjectName(QStringLiteral("BtnOK"));
-    m_ok->setAutoDefault(false);
+    m_ok->setAutoDefault(true); // default only while focused
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
