@@ -114,10 +114,8 @@ std::optional<Refusal> taxCodeConflict(const MaterialLine &line, const LineFigur
 std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &figures, const TaxCodes &codes,
                                    const OrderParameters &parameters, const PostContext &context)
 {
-    // The text is worded here, with the maximum written as the user reads numbers.
-    if (validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
-        return Refusal{descontoMaximoText(QStringLiteral("item"), line.codigo, line.descricao, line.percentualCusto),
-                       QStringLiteral("Desc3 %")};
+    if (auto above = validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
+        return Refusal{*above, QStringLiteral("Desc3 %")};
     if (!line.cfopMater.trimmed().isEmpty() && temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
         if (const auto wrongCfop = validaCfop(line.cfopMater, context.customerUf, context.orderTipo, context.companyUf))
             return Refusal{*wrongCfop, QStringLiteral("CFOP")};

@@ -1,6 +1,7 @@
 #include "orders/linepricing.h"
 
 #include "common/money.h"
+#include "orders/linechecks.h"
 
 namespace fv::orders {
 
@@ -106,8 +107,7 @@ std::optional<QString> validaDescontoMaximo(const MaterialLine &line, const Line
     const double given = parameters.calculaDesctoporValor ? 100 - (net - line.descontoItem) * 100 / list : figures.descTotal;
     if (!greaterThan(given, line.percentualCusto))
         return std::nullopt;
-    return QStringLiteral("O Valor do desconto é maior que o permitido para este item.\r\n%1-%2 - Desconto Máximo = %3 %")
-        .arg(line.codigo, line.descricao, QString::number(line.percentualCusto));
+    return descontoMaximoText(QStringLiteral("item"), line.codigo, line.descricao, line.percentualCusto);
 }
 
 double percentTotal(const LineFigures &figures, double subTotal)
