@@ -448,14 +448,9 @@ int OrderItemsPresenter::addLine()
             return i;
     OrderDocument &document = m_entry.editableDocument();
     const store::Row &h = document.header;
-    store::Row row = emptyLine();
-    row.setValue(u"xref", h.value(u"xref"));
+    store::Row row = newLine();
     for (const char16_t *column : {u"Filial", u"Tipo", u"Local", u"Status", u"Movimenta_Estoque"})
         row.setValue(QStringView(column), h.value(QStringView(column)));
-    const QVariant emissao = h.value(u"CEmissao");
-    row.setValue(u"CData", emissao);
-    if (!emissao.isNull())
-        row.setValue(u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
     row.setValue(u"Sistema", QStringLiteral("E"));
     row.setValue(u"UnidadeTeste", QStringLiteral("UN"));
     row.setValue(u"ItemSaida", QStringLiteral("M"));
@@ -485,11 +480,25 @@ int OrderItemsPresenter::addLine()
     return index;
 }
 
-store::Row OrderItemsPresenter::emptyLine()
+store::Row OrderItemsPresenter::newLine()
 {
     if (m_template.size() == 0)
         m_template = emptyRowOf(m_db, QStringLiteral("movimmater"));
-    return m_template;
+    store::Row row = m_template;
+    const store::Row &h = m_entry.document().header;
+    row.setValue(u"xref", h.value(u"xref"));
+    // The table wants a date on every line: the order's issue date.
+    row.setValue(u"CData", h.value(u"CEmissao"));
+    const QVariant date = issueDate();
+    if (!date.isNull())
+        row.setValue(u"data", date);
+    return row;
+}
+
+QVariant OrderItemsPresenter::issueDate() const
+{
+    const QVariant emissao = m_entry.document().header.value(u"CEmissao");
+    return emissao.isNull() ? QVariant() : QVariant(toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
 }
 
 AddMaterialContext OrderItemsPresenter::addContext(int index) const
@@ -673,9 +682,8 @@ void OrderItemsPresenter::writeWholeLine(int index)
     store::Row &row = rowOf(index);
     writeLine(row, m_order.lines[size_t(index)]);
     // A posted line carries the order's issue date.
-    const QVariant emissao = m_entry.document().header.value(u"CEmissao");
-    if (!emissao.isNull())
-        put(row, u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
+    if (const QVariant date = issueDate(); !date.isNull())
+        put(row, u"data", date);
 }
 
 void OrderItemsPresenter::writeBack(int edited, int editedLast, int editedService)

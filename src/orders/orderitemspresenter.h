@@ -141,7 +141,8 @@ private:
     // After a change: the header's figures, the entry told (unless only
     // empty lines went) and the totals shown again.
     void publish(bool pending = true);
-    store::Row emptyLine(); // a movimmater row of nulls
+    store::Row newLine();       // a movimmater row of this order: its key and issue date, nulls elsewhere
+    QVariant issueDate() const; // "YYYY-MM-DD", null without one
     // The document line goes; the material and service rows after it move up.
     void removeDocumentLine(int documentIndex);
     AddMaterialContext orderContext() const; // what every line of the order is added with

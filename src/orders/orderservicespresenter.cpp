@@ -1,6 +1,5 @@
 #include "orders/orderservicespresenter.h"
 
-#include "common/dateformats.h"
 #include "common/messageservice.h"
 #include "orders/addmaterial.h"
 #include "orders/localorderdata.h"
@@ -140,15 +139,9 @@ int OrderServicesPresenter::addLine()
             return i;
     OrderDocument &document = m_items.m_entry.editableDocument();
     const store::Row &h = document.header;
-    store::Row row = m_items.emptyLine();
-    row.setValue(u"xref", h.value(u"xref"));
+    store::Row row = m_items.newLine();
     for (const char16_t *column : {u"Tipo", u"Filial", u"Local"})
         row.setValue(QStringView(column), h.value(QStringView(column)));
-    // The table wants a date on every line: the order's issue date, as a material's.
-    const QVariant emissao = h.value(u"CEmissao");
-    row.setValue(u"CData", emissao);
-    if (!emissao.isNull())
-        row.setValue(u"data", toDatabaseDate(fromDateNumber(emissao.toDouble()).date()));
     row.setValue(u"Sistema", QStringLiteral("E"));
     row.setValue(u"Status", QStringLiteral("N"));
     row.setValue(u"Movimenta_Estoque", QStringLiteral("False"));
