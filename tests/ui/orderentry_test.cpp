@@ -14,6 +14,7 @@
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
 #include "support/productfixture.h"
+#include "support/orderentryrig.h"
 #include "support/testhome.h"
 
 #include <QAction>
@@ -34,10 +35,6 @@ using Column = orders::OrderItemsModel::Column;
 
 namespace {
 
-// The stock dialog's part: the quantity asked is confirmed.
-struct ConfirmingStockDialog : orders::StockDialog {
-    void show(orders::StockMovementPresenter &) override {}
-};
 
 QString text(QWidget *field)
 {
@@ -50,60 +47,28 @@ QString text(QWidget *field)
     return {};
 }
 
-struct Fixture {
-    test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        test::orderEntryTables({"vendedor", "vendedorcodigos", "transportadora"}) + test::pricedProductTables());
-    SessionSettings session = test::orderSession();
-    ScriptedMessageService messages;
-    store::Audit audit{*db, session, messages};
-    orders::OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
-    orders::OrderHeaderRules rules{*db, messages, entry};
-    ConfirmingStockDialog stock;
-    orders::OrderItemsPresenter items{entry, *db, messages, session, stock};
-    orders::OrderInstallmentsPresenter installments{entry, *db, messages};
-    lookups::LookupModule lookups{*db, session};
-    store::FormSettings form{home.settings(), QStringLiteral("Parametros/Form/FRMPedidosLanc")};
+struct Fixture : test::OrderEntryRig {
     QString searched;
-    std::unique_ptr<orders::ui::OrderEntryWindow> window;
 
-    Fixture()
+    Fixture() : OrderEntryRig(u"INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES "
+                              u"('007', 'Rápido Sete', 'Betim', 'MG');")
     {
-        session.empresaAtual = QStringLiteral("010");
-        test::seedSalesOperation(*db);
-        test::seedPricedProducts(*db, QStringLiteral("MG"));
-        db->executeScript(uR"(
-INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor, tp_cliente, SuspensaoIPI) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001', 'R', 'Não');
-INSERT INTO transportadora (Codigo, Nome, Cidade, UF) VALUES ('007', 'Rápido Sete', 'Betim', 'MG');
-)");
-        entry.create();
-        rules.setLineHooks(items.headerHooks());
-        items.reload();
         open();
     }
 
-    orders::ui::OrderEntryParts parts()
+    // The dialog's part: the user picks the customer the text found.
+    orders::ui::CustomerSearch pickingOuro()
     {
-        return orders::ui::OrderEntryParts{
-            entry, rules, items, installments, lookups, form, [this](const QString &text, customers::SelectionTarget target) {
-                // The dialog's part: the user picks the customer the text found.
-                searched = text;
-                auto &order = std::get<customers::OrderEntryTarget>(target);
-                order.edit();
-                order.trocaCliente("00002", "MG", "Não", "R");
-                return true;
-            }};
+        return [this](const QString &text, customers::SelectionTarget target) {
+            searched = text;
+            auto &order = std::get<customers::OrderEntryTarget>(target);
+            order.edit();
+            order.trocaCliente("00002", "MG", "Não", "R");
+            return true;
+        };
     }
-
-    // The window as the next run of the screen shows it.
-    void open()
-    {
-        window = std::make_unique<orders::ui::OrderEntryWindow>(parts());
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("order entry not active");
-    }
+    orders::ui::OrderEntryParts parts() { return OrderEntryRig::parts(pickingOuro()); }
+    void open() { OrderEntryRig::open(pickingOuro()); }
 
     QTableView *grid() const { return window->itemsGrid(); }
     QModelIndex current() const { return grid()->currentIndex(); }

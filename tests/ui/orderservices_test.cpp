@@ -14,6 +14,7 @@
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
 #include "support/productfixture.h"
+#include "support/orderentryrig.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -30,50 +31,15 @@ using Column = orders::OrderServicesModel::Column;
 
 namespace {
 
-struct ConfirmingStockDialog : orders::StockDialog {
-    void show(orders::StockMovementPresenter &) override {}
-};
-
 // A new order for a customer in MG with one material line, and two services
 // to choose from.
-struct Fixture {
-    test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        test::orderEntryTables({"vendedor", "vendedorcodigos", "transportadora"}) + test::pricedProductTables());
-    SessionSettings session = test::orderSession();
-    ScriptedMessageService messages;
-    store::Audit audit{*db, session, messages};
-    orders::OrderEntryPresenter entry{*db, messages, session, audit, nullptr};
-    orders::OrderHeaderRules rules{*db, messages, entry};
-    ConfirmingStockDialog stock;
-    orders::OrderItemsPresenter items{entry, *db, messages, session, stock};
-    orders::OrderInstallmentsPresenter installments{entry, *db, messages};
-    lookups::LookupModule lookups{*db, session};
-    store::FormSettings form{home.settings(), QStringLiteral("Parametros/Form/FRMPedidosLanc")};
-    std::unique_ptr<orders::ui::OrderEntryWindow> window;
-
+struct Fixture : test::OrderEntryRig {
     Fixture()
+        : OrderEntryRig(u"INSERT INTO produto (codigo, descricao, unidade, precoVenda, desconto, iss, CodigoTributario, "
+                        u"CCusto_S, TipoItem) VALUES ('S01', 'INSTALACAO', 'HR', 100, 10, 5, '01', 'CC01', 'S'), "
+                        u"('S02', 'MANUTENCAO', 'HR', 40, 0, 0, '01', 'CC01', 'S');")
     {
-        session.empresaAtual = QStringLiteral("010");
-        test::seedSalesOperation(*db);
-        test::seedPricedProducts(*db, QStringLiteral("MG"));
-        db->executeScript(uR"(
-INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor, tp_cliente, SuspensaoIPI) VALUES ('00002', 'Padaria Ouro', 'Ouro', 'Betim', 'MG', 'True', '001', 'R', 'Não');
-INSERT INTO produto (codigo, descricao, unidade, precoVenda, desconto, iss, CodigoTributario, CCusto_S, TipoItem) VALUES ('S01', 'INSTALACAO', 'HR', 100, 10, 5, '01', 'CC01', 'S'), ('S02', 'MANUTENCAO', 'HR', 40, 0, 0, '01', 'CC01', 'S');
-)");
-        entry.create();
-        rules.setLineHooks(items.headerHooks());
         open();
-    }
-
-    void open()
-    {
-        window = std::make_unique<orders::ui::OrderEntryWindow>(orders::ui::OrderEntryParts{
-            entry, rules, items, installments, lookups, form, [](const QString &, customers::SelectionTarget) { return false; }});
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("order entry not active");
     }
 
     void newOrderWithAMaterial()
