@@ -4,9 +4,14 @@
 #include "common/messageservice.h"
 #include "customers/customersearchindex.h"
 #include "presentation/querymodel.h"
+#include "store/likepattern.h"
 #include "store/sqlerror.h"
 
 namespace fv::customers {
+
+using store::likeContaining;
+using store::likeEndingWith;
+using store::likeStartingWith;
 
 namespace {
 
@@ -83,18 +88,6 @@ private:
 
 const QString kLikeBound = QStringLiteral(" like ? ESCAPE '\\'");
 
-QString escapedForLike(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 QString contextExpression(const ContextFields &fields)
 {
     QString expression = QStringLiteral("Codigo||");
@@ -125,21 +118,6 @@ bool runSearch(presentation::QueryModel &model, store::Database &db, const Bound
         messages.error(QString::fromUtf8(error.what()));
         return false;
     }
-}
-
-QString likeContaining(const QString &text)
-{
-    return u'%' + escapedForLike(text) + u'%';
-}
-
-QString likeStartingWith(const QString &text)
-{
-    return escapedForLike(text) + u'%';
-}
-
-QString likeEndingWith(const QString &text)
-{
-    return u'%' + escapedForLike(text);
 }
 
 QString contextHint(const ContextFields &fields)

@@ -103,9 +103,4 @@ QString searchTypeText(SearchType type);   // the drop-down's item ("Nome", "Exi
 QString searchCaption(SearchType type);    // "[F4] - Pesquisar por: NOME/RAZÃO SOCIAL"
 BoundStatement dialogFieldSearch(SearchType type, SearchIn in, const QString &text, bool onlyActive);
 
-// A typed text as a LIKE pattern that matches it literally (with ESCAPE '\').
-QString likeContaining(const QString &text);
-QString likeStartingWith(const QString &text);
-QString likeEndingWith(const QString &text);
-
 } // namespace fv::customers

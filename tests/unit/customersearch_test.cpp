@@ -4,6 +4,7 @@
 // "_" or "\" they search the text literally instead of failing or matching more.
 #include "customers/customersearch.h"
 #include "store/database.h"
+#include "store/likepattern.h"
 #include "store/sqlerror.h"
 #include "support/testhome.h"
 
@@ -252,9 +253,9 @@ TEST_F(CustomerSearch, TypedWildcardsAndQuotesAreSearchedLiterally)
 
 TEST(LikePatterns, EscapeTheWildcardsAndTheEscape)
 {
-    EXPECT_EQ(likeContaining("a%b_c\\d'e"), "%a\\%b\\_c\\\\d'e%");
-    EXPECT_EQ(likeStartingWith("50%"), "50\\%%");
-    EXPECT_EQ(likeEndingWith("_x"), "%\\_x");
+    EXPECT_EQ(store::likeContaining("a%b_c\\d'e"), "%a\\%b\\_c\\\\d'e%");
+    EXPECT_EQ(store::likeStartingWith("50%"), "50\\%%");
+    EXPECT_EQ(store::likeEndingWith("_x"), "%\\_x");
 }
 
 TEST(ContextHint, NamesTheChosenFields)
