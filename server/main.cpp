@@ -24,8 +24,11 @@ int usage(QTextStream &err)
            "  fv-appserver serve --db ARQUIVO [--port 8081] [--session-port 8082] [--host 127.0.0.1]\n"
            "                     [--layout new|old|plain] [--user U] [--password P | --password-stdin]\n"
            "                     [--session-user U] [--session-password P | --session-password-stdin]\n"
-           "                     [--fault Classe.Metodo=delay:MS|error|drop|expire ...] [--max-body BYTES]\n"
+           "                     [--fault Classe.Metodo=delay:MS|error|drop|lose-answer|expire[@P][*N] ...]\n"
+           "                     [--max-body BYTES]\n"
            "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
+        << "  --fault: @P deixa passar as P primeiras chamadas; *N limita a falha às N chamadas seguintes.\n"
+           "  drop fecha a conexão sem executar o método; lose-answer executa o método e fecha sem resposta.\n"
         << "  As senhas podem vir também de FV_SERVER_PASSWORD e FV_SESSION_PASSWORD, ou da entrada\n"
            "  padrão (--password-stdin, --session-password-stdin: uma linha cada, na ordem das opções).\n"
         << backOfficeUsage();

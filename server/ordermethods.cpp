@@ -7,8 +7,10 @@
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace fv::appserver {
@@ -66,6 +68,60 @@ struct Received {
     QString xref, number, stamp;
 };
 
+// An input as compact JSON; QJsonDocument writes object members in one order
+// whatever order they came in.
+QByteArray compactJson(const QVariant &input)
+{
+    const QJsonValue value =
+        input.metaType() == QMetaType::fromType<QJsonValue>() ? input.value<QJsonValue>() : QJsonValue::fromVariant(input);
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    if (value.isNull() || value.isUndefined())
+        return "null";
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// What the order says: header, customer, items and installments. Two
+// notebooks may share a computer name and a provisional key, so only the same
+// content from the same device and key is taken for the same order sent again.
+// Compact JSON holds no raw line break, so the parts cannot run into each other.
+QString orderContent(const CallContext &call)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            hash.addData("\n");
+        hash.addData(compactJson(call.inputs.value(i)));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Files seeded before orders were told apart by their content have the
+// receipts keyed by device and provisional key alone: the table is rebuilt
+// with the content in its key. Those receipts keep an empty content, which no
+// call matches.
+void keyReceiptsByContent(store::Database &db)
+{
+    const store::RowSet columns = db.query(u"PRAGMA table_info(pedidosrecebidos)");
+    if (columns.isEmpty())
+        return;
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.value(i, u"name").toString().compare(u"Conteudo", Qt::CaseInsensitive) == 0)
+            return;
+    store::Transaction tx(db);
+    db.executeScript(u"CREATE TABLE pedidosrecebidos_conteudo ("
+                     u"  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Conteudo VARCHAR(64) NOT NULL,"
+                     u"  Xref VARCHAR(8), NFiscal VARCHAR(8), DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria, Conteudo));"
+                     u"INSERT INTO pedidosrecebidos_conteudo (Dispositivo, XrefProvisoria, Conteudo, Xref, NFiscal, DHUA)"
+                     u"  SELECT Dispositivo, XrefProvisoria, '', Xref, NFiscal, DHUA FROM pedidosrecebidos;"
+                     u"DROP TABLE pedidosrecebidos;"
+                     u"ALTER TABLE pedidosrecebidos_conteudo RENAME TO pedidosrecebidos;");
+    tx.commit();
+}
+
 Result<Received> receiveOrder(store::Database &db, const CallContext &call)
 {
     const QJsonObject movim = call.inputs.value(0).value<QJsonValue>().toObject();
@@ -74,8 +130,11 @@ Result<Received> receiveOrder(store::Database &db, const CallContext &call)
     if (provisional.isEmpty())
         return Failure{QStringLiteral("Pedido sem xref")};
 
-    const store::RowSet earlier = db.query(
-        u"SELECT Xref, NFiscal, DHUA FROM pedidosrecebidos WHERE Dispositivo = ? AND XrefProvisoria = ?", {device, provisional});
+    keyReceiptsByContent(db);
+    const QString content = orderContent(call);
+    const store::RowSet earlier =
+        db.query(u"SELECT Xref, NFiscal, DHUA FROM pedidosrecebidos WHERE Dispositivo = ? AND XrefProvisoria = ? AND Conteudo = ?",
+                 {device, provisional, content});
     if (!earlier.isEmpty()) // the same order sent again: the first answer, not a second order
         return Received{earlier.value(0, 0).toString(), earlier.value(0, 1).toString(), earlier.value(0, 2).toString()};
 
@@ -96,7 +155,9 @@ Result<Received> receiveOrder(store::Database &db, const CallContext &call)
         insertRow(db, QStringLiteral("movimmater"), item.toObject(), {{"xref", xref}}, {QStringLiteral("item")});
     for (const QJsonValue &installment : call.inputs.value(3).value<QJsonValue>().toArray())
         insertRow(db, QStringLiteral("movimdupls"), installment.toObject(), {{"Xref", xref}});
-    db.execute(u"INSERT INTO pedidosrecebidos VALUES (?, ?, ?, ?, ?)", {device, provisional, xref, number, stamp});
+    db.execute(u"INSERT INTO pedidosrecebidos (Dispositivo, XrefProvisoria, Conteudo, Xref, NFiscal, DHUA) "
+               u"VALUES (?, ?, ?, ?, ?, ?)",
+               {device, provisional, content, xref, number, stamp});
     tx.commit();
     return Received{xref, number, stamp};
 }

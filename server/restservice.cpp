@@ -125,6 +125,7 @@ HttpReply RestService::handle(const HttpExchange &request) const
     if (!method)
         return withSession(errorReply(500, className + u'.' + methodName + QStringLiteral(" method not found in the server method list")));
 
+    bool loseAnswer = false;
     if (const auto fault = m_faults ? m_faults->faultFor(className, methodName) : std::nullopt) {
         switch (fault->kind) {
         case FaultPlan::Fault::Kind::Delay:
@@ -134,11 +135,17 @@ HttpReply RestService::handle(const HttpExchange &request) const
             return withSession(errorReply(500, QStringLiteral("Falha simulada em %1.%2").arg(className, methodName)));
         case FaultPlan::Fault::Kind::Drop:
             return {500, {}, {}, true};
+        case FaultPlan::Fault::Kind::LoseAnswer:
+            loseAnswer = true;
+            break;
         case FaultPlan::Fault::Kind::ExpireSession:
             m_sessions.close(sessionId);
             return sessionExpired();
         }
     }
+    // Whatever the call comes to, success or failure, its answer is lost when asked to be:
+    // the caller cannot tell whether the method ran.
+    auto answer = [&](HttpReply reply) { return loseAnswer ? HttpReply{500, {}, {}, true} : withSession(std::move(reply)); };
 
     QList<QVariant> inputs;
     for (qsizetype i = 2; i < segments.size(); ++i) {
@@ -146,12 +153,12 @@ HttpReply RestService::handle(const HttpExchange &request) const
         inputs.append(value == u"null" ? QVariant() : QVariant(value));
     }
     if (request.body.size() > m_maximumBodyBytes)
-        return withSession(errorReply(500, QStringLiteral("Request body exceeds %1 bytes").arg(m_maximumBodyBytes)));
+        return answer(errorReply(500, QStringLiteral("Request body exceeds %1 bytes").arg(m_maximumBodyBytes)));
     if ((request.method == "POST" || request.method == "PUT") && !request.body.trimmed().isEmpty()) {
         QJsonParseError parseError{};
         const QJsonDocument body = QJsonDocument::fromJson("[" + request.body + "]", &parseError);
         if (parseError.error != QJsonParseError::NoError)
-            return withSession(errorReply(500, QStringLiteral("Invalid JSON request body: ") + parseError.errorString()));
+            return answer(errorReply(500, QStringLiteral("Invalid JSON request body: ") + parseError.errorString()));
         const QJsonValue value = body.array().at(0);
         const QJsonObject object = value.toObject();
         if (object.size() == 1 && object.value(QLatin1String("_parameters")).isArray()) {
@@ -162,10 +169,10 @@ HttpReply RestService::handle(const HttpExchange &request) const
         }
     }
     if (inputs.size() > method->inputCount)
-        return withSession(errorReply(500, QStringLiteral("Too many parameters for %1.%2: %3 given, %4 expected")
-                                               .arg(className, methodName)
-                                               .arg(inputs.size())
-                                               .arg(method->inputCount)));
+        return answer(errorReply(500, QStringLiteral("Too many parameters for %1.%2: %3 given, %4 expected")
+                                          .arg(className, methodName)
+                                          .arg(inputs.size())
+                                          .arg(method->inputCount)));
     while (inputs.size() < method->inputCount)
         inputs.append(QVariant()); // missing inputs are NULL
 
@@ -176,10 +183,10 @@ HttpReply RestService::handle(const HttpExchange &request) const
         result = Failure{QString::fromUtf8(error.what())}; // the method failed: the server goes on
     }
     if (!result)
-        return withSession(errorReply(500, result.error()));
+        return answer(errorReply(500, result.error()));
     if (result->rawBody)
-        return withSession({200, {}, *result->rawBody});
-    return withSession({request.method == "PUT" ? 201 : 200, {}, "{\"result\":[" + result->values.join(',') + "]}"});
+        return answer({200, {}, *result->rawBody});
+    return answer({request.method == "PUT" ? 201 : 200, {}, "{\"result\":[" + result->values.join(',') + "]}"});
 }
 
 } // namespace fv::appserver

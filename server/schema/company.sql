@@ -66,7 +66,8 @@ CREATE TABLE parametros (filial VARCHAR(2) NOT NULL PRIMARY KEY, GeraIDNaIclusao
 CREATE TABLE dispositivos (
   Dispositivo VARCHAR(60) NOT NULL PRIMARY KEY, NomeComputador VARCHAR(60), Vendedor VARCHAR(3),
   DHCadastro DATETIME, DHUA_Cadastros DATETIME, DHUA_Pedidos DATETIME);
+-- An order sent again (same device, provisional key and content hash) gets its first answer.
 CREATE TABLE pedidosrecebidos (
-  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Xref VARCHAR(8), NFiscal VARCHAR(8),
-  DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria));
+  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Conteudo VARCHAR(64) NOT NULL,
+  Xref VARCHAR(8), NFiscal VARCHAR(8), DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria, Conteudo));
 CREATE TABLE numeracaopedidos (ID INTEGER PRIMARY KEY AUTOINCREMENT, DH DATETIME);
