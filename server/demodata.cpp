@@ -157,8 +157,11 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
         store::Database &db = company.db;
         store::Transaction tx(db);
         db.executeScript(script(QStringLiteral(":/appserver/schema/company.sql")));
-        // The orders keep the client's columns; the dictionary is the client's whole schema.
+        // The orders keep the client's columns; the dictionary is the client's
+        // schema but for the tables a device keeps to itself.
         for (const store::SchemaObject &object : store::localSchema()) {
+            if (object.device)
+                continue;
             if (object.server)
                 db.execute(object.sql);
             db.execute(u"INSERT INTO dicionario (Nome, TabelaNome, Tipo, SQL, aTabela) VALUES (?, ?, ?, ?, ?)",

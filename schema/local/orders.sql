@@ -19,3 +19,10 @@ CREATE TABLE movimocorrencia (ID INTEGER PRIMARY KEY AUTOINCREMENT, XRef VARCHAR
 CREATE TABLE movimpedido (xref VARCHAR(8) NOT NULL, xrefpedido VARCHAR(8) NOT NULL);
 
 CREATE TABLE auxmovim (id_movim INTEGER PRIMARY KEY AUTOINCREMENT, tipomov VARCHAR(3), tipo VARCHAR(1), filial VARCHAR(2), especie VARCHAR(5), serie VARCHAR(3), nfiscal VARCHAR(8), seloserie VARCHAR(3), seloNumero VARCHAR(10), UtilizaSerieSaida VARCHAR(5), sistema VARCHAR(1), status VARCHAR(1), Controle VARCHAR(1), xref VARCHAR(8));
+
+-- An order whose transmission started and is not confirmed yet: the message
+-- exactly as sent, so that a retry is the same call, and the server's answer
+-- once one came. Kept by the device alone.
+-- base
+-- device
+CREATE TABLE transmissaopedido (Xref VARCHAR(8) NOT NULL PRIMARY KEY, Dispositivo VARCHAR(10), DeviceNome VARCHAR(40), Movim TEXT, Cliente TEXT, Mater TEXT, Finan TEXT, DHInicio DATETIME, XrefNova VARCHAR(8), NFiscalNova VARCHAR(9), DHUANova VARCHAR(30));

@@ -63,6 +63,10 @@ const QList<Command> &commands()
         {{QStringLiteral("orders"), QStringLiteral("list")},
          QStringLiteral("[--json]: mostra os pedidos locais (movimento, número, cliente, situação, total)"),
          ctl::ordersList},
+        {{QStringLiteral("orders"), QStringLiteral("transmit")},
+         QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
+                        "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),
+         ctl::ordersTransmit},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),

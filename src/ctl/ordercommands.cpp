@@ -8,8 +8,14 @@
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/orderjson.h"
+#include "orders/orderslistpresenter.h"
+#include "orders/orderserver.h"
+#include "orders/ordertransmissionpresenter.h"
 #include "orders/orderservicespresenter.h"
 #include "orders/stockmovement.h"
+#include "lookups/lookupmodule.h"
+#include "remote/clientmodule.h"
+#include "remote/remotesettings.h"
 #include "shell/connectionregistry.h"
 #include "store/audit.h"
 #include "store/maindatamodule.h"
@@ -184,6 +190,47 @@ bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageServ
     return entry.document().stored && !entry.hasPendingChanges();
 }
 
+// No order entry window exists without a screen.
+struct NoOrderEntry : orders::OrderEntryAccess {
+    bool exists() const override { return false; }
+    bool isEditing() const override { return false; }
+    void bringToFront() override {}
+    void openOrder(const QString &, const QString &) override {}
+    void newOrder(const QString &) override {}
+};
+
+QString outcomeText(const orders::TransmissionOutcome &outcome)
+{
+    using Kind = orders::TransmissionOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Transmitted:
+        return QStringLiteral("%1 -> %2 %3").arg(outcome.provisional, outcome.stored.xref, outcome.stored.nfiscal);
+    case Kind::Refused:
+        return outcome.provisional + QStringLiteral(": recusado pelo servidor");
+    case Kind::ServerError:
+        return outcome.provisional + QStringLiteral(": erro do servidor");
+    case Kind::Failed:
+        break;
+    }
+    return outcome.provisional + QStringLiteral(": ") + outcome.message;
+}
+
+QString outcomeKind(orders::TransmissionOutcome::Kind kind)
+{
+    using Kind = orders::TransmissionOutcome::Kind;
+    switch (kind) {
+    case Kind::Transmitted:
+        return QStringLiteral("transmitido");
+    case Kind::Refused:
+        return QStringLiteral("recusado");
+    case Kind::ServerError:
+        return QStringLiteral("erro do servidor");
+    case Kind::Failed:
+        break;
+    }
+    return QStringLiteral("falha");
+}
+
 } // namespace
 
 int ordersNew(const CommandContext &context, const QStringList &args)
@@ -280,6 +327,87 @@ int ordersList(const CommandContext &context, const QStringList &args)
                     << brazil.toString(orders.value(i, 5).toDouble(), 'f', 2).rightJustified(14) << '\n';
     context.out.flush();
     return 0;
+}
+
+int ordersTransmit(const CommandContext &context, const QStringList &args)
+{
+    QStringList keys = args;
+    const bool json = keys.removeAll(QStringLiteral("--json")) > 0;
+    const bool all = keys.removeAll(QStringLiteral("--all")) > 0;
+    if (all == !keys.isEmpty()) {
+        context.err << "Uso: fvctl orders transmit XREF... | --all [--json]" << Qt::endl;
+        return 2;
+    }
+    // The command is the salesperson's confirmation.
+    ConsoleMessages messages(context.err, ConsoleMessages::Confirmations::Yes);
+    store::MainDataModule data(context.settings, messages);
+    if (!open(context, data))
+        return 1;
+    loadSession(data, context.settings);
+    data.refreshVersion();
+    remote::ClientModule client(remote::methodConnectionSettings(context.settings), messages);
+    orders::ClientOrderServer<remote::ClientModule> server(client);
+    orders::OrderTransmitter transmitter(data.db(), server);
+    store::Audit audit(data.db(), data.session(), messages);
+    lookups::LookupModule lookups(data.db(), data.session());
+    NoOrderEntry entry;
+    QList<orders::TransmissionOutcome> outcomes;
+    int chosen = 0;
+    orders::OrdersListPresenter list(data.db(), messages, data.session(), audit, lookups,
+                                     {entry, &server, [&](const store::RowSet &rows) {
+                                          chosen = rows.size();
+                                          orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
+                                          dialog.transmitir();
+                                          outcomes = dialog.outcomes();
+                                      }});
+    list.setPeriod(orders::OrdersPeriod::Todos);
+    try {
+        list.searchPeriod();
+        QList<int> rows;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            rows.append(row);
+            const QString xref = list.value(row, u"xref").toString();
+            const bool open = list.value(row, u"ID_Situacao").toInt() < 2 && list.value(row, u"ID_TipoLancamento").toInt() != 10
+                              && list.value(row, u"Status").toString() != u"C";
+            list.setTicked(row, all ? open : keys.removeAll(xref) > 0);
+        }
+        if (!keys.isEmpty()) {
+            context.err << QStringLiteral("Pedido %1 não encontrado.").arg(keys.join(QStringLiteral(", "))) << Qt::endl;
+            return 1;
+        }
+        if (all && std::none_of(rows.cbegin(), rows.cend(), [&](int row) { return list.ticked(row); })) {
+            context.err << "Nenhum pedido a transmitir." << Qt::endl;
+            return 0;
+        }
+        list.transmitir();
+    } catch (const std::exception &error) {
+        context.err << error.what() << Qt::endl;
+        return 1;
+    }
+    if (json) {
+        wire::JsonWriter out(wire::JsonWriter::Style::Utf8);
+        out.beginArray();
+        for (const orders::TransmissionOutcome &outcome : outcomes) {
+            out.beginObject();
+            out.key(QStringLiteral("provisional")).value(outcome.provisional);
+            out.key(QStringLiteral("result")).value(outcomeKind(outcome.kind));
+            out.key(QStringLiteral("xref")).value(outcome.stored.xref);
+            out.key(QStringLiteral("nfiscal")).value(outcome.stored.nfiscal);
+            out.key(QStringLiteral("message")).value(outcome.message);
+            out.endObject();
+        }
+        out.endArray();
+        context.out << out.text() << Qt::endl;
+    } else {
+        for (const orders::TransmissionOutcome &outcome : outcomes)
+            context.out << outcomeText(outcome) << '\n';
+        context.out.flush();
+    }
+    const bool everyOne = chosen > 0 && outcomes.size() == chosen
+                          && std::all_of(outcomes.cbegin(), outcomes.cend(), [](const orders::TransmissionOutcome &o) {
+                                 return o.kind == orders::TransmissionOutcome::Kind::Transmitted;
+                             });
+    return everyOne ? 0 : 1;
 }
 
 } // namespace fv::ctl

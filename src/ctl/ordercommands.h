@@ -10,5 +10,7 @@ int ordersNew(const CommandContext &context, const QStringList &args);
 int ordersShow(const CommandContext &context, const QStringList &args);
 // fvctl orders list [--json]: the local orders.
 int ordersList(const CommandContext &context, const QStringList &args);
+// fvctl orders transmit XREF...|--all [--json]: the orders sent to the server as the transmission dialog sends them.
+int ordersTransmit(const CommandContext &context, const QStringList &args);
 
 } // namespace fv::ctl

@@ -6,6 +6,7 @@
 #include "common/sessionsettings.h"
 #include "orders/ordernumbering.h"
 #include "orders/orderserver.h"
+#include "orders/ordertransmission.h"
 #include "store/audit.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
@@ -222,9 +223,22 @@ bool OrderEntryPresenter::edit()
         m_messages.error(QStringLiteral("Pedido já Transmitido, Alteração não pode ser realizada !"));
         return false;
     }
+    if (transmissionUnconfirmed())
+        return false;
     const bool pending = m_pending;
     setState(State::Editing);
     m_pending = pending;
+    return true;
+}
+
+// The company may already hold an order whose transmission was never
+// confirmed; it changes only once a retry has settled that.
+bool OrderEntryPresenter::transmissionUnconfirmed()
+{
+    if (!m_document.stored || !TransmissionJournal(m_db).isPending(m_document.xref()))
+        return false;
+    m_messages.warning(QStringLiteral("A transmissão deste pedido não foi confirmada pelo servidor.\r\n"
+                                      "Transmita-o novamente antes de alterá-lo ou cancelá-lo."));
     return true;
 }
 
@@ -423,6 +437,8 @@ OrderEntryPresenter::Focus OrderEntryPresenter::cancelaPedido()
         return Focus::Unchanged;
     }
     if (situacao < 2) {
+        if (transmissionUnconfirmed())
+            return Focus::Unchanged;
         if (!m_messages.confirm(QStringLiteral("Deseja Cancelar o Pedido atual?"))
             || !m_messages.confirm(QStringLiteral("Tem certeza?")))
             return Focus::Unchanged;

@@ -93,6 +93,7 @@ Q_SIGNALS:
     void headerValueChanged(const QString &column); // one header field set
 
 private:
+    bool transmissionUnconfirmed(); // shows why the order stays as it is
     bool zeroValueCheck();
     bool installmentsMatchTotal() const;
     void applyNewRecordDefaults(store::Row &header) const;

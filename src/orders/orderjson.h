@@ -38,6 +38,7 @@ struct OrderJson {
     QByteArray cliente;    // the order's customer (cp), one object
     QByteArray movimmater; // items and services, an array
     QByteArray movimdupls; // installments, an array
+    bool operator==(const OrderJson &) const = default;
 };
 OrderJson orderJson(store::Database &db, const QString &xref, bool dataSnapText);
 

@@ -157,7 +157,7 @@ bool ClientModule::incluiPedidoNovo(const QByteArray &movim, const QByteArray &c
                     QStringLiteral("IncluiPedidoNovo"));
     if (!answer)
         return false;
-    order = {answer->result.at(0).toString(), answer->result.at(1).toString(), answer->result.at(2).toString()};
+    order = {answer->result.at(0).toString(), answer->result.at(1).toString(), answer->result.at(2).toString(), true};
     return answer->result.at(3).toBool();
 }
 

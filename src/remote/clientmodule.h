@@ -46,6 +46,7 @@ public:
 
     struct NewOrder {
         QString xref, number, stamp;
+        bool answered = false; // the server answered (true or false), not an error
     };
     bool incluiPedidoNovo(const QByteArray &movim, const QByteArray &cliente, const QByteArray &mater,
                           const QByteArray &finan, const QString &dispositivo, const QString &deviceNome,

@@ -129,6 +129,22 @@ void keepPrivate(const QString &path)
 #endif
 }
 
+// The device's own tables never come with the server's dictionary, so a file
+// older than one of them is given it here.
+Result<void> addDeviceTables(Database &db)
+{
+    try {
+        for (const SchemaObject &object : localSchema())
+            if (object.device && object.kind == u"table"
+                && !db.firstRow(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                                {object.name}))
+                db.execute(object.sql);
+    } catch (const SqlError &error) {
+        return Failure{QString::fromUtf8(error.what())};
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray databaseKey(const Settings &settings)
@@ -157,7 +173,11 @@ Result<std::unique_ptr<Database>> openLocalDatabase(const QString &path, const Q
         keepPrivate(path);
         removeStaleBuilds(path); // a creation killed after its rename leaves its journal
     }
-    return Database::open({path, key, journalMode, false});
+    auto opened = Database::open({path, key, journalMode, false});
+    if (opened)
+        if (Result<void> added = addDeviceTables(*opened.value()); !added)
+            return Failure{added.error()};
+    return opened;
 }
 
 } // namespace fv::store

@@ -21,6 +21,8 @@ QList<SchemaObject> parseSchema(const QString &text)
                 pending.base = true;
             else if (note == u"server")
                 pending.server = true;
+            else if (note == u"device")
+                pending.device = true;
             else if (note.startsWith(QLatin1String("aTabela:")))
                 pending.cacheKey = note.mid(8).trimmed();
             continue;

@@ -14,6 +14,7 @@ struct SchemaObject {
     QString cacheKey; // controlecache key of a table, when it has one
     bool base = false;   // created by a new installation
     bool server = false; // the reference server holds the same table
+    bool device = false; // the device's own: not in the server's dictionary
 };
 
 // Every table and index, in the order of the files and of their statements.

@@ -79,4 +79,23 @@ refuse "discount above 100" "O desconto não pode passar de 100 %." --customer "
 refuse "no installments" "Gere primeiramente o Financeiro do Pedido." --customer "$customer" --table "$table" --item "$first:1"
 [ "$(orders)" = "$before" ] || fail "a refused order was saved"
 [ "$(reservations)" = "$held" ] || fail "a refused order kept its key reservation"
+
+# Transmission: a quotation is refused with the list's message; the order goes
+# and is re-keyed; sending it again is refused as already transmitted.
+quotation=$(cat "$work/new")
+if "$fvctl" orders transmit "$quotation" > "$work/out" 2> "$work/err"; then fail "a quotation was transmitted"; fi
+grep -qF "Cotações não podem ser transmitidas." "$work/err" || fail "quotation transmit: $(cat "$work/err")"
+"$fvctl" orders transmit "$xref" --json > "$work/sent" 2> "$work/err" || fail "orders transmit: $(cat "$work/err")"
+definitive=$(/usr/bin/python3 -c '
+import json, sys
+[sent] = json.load(open(sys.argv[1]))
+assert sent["result"] == "transmitido" and sent["provisional"] == sys.argv[2] and sent["nfiscal"], sent
+print(sent["xref"])' "$work/sent" "$xref") || fail "transmit output: $(cat "$work/sent")"
+[ "$(query "SELECT count(*) || '/' || min(ID_Situacao) FROM movim WHERE xref = '$definitive'" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = "1/2" ] \
+  || fail "the order was not re-keyed to $definitive"
+if "$fvctl" orders transmit "$definitive" > "$work/out" 2> "$work/err"; then fail "transmitted twice"; fi
+grep -qF "Pedido já transmitido [" "$work/err" || fail "second transmit: $(cat "$work/err")"
+"$fvctl" orders transmit --all > "$work/out" 2> "$work/err" || fail "transmit --all: $(cat "$work/err")"
+grep -qF "Nenhum pedido a transmitir." "$work/err" || fail "transmit --all with nothing left: $(cat "$work/err")"
 exit $((failures > 0))

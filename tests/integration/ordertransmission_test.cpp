@@ -1,0 +1,231 @@
+#include "common/scriptedmessageservice.h"
+#include "orders/orderserver.h"
+#include "orders/ordertransmission.h"
+#include "orders/ordertransmissionpresenter.h"
+#include "remote/clientmodule.h"
+#include "serverdatabase.h"
+#include "support/loopbackserver.h"
+#include "support/orderfixture.h"
+#include "support/testhome.h"
+#include "wire/builtincredentials.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace fv;
+
+namespace {
+
+using orders::Inclusion;
+
+// Local orders with two items, an installment, an occurrence and a quotation
+// link, transmitted to a reference server with the demo company.
+class TransmissionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db->execute(u"INSERT INTO versao (ID_Device, Device_Nome) VALUES ('dev-1', 'NOTEBOOK-DO-BRUNO')");
+        db->execute(u"INSERT INTO cp (codigo, nome, email) VALUES ('0000000001', 'Mercearia Ana', NULL)");
+    }
+
+    // A new local order in situation 1; `tag` makes its content unique.
+    QString addOrder(const QString &tag)
+    {
+        const QString xref = QString::number(++m_orders).rightJustified(8, u'0');
+        db->execute(u"INSERT INTO movim (xref, Tipomov, CP, ID_TipoLancamento, NFiscal, Emissao, EntradaSaida, "
+                    u"DataLancamento, DataAlteracao, Hora, Total, ID_Situacao, Vendedor, Obs_New) VALUES "
+                    u"(?, '010', '0000000001', 1, NULL, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
+                    u"'10:00:00', 30, 1, '002', ?)",
+                    {xref, tag});
+        for (const char *code : {"10001", "10002"})
+            db->execute(u"INSERT INTO movimmater (xref, codigo, data, Qtde, unitario, total) "
+                        u"VALUES (?, ?, '2026-12-14', 1, 15, 15)",
+                        {xref, QString::fromLatin1(code)});
+        db->execute(u"INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) "
+                    u"VALUES (?, 1, 30, 30, '2027-01-13', '2027-01-13')",
+                    {xref});
+        db->execute(u"INSERT INTO movimocorrencia (XRef, Obs) VALUES (?, 'ligar amanhã')", {xref});
+        db->execute(u"INSERT INTO movimpedido (xref, xrefpedido) VALUES ('00000900', ?)", {xref});
+        return xref;
+    }
+
+    // How many orders with this tag the company holds.
+    int onServer(const QString &tag)
+    {
+        auto database = appserver::ServerDatabase::open(server.databaseFile());
+        return database.value()->company().db.scalar(u"SELECT count(*) FROM movim WHERE Obs_New = ?", {tag}).toInt();
+    }
+    int local(QStringView sql, const QString &key) { return db->scalar(sql, {key}).toInt(); }
+
+    // Exactly once at the company, re-keyed once locally, nothing lost.
+    void expectTransmittedOnce(const QString &provisional, const QString &tag)
+    {
+        EXPECT_EQ(onServer(tag), 1) << tag.toStdString();
+        const std::optional<store::Row> header = db->firstRow(u"SELECT * FROM movim WHERE Obs_New = ?", {tag});
+        ASSERT_TRUE(header);
+        const QString definitive = header->text(u"xref");
+        EXPECT_NE(definitive, provisional);
+        EXPECT_EQ(header->value(u"ID_Situacao").toInt(), 2);
+        EXPECT_FALSE(header->text(u"NFiscal").isEmpty());
+        EXPECT_EQ(local(u"SELECT count(*) FROM movim WHERE Obs_New = ?", tag), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", definitive), 2);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", definitive), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", definitive), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", definitive), 1);
+        for (const char16_t *table : {u"SELECT count(*) FROM movimmater WHERE xref = ?",
+                                      u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
+                                      u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
+                                      u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?",
+                                      u"SELECT count(*) FROM transmissaopedido WHERE Xref = ?"})
+            EXPECT_EQ(local(table, provisional), 0) << QString::fromUtf16(table).toStdString();
+    }
+
+    remote::ClientModule clientAt(int port, int timeoutMs = 5000)
+    {
+        return remote::ClientModule(
+            {"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}}, messages);
+    }
+
+    test::LoopbackServer server{test::LoopbackServer::demoCompany()};
+    test::TestHome home;
+    std::unique_ptr<store::Database> db =
+        home.createDatabaseWithTables(test::orderEntryTables({"movimpedido", "versao"}));
+    ScriptedMessageService messages;
+    remote::ClientModule client = clientAt(server.port());
+    orders::ClientOrderServer<remote::ClientModule> orderServer{client};
+    orders::OrderTransmitter transmitter{*db, orderServer};
+    orders::TransmissionJournal journal{*db};
+
+private:
+    int m_orders = 0;
+};
+
+} // namespace
+
+TEST_F(TransmissionTest, AnOrderIsStoredAndReKeyedWithEveryRowThatRefersToIt)
+{
+    const QString xref = addOrder("simples");
+    const orders::TransmissionResult result = transmitter.criaPedidoJSON(xref);
+    ASSERT_EQ(result.inclusion, Inclusion::Stored);
+    expectTransmittedOnce(xref, "simples");
+    EXPECT_EQ(db->scalar(u"SELECT NFiscal || '/' || DHUA FROM movim WHERE xref = ?", {result.stored.xref}).toString(),
+              result.stored.nfiscal + u'/' + result.stored.dhua);
+}
+
+// Each fault, then retries until the order goes: the company has it once and
+// the local order is re-keyed once with all its rows.
+TEST_F(TransmissionTest, EveryFaultEndsWithTheOrderAtTheCompanyExactlyOnce)
+{
+    const QString tag = "falha";
+    struct Fault {
+        const char *name;
+        std::function<void(const QString &xref)> play; // the first attempt, under the fault
+        bool unconfirmed;                              // the order is left "not confirmed"
+    };
+    const Fault faults[] = {
+        {"conexão recusada",
+         [&](const QString &xref) {
+             QTcpServer closed;
+             ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+             const int port = closed.serverPort();
+             closed.close();
+             remote::ClientModule nowhere = clientAt(port);
+             orders::ClientOrderServer<remote::ClientModule> unreachable{nowhere};
+             EXPECT_THROW(orders::OrderTransmitter(*db, unreachable).criaPedidoJSON(xref), remote::RemoteError);
+         },
+         true},
+        {"erro 500",
+         [&](const QString &xref) {
+             server.server().faults().add("TServerMethods1.IncluiPedido=error*1");
+             EXPECT_EQ(transmitter.criaPedidoJSON(xref).inclusion, Inclusion::ServerError);
+         },
+         false},
+        {"resposta perdida",
+         [&](const QString &xref) {
+             server.server().faults().add("TServerMethods1.IncluiPedido=lose-answer*1");
+             EXPECT_THROW(transmitter.criaPedidoJSON(xref), remote::RemoteError);
+         },
+         true},
+        {"tempo esgotado",
+         [&](const QString &xref) {
+             server.server().faults().add("TServerMethods1.IncluiPedido=delay:1500*1");
+             remote::ClientModule impatient = clientAt(server.port(), 500);
+             orders::ClientOrderServer<remote::ClientModule> slow{impatient};
+             EXPECT_THROW(orders::OrderTransmitter(*db, slow).criaPedidoJSON(xref), remote::RemoteError);
+             std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the server finishes the first call
+         },
+         true},
+        {"sessão expirada",
+         [&](const QString &xref) {
+             server.server().faults().add("TServerMethods1.IncluiPedido=expire*1");
+             EXPECT_EQ(transmitter.criaPedidoJSON(xref).inclusion, Inclusion::ServerError);
+         },
+         false},
+        {"falha ao regravar localmente",
+         [&](const QString &xref) {
+             db->execute(u"CREATE TRIGGER disco_cheio BEFORE UPDATE OF xref ON movimdupls "
+                         u"BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+             EXPECT_THROW(transmitter.criaPedidoJSON(xref), std::exception);
+             db->execute(u"DROP TRIGGER disco_cheio");
+             ASSERT_TRUE(journal.find(xref)->answer) << "the server's answer is kept for the retry";
+         },
+         true},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const QString named = tag + u'-' + QString::fromUtf8(fault.name);
+        const QString xref = addOrder(named);
+        fault.play(xref);
+        server.server().faults().clear();
+        EXPECT_EQ(journal.isPending(xref), fault.unconfirmed);
+        EXPECT_EQ(local(u"SELECT ID_Situacao FROM movim WHERE xref = ?", xref), 1) << "still the provisional order";
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", xref), 2);
+
+        for (int attempt = 0; attempt < 3 && db->firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref}); ++attempt)
+            transmitter.criaPedidoJSON(xref);
+        expectTransmittedOnce(xref, named);
+    }
+}
+
+// The server's copy of an order whose answer was lost can arrive with an
+// orders update before the retry: the order itself takes its place.
+TEST_F(TransmissionTest, ARetryReplacesTheCopyAnOrdersUpdateBroughtMeanwhile)
+{
+    const QString xref = addOrder("copia");
+    server.server().faults().add("TServerMethods1.IncluiPedido=lose-answer*1");
+    EXPECT_THROW(transmitter.criaPedidoJSON(xref), remote::RemoteError);
+    auto database = appserver::ServerDatabase::open(server.databaseFile());
+    const QString definitive =
+        database.value()->company().db.scalar(u"SELECT xref FROM movim WHERE Obs_New = 'copia'").toString();
+    db->execute(u"INSERT INTO movim (xref, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora, ID_Situacao, "
+                u"Obs_New) VALUES (?, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', '10:00:00', 3, 'copia')",
+                {definitive});
+
+    EXPECT_EQ(transmitter.criaPedidoJSON(xref).stored.xref, definitive);
+    expectTransmittedOnce(xref, "copia");
+}
+
+// Three orders where the second is refused: the first goes, the others stay as they were.
+TEST_F(TransmissionTest, ARunStopsAtTheFirstOrderThatDoesNotGo)
+{
+    const QStringList keys = {addOrder("um"), addOrder("dois"), addOrder("tres")};
+    server.server().faults().add("TServerMethods1.IncluiPedido=error@1*1");
+    store::RowSet rows = db->query(u"SELECT xref, NFiscal, ID_Situacao FROM movim ORDER BY xref");
+    messages.answer(true);
+    orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
+    EXPECT_FALSE(dialog.transmitir());
+    EXPECT_EQ(messages.texts().value(0), "Deseja transmitir o(s) [ 3 ] Pedido(s) selecionado(s)?");
+    EXPECT_EQ(dialog.situacao(0), 2);
+    EXPECT_EQ(dialog.situacao(1), 1);
+    EXPECT_EQ(dialog.situacao(2), 1);
+    expectTransmittedOnce(keys[0], "um");
+    for (const QString &key : {keys[1], keys[2]}) {
+        EXPECT_EQ(local(u"SELECT ID_Situacao FROM movim WHERE xref = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", key), 2);
+        EXPECT_FALSE(journal.isPending(key));
+    }
+    EXPECT_EQ(onServer("dois") + onServer("tres"), 0);
+}
