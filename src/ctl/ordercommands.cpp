@@ -363,19 +363,19 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
     list.setPeriod(orders::OrdersPeriod::Todos);
     try {
         list.searchPeriod();
-        QList<int> rows;
+        int ticked = 0;
         for (int row = 0; row < list.rowCount(); ++row) {
-            rows.append(row);
             const QString xref = list.value(row, u"xref").toString();
             const bool open = list.value(row, u"ID_Situacao").toInt() < 2 && list.value(row, u"ID_TipoLancamento").toInt() != 10
                               && list.value(row, u"Status").toString() != u"C";
             list.setTicked(row, all ? open : keys.removeAll(xref) > 0);
+            ticked += list.ticked(row) ? 1 : 0;
         }
         if (!keys.isEmpty()) {
             context.err << QStringLiteral("Pedido %1 não encontrado.").arg(keys.join(QStringLiteral(", "))) << Qt::endl;
             return 1;
         }
-        if (all && std::none_of(rows.cbegin(), rows.cend(), [&](int row) { return list.ticked(row); })) {
+        if (all && ticked == 0) {
             context.err << "Nenhum pedido a transmitir." << Qt::endl;
             return 0;
         }
