@@ -1,5 +1,6 @@
 // Renders every screen built so far to PNG files, offscreen, for review.
 #include "app/startup.h"
+#include "common/dateformats.h"
 #include "common/scriptedmessageservice.h"
 #include "customers/customerlistpresenter.h"
 #include "customers/customerregistration.h"
@@ -12,9 +13,14 @@
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/orderservicespresenter.h"
+#include "orders/orderslistpresenter.h"
+#include "orders/ordertransmission.h"
+#include "orders/ordertransmissionpresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
 #include "orders/ui/orderitemspage.h"
+#include "orders/ui/orderslistwindow.h"
+#include "orders/ui/transmissiondialog.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
 #include "shell/loginpresenter.h"
@@ -167,6 +173,87 @@ void seedDemoCustomers(store::Database &db)
         u"('000106', 'Supermercado Potiguar Silva', 'Potiguar', 'True', 'True', 'J', 'C', 'Av. Salgado Filho, 2233', "
         u"'Lagoa Nova', 'Natal', '59075-000', 'RN', '(84) 3206-7070', '44.555.666/0001-20', '20.111222-3', "
         u"'compras@potiguar.com.br', '001', '03', 'R1', 'T01', '2024-08-30', 7.5, 'R', 'BOL', '028', '001')");
+}
+
+// The orders list's way into an order entry that is never there.
+struct NoOrderEntry : orders::OrderEntryAccess {
+    bool exists() const override { return false; }
+    bool isEditing() const override { return false; }
+    void bringToFront() override {}
+    void openOrder(const QString &, const QString &) override {}
+    void newOrder(const QString &) override {}
+};
+
+// A server that keeps every order it is sent, numbering them from 900.
+struct ScreenshotServer : orders::OrderServer {
+    std::function<void(int call)> beforeAnswer;
+    int calls = 0;
+    bool servidorOnline() override { return true; }
+    bool getSituacaoPedido(const QString &, int &) override { return false; }
+    bool cancelaPedido(const QString &, const QString &, int &, int) override { return false; }
+    orders::Inclusion incluiPedidoNovo(const orders::OrderMessage &, orders::StoredOrder &answer) override
+    {
+        ++calls;
+        if (beforeAnswer)
+            beforeAnswer(calls);
+        answer = {QStringLiteral("K%1").arg(calls, 7, 10, QLatin1Char('0')), QStringLiteral("%1").arg(900 + calls, 6, 10, QLatin1Char('0')),
+                  toDatabaseDateTime(QDateTime::currentDateTime())};
+        return orders::Inclusion::Stored;
+    }
+};
+
+// Orders of this month of the demo customers, in the situations the list
+// shows, and the journal row of one whose transmission was never confirmed.
+void seedDemoOrders(store::Database &db)
+{
+    for (const store::SchemaObject &object : store::localSchema())
+        if (object.table == u"movimpedido")
+            db.execute(object.sql);
+    db.executeScript(
+        u"INSERT OR IGNORE INTO tipolancamento VALUES (10, 'Cotação', 3, 'Sim');"
+        u"INSERT OR IGNORE INTO situacaolancamento (ID_Situacao, Situacao, SituacaoPed, Seq) VALUES "
+        u"(1, 'Digitado', 'Sim', 2), (2, 'Transmitido', 'Sim', 3), (3, 'Liberado', 'Sim', 4), "
+        u"(4, 'Aprovado - FIN', 'Sim', 5), (5, 'Atendido - EST', 'Sim', 6), (6, 'Faturado - FAT', 'Sim', 7), "
+        u"(7, 'Cancelado', 'Sim', 8);"
+        u"INSERT OR IGNORE INTO corretores (Corretor, Nome, Comissao) VALUES ('1', 'Marcos Corretagens', 1.5);");
+    struct Order {
+        const char *xref, *nfiscal, *cp;
+        int tipo, situacao, segmento, deliveryDays;
+        const char *status, *printed, *emailed, *carga;
+        double subtotal, servico, desconto, icms, ipi, peso;
+        bool transmitted;
+    };
+    const Order orders[] = {
+        {"00000411", "000411", "000106", 1, 6, 2, 2, "A", "True", "Sim", "R-2231", 4820.5, 0, 120, 578.46, 241.03, 612.4, true},
+        {"00000412", "000412", "000103", 1, 5, 2, 3, "A", "True", "Não", "R-2231", 2310, 170, 46.2, 277.2, 115.5, 288, true},
+        {"00000413", "000413", "000102", 1, 7, 1, 3, "C", "False", "Não", "", 389.9, 0, 0, 46.79, 19.5, 41.2, false},
+        {"00000414", "000414", "000101", 1, 1, 1, 4, "A", "False", "Não", "", 227.4, 0, 11.37, 27.29, 11.37, 19.8, false},
+        {"00000415", "000415", "000105", 1, 0, 1, 5, "A", "False", "Não", "", 96.6, 85, 0, 11.59, 4.83, 8.5, false},
+        {"00000416", "000416", "000102", 10, 1, 2, 7, "A", "True", "Sim", "", 1534.8, 0, 76.74, 184.18, 76.74, 164, false},
+        {"00000417", "000417", "000104", 1, 3, 1, 2, "A", "True", "Sim", "R-2240", 712.35, 0, 0, 85.48, 35.62, 70.1, true},
+        {"00000418", "000418", "000102", 1, 1, 2, 6, "A", "False", "Não", "", 1188, 170, 59.4, 142.56, 59.4, 129.6, false},
+        {"00000419", "000419", "000103", 1, 4, 2, 4, "A", "True", "Não", "R-2245", 3050.75, 0, 152.54, 366.09, 152.54, 340, true},
+    };
+    const QDate today = QDate::currentDate();
+    const QString day = toDatabaseDate(today);
+    for (const Order &o : orders) {
+        const double total = o.subtotal + o.servico - o.desconto + o.ipi;
+        db.execute(u"INSERT INTO movim (xref, Filial, Tipomov, Local, CP, ID_TipoLancamento, Especie, Serie, NFiscal, "
+                   u"Emissao, CEmissao, EntradaSaida, CEntradaSaida, DataLancamento, CDataLancamento, DataAlteracao, "
+                   u"CDataAlteracao, Hora, User, SubTotal, TotalServico, Desconto, ValorICMS, ValorIPI, Total, PesoBT, "
+                   u"ID_Situacao, ID_Segmento, Status, Movimenta_Estoque, Printed, Emailed, Vendedor, Corretor, Tabela, "
+                   u"CargaNumero, CDHTransmissao) VALUES (?, '00', '010', '01', ?, ?, 'PED', 'VEN', ?, ?, ?, ?, ?, ?, ?, "
+                   u"?, ?, '09:12:00', 'ANA', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'False', ?, ?, '001', 1, 'T01', ?, ?)",
+                   {o.xref, o.cp, o.tipo, o.nfiscal, day, toDateNumber(today.startOfDay()),
+                    toDatabaseDate(today.addDays(o.deliveryDays)), toDateNumber(today.addDays(o.deliveryDays).startOfDay()),
+                    day, toDateNumber(today.startOfDay()), day, toDateNumber(today.startOfDay()), o.subtotal, o.servico,
+                    o.desconto, o.icms, o.ipi, total, o.peso, o.situacao, o.segmento, o.status, o.printed, o.emailed,
+                    o.carga, o.transmitted ? QVariant(toDateNumber(QDateTime(today, QTime(11, 40)))) : QVariant()});
+    }
+    // Sent once, with no answer yet: the list warns before anything else is done with it.
+    db.execute(u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, DHInicio) VALUES "
+               u"('00000415', 'WIN32', 'NOTE-ANA|WIN32', '{}', ?)",
+               {toDatabaseDateTime(QDateTime(today, QTime(10, 5)))});
 }
 
 } // namespace
@@ -375,6 +462,71 @@ int main(int argc, char **argv)
         window.itemsPage()->showInner(orders::ui::ItemsPage::ServicesTab);
         save(window, folder, QStringLiteral("order-entry-services"));
         entry.naoGravar();
+    }
+    {
+        // The month's orders of the demo customers in every situation, one
+        // whose transmission was never confirmed, a quotation, two ticked.
+        seedDemoOrders(data.db());
+        SessionSettings session;
+        session.filialAtual = QStringLiteral("00");
+        session.empresaAtual = QStringLiteral("010");
+        session.usuarioAtual = QStringLiteral("ANA");
+        store::Audit audit(data.db(), session, messages);
+        lookups::LookupModule listLookups(data.db(), session);
+        NoOrderEntry entry;
+        ScreenshotServer server;
+        store::RowSet chosen;
+        orders::OrdersListPresenter presenter(data.db(), messages, session, audit, listLookups,
+                                              {entry, &server, [&](const store::RowSet &rows) { chosen = rows; }, {}});
+        orders::ui::OrdersListWindow list(presenter, *settings, {});
+        list.resize(1280, 640);
+        const auto rowOf = [&](const char *number) {
+            for (int row = 0; row < presenter.rowCount(); ++row)
+                if (presenter.value(row, u"NFiscal").toString() == QLatin1String(number))
+                    return row;
+            return -1;
+        };
+        presenter.setTicked(rowOf("000418"), true);
+        presenter.setTicked(rowOf("000417"), true);
+        list.grid()->selectRow(rowOf("000416"));
+        save(list, folder, QStringLiteral("orders-list"));
+
+        orders::OrdersSearchPanel panel;
+        panel.situacaoOn = true;
+        panel.situacoes = QStringList{"0", "1"};
+        panel.vendedorOn = true;
+        panel.vendedores = QStringList{"001"};
+        panel.clienteOn = true;
+        panel.clienteLabel = QStringLiteral("Mercadinho Silva & Filhos Ltda|000102");
+        panel.dataIniOn = true;
+        panel.dataIni = QDate::currentDate().addDays(-QDate::currentDate().day() + 1);
+        presenter.setPanel(panel);
+        store::FormSettings remembered(*settings, orders::OrdersListPresenter::kFormKey);
+        presenter.save(remembered); // as a window closed with this panel leaves it for the next one
+        list.hide();
+        orders::ui::OrdersListWindow searching(presenter, *settings, {});
+        searching.resize(1280, 640);
+        searching.setPanelOpen(true);
+        searching.localizarButton()->click();
+        save(searching, folder, QStringLiteral("orders-list-search"));
+        searching.hide();
+
+        // Three orders ticked for transmission; the second picture is taken
+        // while the server takes the second of them.
+        presenter.searchPeriod();
+        for (const char *number : {"000418", "000415", "000414"})
+            presenter.setTicked(rowOf(number), true);
+        presenter.transmitir();
+        orders::OrderTransmitter transmitter(data.db(), server);
+        orders::OrderTransmissionPresenter run(chosen, transmitter, messages);
+        orders::ui::TransmissionDialog dialog(run, &listLookups, &window);
+        save(dialog, folder, QStringLiteral("order-transmission"));
+        server.beforeAnswer = [&](int call) {
+            if (call == 2)
+                save(dialog, folder, QStringLiteral("order-transmission-running"));
+        };
+        messages.answer(true);
+        dialog.transmitButton()->click();
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

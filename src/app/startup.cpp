@@ -7,8 +7,8 @@
 #include "lookups/lookupmodule.h"
 #include "orders/creditposition.h"
 #include "orders/orderserver.h"
-#include "orders/ui/orderentryscreen.h"
-#include "orders/ui/orderentrywindow.h"
+#include "orders/ui/orderslistwindow.h"
+#include "orders/ui/ordersscreen.h"
 #include "shell/connectionregistry.h"
 #include "shell/errorhandler.h"
 #include "shell/loginpresenter.h"
@@ -162,22 +162,26 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         presenter->setParent(screen); // freed with the window
         return screen;
     });
-    // Until the orders list opens orders, "Pedidos" starts a new one.
     orders::ClientOrderServer<remote::ClientModule> orderServer(clientModule);
     // The customers' credit position comes through the REST session on worker
     // threads; at exit the queries still running end before the session goes.
     orders::SessionCreditSource<remote::Login> creditSource(session);
     orders::CreditQueries creditQueries(creditSource);
+    // "Pedidos" is the orders list; it opens the order entry as another child
+    // window and transmits through the same server. The services are taken
+    // when it opens: the local connection exists only once the window is created.
     window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
-        orders::ui::OrderEntryWindow *entry = orders::ui::createOrderEntry(
+        return orders::ui::createOrdersList({
             {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
              [&](const QString &text, customers::SelectionTarget target) {
                  return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
                                                           std::move(target));
              },
-             &creditQueries});
-        QTimer::singleShot(0, entry, &orders::ui::OrderEntryWindow::startNewOrder);
-        return entry;
+             &creditQueries},
+            [&window](QWidget *child) { return window.addChildWindow(child); },
+            // Printing an order: the print window plugs in here; until then "Imprimir" prints nothing.
+            [](const orders::PrintRequest &) {},
+        });
     });
     closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };
     shell::ErrorHandler errors(messages, data.session(),

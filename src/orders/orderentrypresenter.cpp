@@ -199,8 +199,12 @@ bool OrderEntryPresenter::abreLancamento(const QString &xref)
     OrderDocument document = loadOrder(m_db, xref);
     if (!document.stored)
         return false;
+    // Browsing before the document is announced: what the screen reads of it
+    // (the customer, the commands) belongs to an open order.
+    m_state = State::Browsing;
+    m_pending = false;
     replaceDocument(std::move(document));
-    setState(State::Browsing);
+    Q_EMIT stateChanged();
     return true;
 }
 

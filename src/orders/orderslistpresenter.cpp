@@ -29,8 +29,7 @@ const QString cliente = QStringLiteral("FiltroCliente"), clienteLabel = QStringL
               tipo = QStringLiteral("FiltroTipoPedido"), tipos = QStringLiteral("cmbTipoPedido"),
               segmento = QStringLiteral("FiltroSegmento"), segmentos = QStringLiteral("CmbSegmento"),
               dataIniOn = QStringLiteral("FiltroDateIni"), dataIni = QStringLiteral("DateIni"),
-              dataFimOn = QStringLiteral("FiltroDateFim"), dataFim = QStringLiteral("DateFim"),
-              periodo = QStringLiteral("CmbPeriodo");
+              dataFimOn = QStringLiteral("FiltroDateFim"), dataFim = QStringLiteral("DateFim");
 } // namespace remembered
 
 // A flag of a row read whole; the local table may lack the column until the

@@ -34,6 +34,7 @@ public:
     ItemsPage *itemsPage() const { return m_itemsPage; }
     QAction *action(const QString &text) const { return m_actions.value(text); }
     QWidget *field(const QString &column) const; // the header field bound to a column
+    OrderEntryPresenter &presenter() const { return m_parts.entry; } // the order's lifecycle, for the orders list
 
     // "Novo" as the orders list asks for it: a new order, the focus on its entry type.
     void startNewOrder();

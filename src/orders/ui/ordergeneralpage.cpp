@@ -167,8 +167,15 @@ bool GeneralPage::setAmount(const QString &column, double value)
 QVariant GeneralPage::customerValue(const QString &column)
 {
     // Read once per customer, not once per field and refresh.
+    // No order shown has no customer; nothing of it is kept for the order that
+    // comes next, which may well have the same customer code.
+    if (m_parts.entry.state() == OrderEntryPresenter::State::Closed) {
+        m_customerCode = QVariant();
+        m_customer.reset();
+        return {};
+    }
     const QVariant code = m_fields.headerValue(QStringLiteral("CP"));
-    if (code != m_customerCode || m_parts.entry.state() == OrderEntryPresenter::State::Closed) {
+    if (code != m_customerCode || !m_customer) {
         m_customerCode = code;
         m_customer = m_parts.entry.customer();
     }
