@@ -175,15 +175,6 @@ void seedDemoCustomers(store::Database &db)
         u"'compras@potiguar.com.br', '001', '03', 'R1', 'T01', '2024-08-30', 7.5, 'R', 'BOL', '028', '001')");
 }
 
-// The orders list's way into an order entry that is never there.
-struct NoOrderEntry : orders::OrderEntryAccess {
-    bool exists() const override { return false; }
-    bool isEditing() const override { return false; }
-    void bringToFront() override {}
-    void openOrder(const QString &, const QString &) override {}
-    void newOrder(const QString &) override {}
-};
-
 // A server that keeps every order it is sent, numbering them from 900.
 struct ScreenshotServer : orders::OrderServer {
     std::function<void(int call)> beforeAnswer;
@@ -473,7 +464,7 @@ int main(int argc, char **argv)
         session.usuarioAtual = QStringLiteral("ANA");
         store::Audit audit(data.db(), session, messages);
         lookups::LookupModule listLookups(data.db(), session);
-        NoOrderEntry entry;
+        orders::NoOrderEntry entry;
         ScreenshotServer server;
         store::RowSet chosen;
         orders::OrdersListPresenter presenter(data.db(), messages, session, audit, listLookups,

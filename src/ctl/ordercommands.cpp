@@ -190,15 +190,6 @@ bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageServ
     return entry.document().stored && !entry.hasPendingChanges();
 }
 
-// No order entry window exists without a screen.
-struct NoOrderEntry : orders::OrderEntryAccess {
-    bool exists() const override { return false; }
-    bool isEditing() const override { return false; }
-    void bringToFront() override {}
-    void openOrder(const QString &, const QString &) override {}
-    void newOrder(const QString &) override {}
-};
-
 QString outcomeText(const orders::TransmissionOutcome &outcome)
 {
     using Kind = orders::TransmissionOutcome::Kind;
@@ -350,7 +341,7 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
     orders::OrderTransmitter transmitter(data.db(), server);
     store::Audit audit(data.db(), data.session(), messages);
     lookups::LookupModule lookups(data.db(), data.session());
-    NoOrderEntry entry;
+    orders::NoOrderEntry entry;
     QList<orders::TransmissionOutcome> outcomes;
     int chosen = 0;
     orders::OrdersListPresenter list(data.db(), messages, data.session(), audit, lookups,

@@ -38,6 +38,15 @@ public:
     virtual void newOrder(const QString &caption) = 0; // restores or creates it and runs its "Novo"
 };
 
+// Without a screen there is no order entry window to open.
+struct NoOrderEntry final : OrderEntryAccess {
+    bool exists() const override { return false; }
+    bool isEditing() const override { return false; }
+    void bringToFront() override {}
+    void openOrder(const QString &, const QString &) override {}
+    void newOrder(const QString &) override {}
+};
+
 // What "Imprimir" hands to the print window.
 struct PrintRequest {
     QString xref, filial;
