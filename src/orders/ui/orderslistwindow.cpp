@@ -4,6 +4,7 @@
 #include "orders/ui/situationicons.h"
 #include "store/settings.h"
 #include "widgets/checkcombo.h"
+#include "widgets/columnfooter.h"
 #include "widgets/enternavigation.h"
 #include "widgets/screenlayout.h"
 
@@ -124,62 +125,6 @@ void arrangeColumns(QHeaderView &header, const QList<OrderColumn> &columns)
 }
 
 } // namespace
-
-// The count under the grid, aligned to the "Número" column as the grid
-// scrolls and its columns move.
-class OrdersFooter : public QFrame {
-public:
-    OrdersFooter(QTableView *grid, int column, QWidget *parent = nullptr)
-        : QFrame(parent), m_grid(grid), m_column(column), m_label(new QLabel(this))
-    {
-        setFrameShape(QFrame::StyledPanel);
-        setFixedHeight(fontMetrics().height() + 8);
-        m_label->setObjectName(QStringLiteral("footerCount"));
-        m_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont bold = m_label->font();
-        bold.setBold(true);
-        m_label->setFont(bold);
-        QHeaderView *header = grid->horizontalHeader();
-        connect(header, &QHeaderView::sectionResized, this, [this] { place(); });
-        connect(header, &QHeaderView::sectionMoved, this, [this] { place(); });
-        connect(header, &QHeaderView::geometriesChanged, this, [this] { place(); });
-        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
-    }
-
-    QLabel *label() const { return m_label; }
-    void setText(const QString &text)
-    {
-        m_label->setText(text);
-        place();
-    }
-
-    void place()
-    {
-        const QHeaderView *header = m_grid->horizontalHeader();
-        if (m_column < 0 || header->isSectionHidden(m_column)) {
-            m_label->hide();
-            return;
-        }
-        // The grid and the footer share their left edge.
-        const int left = m_grid->frameWidth() +
-                         (m_grid->verticalHeader()->isVisible() ? m_grid->verticalHeader()->width() : 0) +
-                         header->sectionViewportPosition(m_column);
-        m_label->setGeometry(left, 0, header->sectionSize(m_column) - 4, height());
-        m_label->show();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QFrame::resizeEvent(event);
-        place();
-    }
-
-private:
-    QTableView *m_grid;
-    int m_column;
-    QLabel *m_label;
-};
 
 OrdersListWindow::OrdersListWindow(OrdersListPresenter &presenter, store::Settings &settings,
                                    CustomerSearch customerSearch, QWidget *parent)
@@ -381,7 +326,7 @@ QWidget *OrdersListWindow::buildGrid()
         m_footer->place();
     });
     arrangeColumns(*m_grid->horizontalHeader(), columns);
-    m_footer = new OrdersFooter(m_grid, m_model->columnOf(QStringLiteral("NFiscal")));
+    m_footer = new widgets::ColumnFooter(m_grid, m_model->columnOf(QStringLiteral("NFiscal")));
     return m_grid;
 }
 

@@ -24,12 +24,12 @@ class Settings;
 }
 namespace fv::widgets {
 class CheckCombo;
+class ColumnFooter;
 class GridLayoutKeeper;
 } // namespace fv::widgets
 
 namespace fv::orders::ui {
 
-class OrdersFooter;
 
 // "Pedidos": the MDI child from which orders and quotations are found and
 // acted on — new, open, approve, transmit, print. It binds the presenter's
@@ -119,7 +119,7 @@ private:
     int m_panelWidth = 0; // the side panel's width when it opens
     QTableView *m_grid = nullptr;
     widgets::GridLayoutKeeper *m_gridLayout = nullptr;
-    OrdersFooter *m_footer = nullptr;
+    widgets::ColumnFooter *m_footer = nullptr;
 
     QWidget *m_panel = nullptr;
     QHash<PanelList, QCheckBox *> m_panelChecks;
