@@ -31,7 +31,9 @@ query "SELECT lower(name) AS name FROM sqlite_master WHERE type = 'table' AND na
 import json, sqlite3, sys
 local = {row[0] for row in json.load(open(sys.argv[1]))["rows"]}
 server = {row[0].lower() for row in sqlite3.connect(sys.argv[2]).execute("SELECT TabelaNome FROM dicionario WHERE Tipo = 'table'")}
-assert local == server, (sorted(local - server), sorted(server - local))
+device = {"transmissaopedido"}  # kept by the device alone, never in the server's dictionary
+assert "transmissaopedido" in local and not device & server, (device & server)
+assert local - device == server, (sorted(local - device - server), sorted(server - local))
 PY
 query "SELECT ID_Device, Device_Nome FROM versao" > "$work/q" || fail "query versao"
 grep -Eq '"rows":\[\["[0-9a-f-]{36}","[^"]+"\]\]' "$work/q" || fail "versao: $(cat "$work/q")"
