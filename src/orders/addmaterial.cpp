@@ -44,6 +44,30 @@ QString materialCodeAsTyped(const QString &typed, const OrderParameters &paramet
     return parameters.autoNumeracaoProdutos ? preencheZerosEsquerda(typed, parameters.qtdeDigitosMaterial) : typed;
 }
 
+void applyProductRates(MaterialLine &line, const ProductRow &product, const IcmsDefinition &icms,
+                       const AddMaterialContext &order, const OrderParameters &parameters)
+{
+    if (order.suspensaoIpi) {
+        line.ipi = 0;
+        line.cstIpi = QStringLiteral("55");
+    } else {
+        line.ipi = std::round(product.ipi);
+        line.cstIpi = product.cstIpiDefault;
+    }
+
+    line.cst = originOf(product, line.cfopMater);
+    if (!line.cfopMater.startsWith(u'3')) {
+        if (!product.usaMateriaPrimaImportada)
+            line.icms = icms.aliqIcms;
+        else if (line.cst == u"5" && order.customerUf != parameters.companyUf)
+            line.icms = order.customerTipo == u"C" ? 17 : 12;
+        else
+            line.icms = wholeNumber(valueOf(icms.aliqIcmsImportacao));
+    }
+    line.icmsst = order.customerUf == u"CE" && parameters.calculoIcmsStCargaLiquida ? icms.aliqIcmsStCargaLiquida
+                                                                                     : wholeNumber(icms.aliqIcmsStUf);
+}
+
 std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QString &code, const AddMaterialContext &order,
                                                  const MaterialLookups &lookups, const OrderParameters &parameters)
 {
@@ -106,25 +130,7 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
     if (parameters.icmsMateriaPrimaImportada && product.usaMateriaPrimaImportada)
         line.obsMateriaPrimaImportada = QStringLiteral("Resolucao do Senado Federal No. 13/12, Nro. FCI: ") + product.nroFci;
 
-    if (order.suspensaoIpi) {
-        line.ipi = 0;
-        line.cstIpi = QStringLiteral("55");
-    } else {
-        line.ipi = std::round(product.ipi);
-        line.cstIpi = product.cstIpiDefault;
-    }
-
-    line.cst = originOf(product, line.cfopMater);
-    if (!line.cfopMater.startsWith(u'3')) {
-        if (!product.usaMateriaPrimaImportada)
-            line.icms = icms->aliqIcms;
-        else if (line.cst == u"5" && order.customerUf != parameters.companyUf)
-            line.icms = order.customerTipo == u"C" ? 17 : 12;
-        else
-            line.icms = wholeNumber(valueOf(icms->aliqIcmsImportacao));
-    }
-    line.icmsst = order.customerUf == u"CE" && parameters.calculoIcmsStCargaLiquida ? icms->aliqIcmsStCargaLiquida
-                                                                                     : wholeNumber(icms->aliqIcmsStUf);
+    applyProductRates(line, product, *icms, order, parameters);
 
     const std::optional<PisCofinsDefinition> pisCofins =
         lookups.pisCofinsDefinition(product.definicaoPisCofins, order.idTipoLancamento, order.customerTipo);

@@ -108,6 +108,13 @@ struct MaterialRefusal {
 std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &line, const QString &code, const AddMaterialContext &order,
                                                  const MaterialLookups &lookups, const OrderParameters &parameters);
 
+// The rates a product takes for the order's customer: IPI (none under IPI
+// suspension), the origin digit by imported content and the ICMS rate with it,
+// and the ICMS-ST rate. The line's CFOP must be set (one of an import keeps
+// its ICMS rate). The catalogue's cart prices its rows by the same rule.
+void applyProductRates(MaterialLine &line, const ProductRow &product, const IcmsDefinition &icms,
+                       const AddMaterialContext &order, const OrderParameters &parameters);
+
 // The line's tax code changed: its situation codes follow.
 void applyCodigoTributario(MaterialLine &line, const QString &codigoTributario, const MaterialLookups &lookups);
 

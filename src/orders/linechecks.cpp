@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace fv::orders {
 
 namespace {
@@ -135,6 +137,33 @@ std::optional<Refusal> serviceRefusal(const ServiceLine &line)
     if (line.desconto < 0)
         return Refusal{QStringLiteral("O Campo DESCONTO não pode ser nulo."), QStringLiteral("% Descto")};
     return std::nullopt;
+}
+
+std::optional<double> typedNumber(const QVariant &value, QString &refusal)
+{
+    double result = 0;
+    bool ok = false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        result = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(text, &ok);
+        if (!ok)
+            result = QLocale::c().toDouble(text, &ok);
+        if (!ok) {
+            refusal = QStringLiteral("\"%1\" não é um número válido.").arg(text);
+            return std::nullopt;
+        }
+    } else {
+        result = value.toDouble(&ok);
+        if (!ok || value.isNull()) {
+            refusal = QStringLiteral("Informe um número.");
+            return std::nullopt;
+        }
+    }
+    if (!std::isfinite(result) || std::abs(result) > kLargestValue) {
+        refusal = QStringLiteral("O valor informado está fora do limite permitido.");
+        return std::nullopt;
+    }
+    return result;
 }
 
 QString numberInMessage(double value)

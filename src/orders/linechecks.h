@@ -5,6 +5,8 @@
 #include "orders/refusal.h"
 #include "orders/serviceline.h"
 
+#include <QVariant>
+
 #include <optional>
 
 namespace fv::orders {
@@ -55,6 +57,13 @@ std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &
 // or discount (the same texts as a material line's); the refusal names the
 // services grid's column.
 std::optional<Refusal> serviceRefusal(const ServiceLine &line);
+
+// Beyond this a quantity or price is a typing accident, not an order.
+inline constexpr double kLargestValue = 999999999.0;
+
+// A number typed in a grid cell (text in the Brazilian or plain form) or given
+// as a number; without one, `refusal` gets the text to show.
+std::optional<double> typedNumber(const QVariant &value, QString &refusal);
 
 // A number inside a message, the Brazilian way: decimal comma, no thousands
 // separator, only the decimals it has ("10", "9,5", "9,99").

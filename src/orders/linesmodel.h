@@ -13,6 +13,9 @@ namespace fv::orders {
 class LinesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // True for a line whose discount is above its maximum: the grids show it in red.
+    static constexpr int AboveMaximumDiscountRole = Qt::UserRole + 1;
+
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

@@ -15,12 +15,6 @@ bool taxedIcms(const QString &cstIcms)
     return codes.contains(cstIcms);
 }
 
-bool withSt(const QString &cstIcms)
-{
-    static const QStringList codes{"10", "60", "70"};
-    return codes.contains(cstIcms);
-}
-
 bool taxedPisCofins(const QString &cst)
 {
     static const QStringList codes{"01", "02", "03", "49", "50", "51", "52", "53", "54", "55", "56",
@@ -50,7 +44,7 @@ void computeIcms(const MaterialLine &line, const OrderParameters &parameters, Li
 void computeIcmsSt(const MaterialLine &line, const OrderParameters &parameters, const QString &customerUf, LineFigures &f)
 {
     f.baseIcmsSt = f.valorIcmsSt = f.adicionalIcmsSt = 0;
-    if (!withSt(line.cstIcms) || line.icmsst <= 0)
+    if (!withIcmsSt(line.cstIcms) || line.icmsst <= 0)
         return;
     if (customerUf == u"CE" && parameters.calculoIcmsStCargaLiquida) {
         f.baseIcmsSt = rnd2(f.baseIcms + f.valorIpi);
@@ -80,6 +74,12 @@ void computeContribution(const MaterialLine &line, const QString &cst, double ra
 }
 
 } // namespace
+
+bool withIcmsSt(const QString &cstIcms)
+{
+    static const QStringList codes{"10", "60", "70"};
+    return codes.contains(cstIcms);
+}
 
 void computeTaxFigures(const MaterialLine &line, const OrderParameters &parameters, const QString &customerUf,
                        LineFigures &figures)

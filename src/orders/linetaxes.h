@@ -5,6 +5,9 @@
 
 namespace fv::orders {
 
+// The ICMS situations ("10", "60", "70") that carry ICMS-ST.
+bool withIcmsSt(const QString &cstIcms);
+
 // Computes the line's IPI, ICMS, ICMS-ST, PIS and COFINS and its totals with
 // taxes into `figures`, whose price figures (total) are already computed.
 // `customerUf` is the order's customer's state.

@@ -49,8 +49,6 @@ public:
         ColumnCount
     };
     Q_ENUM(Column)
-    // True for a line whose discount is above its table's: the grid shows it in red.
-    static constexpr int AboveMaximumDiscountRole = Qt::UserRole + 1;
 
     explicit OrderItemsModel(OrderItemsPresenter &presenter, QObject *parent = nullptr);
 

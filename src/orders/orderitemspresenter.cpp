@@ -23,9 +23,6 @@ namespace {
 using Box = MaterialRefusal::Box;
 using Then = MaterialRefusal::Then;
 
-// Beyond this a quantity or price is a typing accident, not an order.
-constexpr double kLargestValue = 999999999.0;
-
 Nullable nullableOf(const store::Row &row, QStringView column)
 {
     const QVariant &value = row.value(column);
@@ -358,6 +355,13 @@ bool OrderItemsPresenter::mayEdit()
     return m_entry.edit(); // the entry shows its own refusal
 }
 
+int OrderItemsPresenter::lineToEdit(int index)
+{
+    if (!mayEdit() || index < 0 || index >= lineCount())
+        return -1;
+    return discardEmptyLinesBut(index);
+}
+
 ItemOutcome OrderItemsPresenter::refuse(ItemRefusal refusal)
 {
     if (refusal.box == Box::Error)
@@ -370,29 +374,7 @@ ItemOutcome OrderItemsPresenter::refuse(ItemRefusal refusal)
 
 std::optional<double> OrderItemsPresenter::number(const QVariant &value, ItemRefusal &refusal) const
 {
-    double result = 0;
-    bool ok = false;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        result = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(text, &ok);
-        if (!ok)
-            result = QLocale::c().toDouble(text, &ok);
-        if (!ok) {
-            refusal.message = QStringLiteral("\"%1\" não é um número válido.").arg(text);
-            return std::nullopt;
-        }
-    } else {
-        result = value.toDouble(&ok);
-        if (!ok || value.isNull()) {
-            refusal.message = QStringLiteral("Informe um número.");
-            return std::nullopt;
-        }
-    }
-    if (!std::isfinite(result) || std::abs(result) > kLargestValue) {
-        refusal.message = QStringLiteral("O valor informado está fora do limite permitido.");
-        return std::nullopt;
-    }
-    return result;
+    return typedNumber(value, refusal.message);
 }
 
 ItemOutcome OrderItemsPresenter::checkBeforePost(const MaterialLine &line)
@@ -549,26 +531,16 @@ void OrderItemsPresenter::writeProductExtras(store::Row &row)
 
 ItemOutcome OrderItemsPresenter::setCodigo(int index, const QString &typed)
 {
-    if (!mayEdit())
+    index = lineToEdit(index);
+    if (index < 0)
         return ItemRefusal{};
-    if (index < 0 || index >= lineCount())
-        return ItemRefusal{};
-    index = discardEmptyLinesBut(index);
     const QString code = materialCodeAsTyped(typed.trimmed(), m_order.parameters());
     if (code.isEmpty() || code == m_order.lines.at(size_t(index)).codigo)
         return std::nullopt; // nothing to price
-    m_order.header.customerUf =
-        m_db.scalar(u"SELECT uf FROM cp WHERE codigo = ?", {m_entry.document().header.text(u"CP")}).toString();
 
     MaterialLine candidate = m_order.lines.at(size_t(index));
-    m_lookups->lastProduct.reset();
-    m_lookups->lastIcms.reset();
-    m_lookups->lastPisCofins.reset();
-    if (const std::optional<MaterialRefusal> refusal =
-            addMaterialCodigo(candidate, code, addContext(index), *m_lookups, m_order.parameters()))
-        return refuse({refusal->message, refusal->box, refusal->then, QStringLiteral("Código")});
-    if (candidate.local.trimmed().isEmpty())
-        candidate.local = m_entry.document().header.text(u"Local");
+    if (ItemOutcome refusal = priceProduct(candidate, index, code))
+        return refusal;
     // The grid's "Código" has the focus, so the stock dialog shows for the new line.
     if (ItemOutcome stock = askStock(candidate, index, true))
         return stock;
@@ -580,15 +552,55 @@ ItemOutcome OrderItemsPresenter::setCodigo(int index, const QString &typed)
     return std::nullopt;
 }
 
+ItemOutcome OrderItemsPresenter::priceProduct(MaterialLine &candidate, int index, const QString &code)
+{
+    m_order.header.customerUf =
+        m_db.scalar(u"SELECT uf FROM cp WHERE codigo = ?", {m_entry.document().header.text(u"CP")}).toString();
+    m_lookups->lastProduct.reset();
+    m_lookups->lastIcms.reset();
+    m_lookups->lastPisCofins.reset();
+    if (const std::optional<MaterialRefusal> refusal =
+            addMaterialCodigo(candidate, code, addContext(index), *m_lookups, m_order.parameters()))
+        return refuse({refusal->message, refusal->box, refusal->then, QStringLiteral("Código")});
+    if (candidate.local.trimmed().isEmpty())
+        candidate.local = m_entry.document().header.text(u"Local");
+    return std::nullopt;
+}
+
+ItemOutcome OrderItemsPresenter::setLine(int index, const LineEntry &entry)
+{
+    index = lineToEdit(index);
+    if (index < 0)
+        return ItemRefusal{};
+    const QString code = materialCodeAsTyped(entry.codigo.trimmed(), m_order.parameters());
+    MaterialLine candidate = m_order.lines.at(size_t(index));
+    const bool newProduct = code != candidate.codigo;
+    if (newProduct)
+        if (ItemOutcome refusal = priceProduct(candidate, index, code))
+            return refusal;
+    // Taken as given: the sender ran the pieces and stock rules on these figures.
+    candidate.qtdePecas = entry.qtdePecas;
+    candidate.qtde = entry.qtde;
+    candidate.qtdeSeparada = entry.qtde;
+    candidate.descCli = entry.descCli;
+    candidate.descVend = entry.descVend;
+    candidate.desconto = entry.desconto;
+    if (ItemOutcome refusal = checkBeforePost(candidate))
+        return refusal;
+    m_order.lines[size_t(index)] = std::move(candidate);
+    if (newProduct)
+        writeProductExtras(rowOf(index));
+    commit(index, true);
+    return std::nullopt;
+}
+
 ItemOutcome OrderItemsPresenter::editNumber(int index, const QVariant &value,
                                             void (*apply)(MaterialLine &, double, const OrderParameters &),
                                             bool percent, bool stockCheck)
 {
-    if (!mayEdit())
+    index = lineToEdit(index);
+    if (index < 0)
         return ItemRefusal{};
-    if (index < 0 || index >= lineCount())
-        return ItemRefusal{};
-    index = discardEmptyLinesBut(index);
     ItemRefusal bad;
     const std::optional<double> typed = number(value, bad);
     if (!typed)
@@ -782,7 +794,12 @@ bool OrderItemsPresenter::removeLine(int index)
     const MaterialLine &line = m_order.lines[size_t(index)];
     if (!m_messages.confirm(QStringLiteral("Remover material?\r\n%1-%2").arg(line.codigo, line.descricao)))
         return false;
-    if (!mayEdit())
+    return deleteLine(index);
+}
+
+bool OrderItemsPresenter::deleteLine(int index)
+{
+    if (!mayEdit() || index < 0 || index >= lineCount())
         return false;
     removeAt(index);
     writeBack(-1);

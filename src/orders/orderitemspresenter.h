@@ -44,6 +44,17 @@ struct ItemRefusal {
 // What an edit came to: nothing when it was taken.
 using ItemOutcome = std::optional<ItemRefusal>;
 
+// A line as another screen hands it over (the product catalogue's cart): the
+// product, its quantities and the three discounts, taken in one post.
+struct LineEntry {
+    QString codigo;
+    double qtdePecas = 0;
+    double qtde = 0; // the separated quantity too
+    double descCli = 0;
+    double descVend = 0;
+    double desconto = 0;
+};
+
 // The material lines of the order entry: the rows of the entry's document
 // (`movimmater`, ItemSaida "M"), each with its `MaterialLine` in an `Order`
 // kept in step; the services of the same order are edited through
@@ -77,6 +88,7 @@ public:
     // the permission lookup denies exceeding it; this client's lookup grants,
     // so it is off unless asked.
     void setMaximumDiscountChecked(bool checked) { m_checkMaximumDiscount = checked; }
+    bool maximumDiscountChecked() const { return m_checkMaximumDiscount; }
 
     // A new empty line at the end; -1 when the order may not be edited.
     int addLine();
@@ -91,6 +103,12 @@ public:
     ItemOutcome setDesconto(int index, const QVariant &value); // Desc3 %
     // "Remover [F9]": asks first; false when not removed.
     bool removeLine(int index);
+    // Removes without asking (the caller asked); false when the order may not be edited.
+    bool deleteLine(int index);
+    // The whole line at once: a code other than the line's is priced as typed
+    // in "Código", then quantities and discounts are set and the line posted.
+    // The pieces and stock rules do not run: the sender answered them.
+    ItemOutcome setLine(int index, const LineEntry &entry);
     // Lines left without a code, materials and services, go when the items
     // tab is left and before a save; how many went.
     int discardEmptyLines();
@@ -122,10 +140,15 @@ private:
     bool inStep() const;
     void ensureInStep();
     bool mayEdit();
+    // The line about to be edited, once the other empty lines have gone; -1
+    // when the order may not be edited or there is no such line.
+    int lineToEdit(int index);
     store::Row &rowOf(int index);
     ItemOutcome refuse(ItemRefusal refusal);
     std::optional<double> number(const QVariant &value, ItemRefusal &refusal) const;
     ItemOutcome checkBeforePost(const MaterialLine &line);
+    // A product code priced into the candidate of line `index` (not posted).
+    ItemOutcome priceProduct(MaterialLine &candidate, int index, const QString &code);
     ItemOutcome askStock(MaterialLine &line, int index, bool alwaysShow);
     ItemOutcome editNumber(int index, const QVariant &value,
                            void (*apply)(MaterialLine &, double, const OrderParameters &), bool percent,

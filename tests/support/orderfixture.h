@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/sessionsettings.h"
+#include "orders/stockmovement.h"
 #include "store/database.h"
 
 #include <QStringList>
@@ -14,6 +15,20 @@ inline QStringList orderEntryTables(const QStringList &more = {})
                        "tipooperacao", "cp"}
            + more;
 }
+
+// The stock dialog of the order's quantity rules, shown to nobody: it counts
+// the times it was opened and types the queued quantities.
+class ScriptedStockDialog : public orders::StockDialog {
+public:
+    void show(orders::StockMovementPresenter &presenter) override
+    {
+        ++shown;
+        if (!quantities.isEmpty())
+            presenter.setQtde(quantities.takeFirst());
+    }
+    QList<double> quantities;
+    int shown = 0;
+};
 
 // User BRUNO working for branch "00".
 inline SessionSettings orderSession()

@@ -5,6 +5,7 @@
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
 #include "store/audit.h"
+#include "support/orderfixture.h"
 #include "support/testhome.h"
 
 #include <QSignalSpy>
@@ -17,18 +18,7 @@ using Kind = ScriptedMessageService::Kind;
 
 namespace {
 
-// Shows nothing: counts the times it was opened and types the queued quantities.
-class ScriptedStockDialog : public StockDialog {
-public:
-    void show(StockMovementPresenter &presenter) override
-    {
-        ++shown;
-        if (!quantities.isEmpty())
-            presenter.setQtde(quantities.takeFirst());
-    }
-    QList<double> quantities;
-    int shown = 0;
-};
+using test::ScriptedStockDialog;
 
 class OrderItemsTest : public testing::Test {
 protected:
