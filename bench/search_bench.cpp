@@ -1,10 +1,17 @@
 // The customer searches over 100 000 customers in a new encrypted local
 // database: each search run with its first screen of rows read into the
 // grid's model, and separately the count of all its rows, next to a plain
-// full scan of the customer table measured in the same run.
+// full scan of the customer table measured in the same run. Then the
+// product searches of the catalogue and the price lookup over the large demo
+// company's materials and balances, as the table download leaves them on the
+// device, next to a plain full read of the product table.
 #include "customers/customersearch.h"
 #include "customers/customersearchindex.h"
+#include "demodata.h"
 #include "presentation/querymodel.h"
+#include "products/productsearch.h"
+#include "products/productsearchindex.h"
+#include "serverdatabase.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "store/localschema.h"
@@ -191,6 +198,206 @@ double bestOf(const std::function<void()> &work)
     return *std::min_element(times.begin(), times.end());
 }
 
+// The baseline of a table: every row stepped through, and count(*), each
+// printed; returns the full scan's time.
+double fullScanOf(QTextStream &out, store::Database &db, const QString &table)
+{
+    qint64 scanned = 0;
+    const double fullScan = bestOf([&] {
+        store::Statement select(db.handle(), QStringLiteral("select * from %1").arg(table));
+        const int columns = select.columnCount();
+        while (select.step())
+            scanned += columns;
+    });
+    const double countAll =
+        bestOf([&] { scanned += db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong(); });
+    out << QString("full scan of %1 (select * stepped to the end): %2 ms%3")
+               .arg(table)
+               .arg(fullScan, 0, 'f', 1)
+               .arg(scanned > 0 ? "" : " (no rows?)")
+        << Qt::endl;
+    out << QString("select count(*) from %1: %2 ms").arg(table).arg(countAll, 0, 'f', 1) << Qt::endl;
+    return fullScan;
+}
+
+// The least time `measure` takes, each time right after a fresh run of the
+// search (the run itself not timed): the footer's figures.
+double bestAfterRun(presentation::QueryModel &model, store::Database &db, const QString &sql,
+                    const QVariantList &params, const std::function<void()> &measure)
+{
+    double best = 1e9;
+    QElapsedTimer clock;
+    for (int run = 0; run < kRuns; ++run) {
+        model.run(db, sql, params);
+        clock.start();
+        measure();
+        best = std::min(best, clock.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// The large demo company's materials and their balances of branch "00",
+// location "01", as the table download brings them: active materials with a
+// five-character code, available to remote devices.
+void fillProducts(store::Database &db, const QString &serverFile)
+{
+    {
+        auto created = appserver::ServerDatabase::open(serverFile, true);
+        if (!created)
+            qFatal("%s", qPrintable(created.error()));
+        if (const Result<void> seeded = appserver::seedDatabase(*created.value(), appserver::Scale::Large); !seeded)
+            qFatal("%s", qPrintable(seeded.error()));
+    }
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && (object.table == u"produto" || object.table == u"saldos"))
+            db.execute(object.sql);
+    auto server = appserver::ServerDatabase::open(serverFile).value();
+    auto company = server->company();
+    QStringList columns;
+    const store::RowSet local = db.query(u"SELECT name FROM pragma_table_info('produto')");
+    for (int i = 0; i < local.size(); ++i)
+        if (company.db.scalar(u"SELECT count(*) FROM pragma_table_info('produto') WHERE lower(name) = lower(?)",
+                              {local.value(i, 0)})
+                .toInt()
+            > 0)
+            columns.append(local.value(i, 0).toString());
+    const QString list = columns.join(QStringLiteral(", "));
+    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
+    store::Transaction transaction(db);
+    const store::RowSet products = company.db.query(
+        QStringLiteral("SELECT %1 FROM produto WHERE length(codigo) = 5 AND DisponivelRemoto = 'Sim' AND Ativo = 'Sim'")
+            .arg(list));
+    store::Statement insertProduct(db.handle(), QStringLiteral("INSERT INTO produto (%1) VALUES (%2)").arg(list, marks));
+    for (int i = 0; i < products.size(); ++i) {
+        insertProduct.bindAll(products.row(i).values());
+        insertProduct.step();
+        insertProduct.reset();
+    }
+    const store::RowSet balances = company.db.query(
+        u"SELECT s.codigo, s.Saldo_atual, s.Saldo_Reservado, s.DHUA FROM saldos s JOIN produto p ON p.codigo = s.codigo "
+        u"WHERE s.filial = '00' AND s.local = '01' AND length(s.codigo) = 5 AND p.Ativo = 'Sim'");
+    store::Statement insertBalance(db.handle(),
+                                   u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado, DHUA) VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < balances.size(); ++i) {
+        insertBalance.bindAll(balances.row(i).values());
+        insertBalance.step();
+        insertBalance.reset();
+    }
+    transaction.commit();
+}
+
+bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("produtos.3db"));
+    std::unique_ptr<store::Database> db;
+    // A new connection has an empty page cache: its first search decrypts what it reads.
+    auto reopen = [&] {
+        db.reset();
+        auto opened = store::openLocalDatabase(file, QByteArrayLiteral("bench key"));
+        if (!opened)
+            qFatal("%s", qPrintable(opened.error()));
+        db = std::move(opened.value());
+    };
+    reopen();
+    QElapsedTimer clock;
+    clock.start();
+    fillProducts(*db, dir.filePath(QStringLiteral("empresa.db")));
+    const double mib =
+        db->scalar(u"PRAGMA page_count").toLongLong() * db->scalar(u"PRAGMA page_size").toDouble() / (1 << 20);
+    out << Qt::endl
+        << QString("large demo company seeded and its %1 materials (%2 balances) written in %3 ms; the file holds %4 MiB")
+               .arg(db->scalar(u"select count(*) from produto").toInt())
+               .arg(db->scalar(u"select count(*) from saldos").toInt())
+               .arg(clock.elapsed())
+               .arg(mib, 0, 'f', 1)
+        << Qt::endl;
+
+    clock.start();
+    const bool indexed = products::prepareProductSearches(*db);
+    out << QString("product substring index built in %1 ms%2; page cache %3 MiB")
+               .arg(clock.elapsed())
+               .arg(indexed ? "" : " (FAILED)")
+               .arg(-db->scalar(u"PRAGMA cache_size").toLongLong() / 1024)
+        << Qt::endl;
+
+    const double fullScan = fullScanOf(out, *db, QStringLiteral("produto"));
+
+    products::ProductFilter filter;
+    filter.apenasAtivos = filter.apenasSaldoPositivo = true;
+    filter.fabricanteOn = filter.classeOn = true;
+    filter.fabricantes = {QStringLiteral("151")};
+    filter.classes = {QStringLiteral("A")};
+
+    struct Search {
+        QString name;
+        products::BoundStatement statement;
+        bool reference = false; // without the index, as the screens never run it: not held to the target
+    };
+    QList<Search> searches;
+    for (const auto source : {products::ProductSource::Catalogue, products::ProductSource::PriceLookup}) {
+        const QString screen = source == products::ProductSource::Catalogue ? "catalogue" : "lookup";
+        const products::ProductFilter none;
+        for (const bool useIndex : {false, true}) {
+            const QString how = useIndex ? "" : ", no index";
+            searches.append({screen + QString(" context \"caf\"") + how,
+                             products::contextSearch(source, none, "caf", {}, useIndex && indexed), !useIndex});
+            searches.append({screen + QString(" context \"Farinha\"") + how,
+                             products::contextSearch(source, none, "Farinha", {}, useIndex && indexed), !useIndex});
+            searches.append({screen + QString(" context matching nothing") + how,
+                             products::contextSearch(source, none, "XQZWKJY", {}, useIndex && indexed), !useIndex});
+        }
+        searches.append({screen + QString(" F5 active, maker, class, >0"), products::filterSearch(source, filter)});
+    }
+
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5 %6")
+               .arg("search", -42)
+               .arg("rows", 7)
+               .arg("first screen", 16)
+               .arg("new connection", 18)
+               .arg("footer sums", 16)
+               .arg("target")
+        << Qt::endl;
+    bool allUnder = true;
+    for (const Search &search : searches) {
+        // The first search of a screen just opened, then the same search again.
+        reopen();
+        products::prepareProductSearches(*db);
+        presentation::QueryModel model;
+        clock.start();
+        model.run(*db, search.statement.sql, search.statement.params);
+        const double cold = clock.nsecsElapsed() / 1e6;
+        const double first = bestOf([&] { model.run(*db, search.statement.sql, search.statement.params); });
+        // The footer's count and sum, as the presenter reads them.
+        int rows = 0;
+        const double footer = bestAfterRun(model, *db, search.statement.sql, search.statement.params, [&] {
+            rows = db->firstRow(QStringLiteral("select count(codigo), total(saldo_atual) from (\n%1\n)")
+                                    .arg(search.statement.sql),
+                                search.statement.params)
+                       ->value(0)
+                       .toInt();
+        });
+        const bool under = first < 50 && cold < 50;
+        allUnder = allUnder && (under || search.reference);
+        out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7 ms (x%8) %9")
+                   .arg(search.name, -42)
+                   .arg(rows, 7)
+                   .arg(first, 7, 'f', 1)
+                   .arg(first / fullScan, 4, 'f', 2)
+                   .arg(cold, 9, 'f', 1)
+                   .arg(cold / fullScan, 4, 'f', 2)
+                   .arg(footer, 7, 'f', 1)
+                   .arg(footer / fullScan, 4, 'f', 2)
+                   .arg(search.reference ? "(reference)" : under ? "< 50 ms" : "ABOVE 50 ms")
+            << Qt::endl;
+    }
+    out << Qt::endl
+        << "ratios are to the full scan of produto; \"new connection\" is the first run on an empty page cache; the "
+        << "footer's sums are read after the first screen is shown; every product search the screens run, with its first "
+        << "screen, " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -225,16 +432,7 @@ int main(int argc, char **argv)
                .arg(-db.scalar(u"PRAGMA cache_size").toLongLong() / 1024)
         << Qt::endl;
 
-    qint64 scanned = 0;
-    const double fullScan = bestOf([&] {
-        store::Statement select(db.handle(), u"select * from cp");
-        const int columns = select.columnCount();
-        while (select.step())
-            scanned += columns;
-    });
-    const double countAll = bestOf([&] { scanned += db.scalar(u"select count(*) from cp").toLongLong(); });
-    out << QString("full scan of cp (select * stepped to the end): %1 ms").arg(fullScan, 0, 'f', 1) << Qt::endl;
-    out << QString("select count(*) from cp: %1 ms").arg(countAll, 0, 'f', 1) << Qt::endl;
+    const double fullScan = fullScanOf(out, db, QStringLiteral("cp"));
 
     customers::CustomerFilter filter;
     filter.ufOn = filter.grupoOn = filter.dataInicialOn = filter.dataFinalOn = true;
@@ -275,15 +473,10 @@ int main(int argc, char **argv)
     for (const Search &search : searches) {
         presentation::QueryModel model;
         const double first = bestOf([&] { model.run(db, search.statement.sql, search.statement.params); });
-        // The count after a fresh run, the run itself not timed.
+        // The footer's count.
         int rows = 0;
-        double countOnly = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            model.run(db, search.statement.sql, search.statement.params);
-            clock.start();
-            rows = model.totalRows();
-            countOnly = std::min(countOnly, clock.nsecsElapsed() / 1e6);
-        }
+        const double countOnly = bestAfterRun(model, db, search.statement.sql, search.statement.params,
+                                              [&] { rows = model.totalRows(); });
         allUnder = allUnder && first < 50;
         out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7")
                    .arg(search.name, -42)
@@ -297,7 +490,7 @@ int main(int argc, char **argv)
     }
     out << Qt::endl
         << "ratios are to the full scan of cp; the footer's count is read after the first screen is shown; "
-        << "every search with its first screen " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << " (" << (scanned > 0 ? "ok" : "?") << ")"
+        << "every search with its first screen " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms")
         << Qt::endl;
-    return 0;
+    return benchProducts(out, dir) ? 0 : 1;
 }

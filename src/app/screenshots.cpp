@@ -23,6 +23,8 @@
 #include "orders/ui/transmissiondialog.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
+#include "products/pricelookuppresenter.h"
+#include "products/ui/pricelookupwindow.h"
 #include "shell/loginpresenter.h"
 #include "shell/ui/databaseconsoledialog.h"
 #include "shell/ui/logindialog.h"
@@ -127,6 +129,48 @@ void seedDemoProducts(store::Database &db)
         u"INSERT INTO codigotributario VALUES ('00', 'Tributada', 'Sim', 'Não', 'Não', '101', '00');"
         u"INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim');"
         u"INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Tributável', 'Sim', 'Não');");
+}
+
+// More materials beside the order screens' ones, with their groups,
+// manufacturers, classes, categories and fiscal definitions, balances and
+// reservations, for the price lookup. One has no balance row and is not listed.
+void seedDemoMaterials(store::Database &db)
+{
+    const QStringList tables{"gruposubgrupo", "fabricante", "classe", "categorias", "basereduz", "basepiscofins"};
+    for (const store::SchemaObject &object : store::localSchema())
+        if (!object.base && tables.contains(object.table))
+            db.execute(object.sql);
+    db.executeScript(
+        u"INSERT INTO gruposubgrupo (ID_Grupo, codigo, subgrupo, descricao) VALUES "
+        u"('0101', '01', '01', 'Mercearia - Secos'), ('0102', '01', '02', 'Mercearia - Óleos'), "
+        u"('0201', '02', '01', 'Bebidas - Cafés');"
+        u"INSERT INTO fabricante VALUES ('151', 'Vesmarino Atacado'), ('152', 'Café Serra Azul'), "
+        u"('153', 'Óleos Cariri');"
+        u"INSERT INTO classe VALUES ('A', 'Curva A'), ('B', 'Curva B');"
+        u"INSERT INTO categorias VALUES ('1', 'Alimentos'), ('2', 'Bebidas');"
+        u"INSERT INTO basereduz VALUES ('DEF01', 'Tributado 18%'), ('DEF02', 'Cesta básica');"
+        u"INSERT INTO basepiscofins VALUES ('PC01', 'Não cumulativo'), ('PC02', 'Alíquota zero');"
+        u"UPDATE produto SET ID_Grupo = '0101', grupo = '01', subgrupo = '01', fabricante = '151', Classe = 'A', "
+        u"Categoria = '1', NCM = '10063021', referencia = 'REF-' || codigo WHERE TipoItem = 'M';"
+        u"UPDATE produto SET ID_Grupo = '0201', fabricante = '152', Categoria = '2', NCM = '09012100' "
+        u"WHERE codigo = '10001';"
+        u"UPDATE produto SET ID_Grupo = '0102', fabricante = '153', NCM = '15079011' WHERE codigo = '10003';"
+        u"INSERT INTO produto (codigo, descricao, referencia, CodigoFabricante, codigobarras, unidade, pesoL, ipi, "
+        u"precoVenda, desconto, comissao, DefinicaoBC, DefinicaoPisCofins, ID_Grupo, grupo, subgrupo, fabricante, "
+        u"Classe, Categoria, NCM, Ativo, TipoItem) VALUES "
+        u"('10005', 'CAFÉ EXTRAFORTE 250G', 'REF-10005', 'SA-250', '7896005800012', 'UN', 0.25, 5, 10.9, 8, 2, "
+        u"'DEF01', 'PC01', '0201', '02', '01', '152', 'A', '2', '09012100', 'Sim', 'M'),"
+        u"('10006', 'FEIJÃO CARIOCA 1KG', 'REF-10006', NULL, '7891000055504', 'UN', 1, 0, 8.49, 5, 2, 'DEF02', "
+        u"'PC02', '0101', '01', '01', '151', 'A', '1', '07133399', 'Sim', 'M'),"
+        u"('10007', 'MACARRÃO ESPAGUETE 500G', 'REF-10007', NULL, NULL, 'UN', 0.5, 0, 4.29, 5, 2, 'DEF02', "
+        u"'PC02', '0101', '01', '01', '151', 'B', '1', '19021900', 'Sim', 'M'),"
+        u"('10008', 'ÓLEO DE MILHO 900ML', 'REF-10008', 'OC-900', NULL, 'UN', 0.9, 0, 11.9, 8, 3, 'DEF01', "
+        u"'PC01', '0102', '01', '02', '153', 'B', '1', '15152100', 'Não', 'M'),"
+        u"('10009', 'FARINHA DE MANDIOCA 1KG', 'REF-10009', NULL, NULL, 'UN', 1, 0, 6.5, 5, 2, 'DEF02', 'PC02', "
+        u"'0101', '01', '01', '151', 'B', '1', '11062000', 'Sim', 'M');"
+        u"UPDATE saldos SET Saldo_Reservado = 36 WHERE Codigo = '10001';"
+        u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10005', 1250.5, 120), ('10006', 640, 0), "
+        u"('10007', 0, 0), ('10008', 75, 12);");
 }
 
 // Customers of two states with their lookups, for the customer screens.
@@ -518,6 +562,23 @@ int main(int argc, char **argv)
         };
         messages.answer(true);
         dialog.transmitButton()->click();
+    }
+    {
+        // The price lookup over the materials of the order screens and more.
+        seedDemoMaterials(data.db());
+        lookups::LookupModule lookups(data);
+        products::PriceLookupPresenter presenter(data.db(), messages, lookups);
+        products::ui::PriceLookupWindow lookup(presenter, *settings);
+        lookup.resize(1280, 640);
+        lookup.searchEdit()->setText(QStringLiteral("caf"));
+        presenter.searchContext();
+        QApplication::processEvents(); // the footer's figures
+        save(lookup, folder, QStringLiteral("price-lookup"));
+        presenter.searchFilter();
+        QApplication::processEvents();
+        // Scrolled to the lookup columns: code, description and unit stay at the left.
+        lookup.grid()->scrollTo(presenter.model()->index(0, presenter.model()->columnIndex(u"Comissao")));
+        save(lookup, folder, QStringLiteral("price-lookup-all"));
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -9,6 +9,8 @@
 #include "orders/orderserver.h"
 #include "orders/ui/orderslistwindow.h"
 #include "orders/ui/ordersscreen.h"
+#include "products/pricelookuppresenter.h"
+#include "products/ui/pricelookupwindow.h"
 #include "shell/connectionregistry.h"
 #include "shell/errorhandler.h"
 #include "shell/loginpresenter.h"
@@ -159,6 +161,13 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         auto *presenter =
             new customers::CustomerListPresenter(data.db(), messages, lookupModule, customerRegistration);
         auto *screen = new customers::ui::CustomerListWindow(*presenter, *settings);
+        presenter->setParent(screen); // freed with the window
+        return screen;
+    });
+    // "Materiais" is the price and stock lookup.
+    window.registerScreen(shell::Screen::Materiais, [&]() -> QWidget * {
+        auto *presenter = new products::PriceLookupPresenter(data.db(), messages, lookupModule);
+        auto *screen = new products::ui::PriceLookupWindow(*presenter, *settings);
         presenter->setParent(screen); // freed with the window
         return screen;
     });

@@ -350,7 +350,8 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
                                           orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
                                           dialog.transmitir();
                                           outcomes = dialog.outcomes();
-                                      }});
+                                      },
+                                      {}});
     list.setPeriod(orders::OrdersPeriod::Todos);
     try {
         list.searchPeriod();

@@ -27,19 +27,6 @@ std::optional<Tabela> lookupOfColumn(const QString &column)
     return found == lookups.cend() ? std::nullopt : std::optional<Tabela>(*found);
 }
 
-// "description - code" for each row of a lookup.
-QList<ChoiceItem> choicesOf(const lookups::LookupModel *model)
-{
-    QList<ChoiceItem> items;
-    if (!model)
-        return items;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QString code = model->codeAt(row).toString();
-        items.append({code, model->descriptionAt(row) + QStringLiteral(" - ") + code});
-    }
-    return items;
-}
-
 // The states list: its value is the first column, its text the second, a hyphen and the first.
 QList<ChoiceItem> stateChoicesOf(const lookups::LookupModel *model)
 {
@@ -122,9 +109,9 @@ void CustomerListPresenter::create()
     for (Tabela member : {Tabela::_GRUPOCLIFOR, Tabela::_ROTAS, Tabela::_VENDEDOR, Tabela::_UF, Tabela::_FPAGTO,
                           Tabela::_CPAGTO, Tabela::_TABELA, Tabela::_PORTADOR, Tabela::_MUNICIPIOS})
         m_lookups.open(member);
-    m_grupos = choicesOf(m_lookups.model(Tabela::_GRUPOCLIFOR));
-    m_rotas = choicesOf(m_lookups.model(Tabela::_ROTAS));
-    m_vendedores = choicesOf(m_lookups.model(Tabela::_VENDEDOR));
+    m_grupos = lookups::choicesOf(m_lookups.model(Tabela::_GRUPOCLIFOR), u" - ");
+    m_rotas = lookups::choicesOf(m_lookups.model(Tabela::_ROTAS), u" - ");
+    m_vendedores = lookups::choicesOf(m_lookups.model(Tabela::_VENDEDOR), u" - ");
     m_ufs = stateChoicesOf(m_lookups.model(Tabela::_UF));
     Q_EMIT filterChanged();
 }
@@ -285,12 +272,7 @@ void CustomerListPresenter::refresh()
 {
     if (!m_model->isOpen())
         return;
-    try {
-        m_model->rerun();
-    } catch (const store::SqlError &error) {
-        m_model->clear();
-        m_messages.error(QString::fromUtf8(error.what()));
-    }
+    presentation::rerunShown(*m_model, m_messages);
 }
 
 QString CustomerListPresenter::footerText() const

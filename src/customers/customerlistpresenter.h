@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/customersearch.h"
+#include "lookups/lookupmodel.h"
 
 #include <QObject>
 #include <QList>
@@ -24,11 +25,7 @@ namespace fv::customers {
 class CustomerRegistration;
 
 // One item of a multi-select filter list: shows "description - code", its value is the code.
-struct ChoiceItem {
-    QString code;
-    QString text;
-    bool operator==(const ChoiceItem &) const = default;
-};
+using ChoiceItem = lookups::LookupChoice;
 
 // The options drop-down of the customer list.
 struct CustomerListOptions {

@@ -110,14 +110,7 @@ QString contextExpression(const ContextFields &fields)
 bool runSearch(presentation::QueryModel &model, store::Database &db, const BoundStatement &statement,
                MessageService &messages)
 {
-    try {
-        model.run(db, statement.sql, statement.params);
-        return true;
-    } catch (const store::SqlError &error) {
-        model.clear();
-        messages.error(QString::fromUtf8(error.what()));
-        return false;
-    }
+    return presentation::runShown(model, db, statement.sql, statement.params, messages);
 }
 
 QString contextHint(const ContextFields &fields)

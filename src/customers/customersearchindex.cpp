@@ -1,10 +1,6 @@
 #include "customers/customersearchindex.h"
 
 #include "store/database.h"
-#include "store/sqlerror.h"
-#include "store/transaction.h"
-
-#include <QDebug>
 
 namespace fv::customers {
 
@@ -18,27 +14,17 @@ QString searchedText(const QString &row)
         .arg(row);
 }
 
-const char *const kTriggers[] = {"cp_busca_ai", "cp_busca_au", "cp_busca_ad"};
-
-bool triggersPresent(store::Database &db)
+const store::SubstringIndex &customerIndex()
 {
-    return db.scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN "
-                     u"('cp_busca_ai', 'cp_busca_au', 'cp_busca_ad')")
-               .toInt()
-           == int(std::size(kTriggers));
-}
-
-void dropTriggers(store::Database &db)
-{
-    for (const char *trigger : kTriggers)
-        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(trigger)));
+    static const store::SubstringIndex index{QStringLiteral("cp"), {QStringLiteral("cp_busca")},
+                                             {QStringLiteral("cp_busca_ai"), QStringLiteral("cp_busca_au"),
+                                              QStringLiteral("cp_busca_ad")},
+                                             kCustomerSearchCacheMiB};
+    return index;
 }
 
 void build(store::Database &db)
 {
-    store::Transaction tx(db);
-    dropTriggers(db);
-    db.execute(u"DROP TABLE IF EXISTS cp_busca");
     db.execute(u"CREATE VIRTUAL TABLE cp_busca USING fts5(texto, content='', contentless_delete=1, "
                u"tokenize='trigram')");
     db.execute(QStringLiteral("INSERT INTO cp_busca (rowid, texto) SELECT rowid, %1 FROM cp c").arg(searchedText("c")));
@@ -49,43 +35,18 @@ void build(store::Database &db)
                               "= old.rowid; %1 END")
                    .arg(insertNew));
     db.execute(u"CREATE TRIGGER cp_busca_ad AFTER DELETE ON cp BEGIN DELETE FROM cp_busca WHERE rowid = old.rowid; END");
-    tx.commit();
 }
 
 } // namespace
 
 bool prepareCustomerSearches(store::Database &db)
 {
-    if (db.scalar(u"PRAGMA cache_size").toLongLong() > -kCustomerSearchCacheMiB * 1024)
-        db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCustomerSearchCacheMiB * 1024));
-    if (!db.tableExists(u"cp"))
-        return false;
-    if (db.tableExists(u"cp_busca") && triggersPresent(db))
-        return true;
-    try {
-        build(db);
-        return true;
-    } catch (const store::SqlError &error) {
-        qWarning().noquote() << "customer search index not built:" << error.what();
-        return false;
-    }
+    return store::prepareSubstringIndex(db, customerIndex(), [&db] { build(db); });
 }
 
 void forgetCustomerSearchIndex(store::Database &db)
 {
-    store::Transaction tx(db);
-    dropTriggers(db);
-    db.execute(u"DROP TABLE IF EXISTS cp_busca");
-    tx.commit();
-}
-
-QString substringMatch(const QString &text)
-{
-    if (text.size() < 3)
-        return {};
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    store::dropSubstringIndex(db, customerIndex());
 }
 
 } // namespace fv::customers

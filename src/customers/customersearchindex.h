@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "store/substringindex.h"
 
-namespace fv::store {
-class Database;
-}
+#include <QString>
 
 namespace fv::customers {
 
@@ -30,6 +28,6 @@ void forgetCustomerSearchIndex(store::Database &db);
 
 // The FTS5 query that finds rows containing the text, or empty when the index
 // cannot narrow it (fewer than three characters).
-QString substringMatch(const QString &text);
+using store::substringMatch;
 
 } // namespace fv::customers

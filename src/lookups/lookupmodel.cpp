@@ -89,4 +89,16 @@ QHash<int, QByteArray> LookupModel::roleNames() const
     return names;
 }
 
+QList<LookupChoice> choicesOf(const LookupModel *model, QStringView separator)
+{
+    QList<LookupChoice> items;
+    if (!model)
+        return items;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString code = model->codeAt(row).toString();
+        items.append({code, model->descriptionAt(row) + separator + code});
+    }
+    return items;
+}
+
 } // namespace fv::lookups

@@ -43,4 +43,16 @@ private:
     mutable bool m_indexed = false;
 };
 
+// One item of a multi-select list filled from a lookup: the code it stands
+// for and the text it shows.
+struct LookupChoice {
+    QString code;
+    QString text;
+    bool operator==(const LookupChoice &) const = default;
+};
+
+// Every row as its description, the separator and its code ("Varejo - 01",
+// "Classe A-A"); none for a model that is not there.
+QList<LookupChoice> choicesOf(const LookupModel *model, QStringView separator);
+
 } // namespace fv::lookups

@@ -1,11 +1,14 @@
 #include "presentation/querymodel.h"
 
 #include "common/dateformats.h"
+#include "common/messageservice.h"
 #include "store/database.h"
+#include "store/sqlerror.h"
 #include "store/statement.h"
 
 #include <QLocale>
 
+#include <functional>
 #include <stdexcept>
 
 namespace fv::presentation {
@@ -251,6 +254,33 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+namespace {
+
+bool shown(QueryModel &model, MessageService &messages, const std::function<void()> &run)
+{
+    try {
+        run();
+        return true;
+    } catch (const store::SqlError &error) {
+        model.clear();
+        messages.error(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+} // namespace
+
+bool runShown(QueryModel &model, store::Database &db, const QString &sql, const QVariantList &params,
+              MessageService &messages)
+{
+    return shown(model, messages, [&] { model.run(db, sql, params); });
+}
+
+bool rerunShown(QueryModel &model, MessageService &messages)
+{
+    return shown(model, messages, [&] { model.rerun(); });
 }
 
 } // namespace fv::presentation

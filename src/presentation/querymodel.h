@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace fv {
+class MessageService;
+}
 namespace fv::store {
 class Database;
 class Statement;
@@ -58,5 +61,11 @@ private:
     std::unique_ptr<Query> m_query;
     QHash<QString, QString> m_captions; // lower-case column name -> caption
 };
+
+// A screen's search run into its model, or its last one again: false when the
+// database refused it, the error shown and the model left empty.
+bool runShown(QueryModel &model, store::Database &db, const QString &sql, const QVariantList &params,
+              MessageService &messages);
+bool rerunShown(QueryModel &model, MessageService &messages);
 
 } // namespace fv::presentation

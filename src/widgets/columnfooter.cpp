@@ -30,6 +30,12 @@ void ColumnFooter::setText(const QString &text)
     place();
 }
 
+void ColumnFooter::setColumn(int column)
+{
+    m_column = column;
+    place();
+}
+
 void ColumnFooter::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);

@@ -17,6 +17,7 @@ public:
     QLabel *label() const { return m_label; }
     void setText(const QString &text);
     void place(); // after the grid's columns changed without telling the header
+    void setColumn(int column); // for a grid whose columns come with each result
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

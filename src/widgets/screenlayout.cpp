@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QHeaderView>
 #include <QIODevice>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 namespace fv::widgets {
@@ -44,6 +45,26 @@ bool restoreWindowLayout(QWidget &window, const store::FormSettings &settings)
     window.setGeometry(rect);
     window.setWindowState(Qt::WindowStates::fromInt(windowState));
     return true;
+}
+
+QWidget &screenWindow(QWidget &screen)
+{
+    // An MDI child's frame exists only once it is shown.
+    auto *frame = qobject_cast<QMdiSubWindow *>(screen.parentWidget());
+    return frame ? static_cast<QWidget &>(*frame) : screen;
+}
+
+void closeScreen(QWidget &screen)
+{
+    screenWindow(screen).close();
+}
+
+void saveScreenLayout(QWidget &screen, store::FormSettings &settings)
+{
+    QWidget &window = screenWindow(screen);
+    if (window.isMinimized() || window.isMaximized())
+        window.showNormal();
+    saveWindowLayout(window, settings);
 }
 
 void arrangeSections(QHeaderView &header, const QList<int> &logicalOrder)

@@ -23,6 +23,13 @@ namespace fv::widgets {
 void saveWindowLayout(const QWidget &window, store::FormSettings &settings);
 bool restoreWindowLayout(QWidget &window, const store::FormSettings &settings);
 
+// A screen's window: its MDI frame, or the screen itself when it has none.
+QWidget &screenWindow(QWidget &screen);
+// "Fechar": the window closes, and an MDI frame closes the screen with it.
+void closeScreen(QWidget &screen);
+// At close: the window's normal size and place are the ones remembered.
+void saveScreenLayout(QWidget &screen, store::FormSettings &settings);
+
 // Puts the given logical sections first, in this order (a grid's default column order).
 void arrangeSections(QHeaderView &header, const QList<int> &logicalOrder);
 

@@ -3,6 +3,7 @@
 #include "presentation/querymodel.h"
 #include "store/settings.h"
 #include "widgets/checkcombo.h"
+#include "widgets/resultgrid.h"
 #include "widgets/gridcolumns.h"
 #include "widgets/screenlayout.h"
 
@@ -18,14 +19,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -84,32 +83,6 @@ constexpr const char16_t *kLookupColumns[] = {u"vendedor",          u"grupo",   
 
 using widgets::utf16;
 
-// Lookup columns show the description of their code.
-class CustomerCellDelegate : public QStyledItemDelegate {
-public:
-    CustomerCellDelegate(CustomerListPresenter &presenter, QObject *parent)
-        : QStyledItemDelegate(parent), m_presenter(presenter)
-    {}
-
-    void setLookupColumns(QHash<int, QString> lookups) { m_lookups = std::move(lookups); }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const auto lookup = m_lookups.constFind(index.column());
-        if (lookup == m_lookups.constEnd())
-            return;
-        const QString description = m_presenter.lookupDescription(*lookup, index.data(Qt::EditRole));
-        if (!description.isEmpty())
-            option->text = description;
-    }
-
-private:
-    CustomerListPresenter &m_presenter;
-    QHash<int, QString> m_lookups;
-};
-
 QRadioButton *radio(const char16_t *text)
 {
     return new QRadioButton(utf16(text));
@@ -117,126 +90,10 @@ QRadioButton *radio(const char16_t *text)
 
 } // namespace
 
-// The grid with the "Clientes" band fixed at the left: a second view over the
-// same model and selection covers the first columns and scrolls only
-// vertically (Qt's frozen-column technique).
-class CustomerGrid : public QTableView {
+// The grid with the "Clientes" band fixed at the left.
+class CustomerGrid : public widgets::FrozenGrid {
 public:
-    explicit CustomerGrid(QWidget *parent = nullptr) : QTableView(parent), m_frozen(new QTableView(this)) {}
-
-    QTableView *frozenView() const { return m_frozen; }
-    std::function<void(int)> frozenWidthChanged;
-
-    void bindFrozen()
-    {
-        m_frozen->setModel(model());
-        m_frozen->setSelectionModel(selectionModel());
-        m_frozen->setItemDelegate(itemDelegate());
-        m_frozen->setFocusPolicy(Qt::NoFocus);
-        m_frozen->verticalHeader()->hide();
-        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozen->setSelectionBehavior(selectionBehavior());
-        m_frozen->setSelectionMode(selectionMode());
-        m_frozen->setEditTriggers(NoEditTriggers);
-        m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
-        viewport()->stackUnder(m_frozen);
-        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-            if (m_frozenColumns.contains(logical)) {
-                m_frozen->setColumnWidth(logical, size);
-                updateFrozenGeometry();
-            }
-        });
-        connect(verticalHeader(), &QHeaderView::sectionResized, this,
-                [this](int row, int, int size) { m_frozen->setRowHeight(row, size); });
-        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-                &QAbstractSlider::setValue);
-        connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { keepFrozenFirst(); });
-    }
-
-    // After every new result: which columns are fixed, their widths and place.
-    void setFrozenColumns(const QList<int> &logical)
-    {
-        m_frozenColumns = logical;
-        keepFrozenFirst();
-        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-        for (int column = 0; column < model()->columnCount(); ++column) {
-            const bool frozen = m_frozenColumns.contains(column);
-            m_frozen->setColumnHidden(column, !frozen);
-            if (frozen)
-                m_frozen->setColumnWidth(column, columnWidth(column));
-        }
-        updateFrozenGeometry();
-    }
-
-    int frozenWidth() const
-    {
-        int width = 0;
-        for (int column : m_frozenColumns)
-            width += columnWidth(column);
-        return width;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QTableView::resizeEvent(event);
-        updateFrozenGeometry();
-    }
-
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
-    {
-        const QModelIndex current = QTableView::moveCursor(action, modifiers);
-        const int left = visualRect(current).left();
-        if (action == MoveLeft && !m_frozenColumns.contains(current.column()) && left < frozenWidth())
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - frozenWidth());
-        return current;
-    }
-
-    void scrollTo(const QModelIndex &index, ScrollHint hint) override
-    {
-        if (!m_frozenColumns.contains(index.column())) {
-            QTableView::scrollTo(index, hint);
-            return;
-        }
-        // A fixed cell needs only the vertical scroll: use the first column visible beside the band.
-        const QModelIndex beside = index.sibling(index.row(), columnAt(frozenWidth() + 1));
-        if (beside.isValid())
-            QTableView::scrollTo(beside, hint);
-    }
-
-    void updateGeometries() override
-    {
-        QTableView::updateGeometries();
-        updateFrozenGeometry();
-    }
-
-private:
-    void keepFrozenFirst()
-    {
-        if (m_arranging)
-            return;
-        m_arranging = true;
-        widgets::arrangeSections(*horizontalHeader(), m_frozenColumns);
-        m_arranging = false;
-    }
-
-    void updateFrozenGeometry()
-    {
-        const int width = m_frozenColumns.isEmpty() ? 0 : frozenWidth();
-        m_frozen->setVisible(width > 0);
-        m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
-                              viewport()->height() + horizontalHeader()->height());
-        if (frozenWidthChanged)
-            frozenWidthChanged(verticalHeader()->width() + frameWidth() + width);
-    }
-
-    QTableView *m_frozen;
-    QList<int> m_frozenColumns;
-    bool m_arranging = false;
+    using FrozenGrid::FrozenGrid;
 };
 
 CustomerListWindow::CustomerListWindow(CustomerListPresenter &presenter, store::Settings &settings, QWidget *parent)
@@ -295,17 +152,12 @@ QWidget *CustomerListWindow::buildToolbar()
         m_fieldActions.append(action);
     }
     QMenu *grid = options->addMenu(QStringLiteral("Opções do Grid"));
-    m_grouping = grid->addAction(QStringLiteral("Exibir Agrupar no Grid"));
-    m_footerOption = grid->addAction(QStringLiteral("Exibir Rodapé no Grid"));
-    m_gridTitleOption = grid->addAction(QStringLiteral("Exibir Título do Grid"));
-    m_filterTitleOption = grid->addAction(QStringLiteral("Exibir Título da Pesquisa"));
-    for (QAction *action : {m_grouping, m_footerOption, m_gridTitleOption, m_filterTitleOption})
-        action->setCheckable(true);
-    m_optionsButton = new QToolButton;
-    m_optionsButton->setText(QStringLiteral("Opções"));
-    m_optionsButton->setMenu(options);
-    m_optionsButton->setPopupMode(QToolButton::InstantPopup);
-    toolbar->addWidget(m_optionsButton);
+    const widgets::GridDisplayItems display = widgets::addGridDisplayItems(*grid);
+    m_grouping = display.grouping;
+    m_footerOption = display.footer;
+    m_gridTitleOption = display.gridTitle;
+    m_filterTitleOption = display.searchTitle;
+    m_optionsButton = widgets::addOptionsButton(*toolbar, options);
     m_close = toolbar->addAction(QStringLiteral("Fechar"));
     toolbar->addSeparator();
 
@@ -323,85 +175,41 @@ QWidget *CustomerListWindow::buildToolbar()
 
 QWidget *CustomerListWindow::buildGridPanel()
 {
-    auto *panel = new QWidget;
-    m_gridTitle = new QLabel(QStringLiteral("Cadastro de Clientes"));
-    m_gridTitle->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 3px; background: palette(mid);"
-                                              " color: palette(window-text); }"));
-    m_groupingBar = new QLabel;
-    static_cast<QLabel *>(m_groupingBar)->setFrameShape(QFrame::StyledPanel);
-    m_groupingBar->setMinimumHeight(26);
-
     m_grid = new CustomerGrid;
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setModel(m_presenter.model());
-    auto *delegate = new CustomerCellDelegate(m_presenter, m_grid);
+    auto *delegate = new widgets::LookupCellDelegate(
+        [this](const QString &column, const QVariant &code) { return m_presenter.lookupDescription(column, code); },
+        m_grid);
     m_grid->setItemDelegate(delegate);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    widgets::setUpResultGrid(*m_grid, kFrozenColumns);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->verticalHeader()->setMinimumWidth(16);
-    m_grid->horizontalHeader()->setSectionsMovable(true);
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
     m_grid->bindFrozen();
-
-    // The bands: "Clientes" over the fixed columns, "Dados" over the rest.
-    auto *bands = new QWidget;
-    auto *clientesBand = new QLabel(QStringLiteral("Clientes"));
-    auto *dadosBand = new QLabel(QStringLiteral("Dados"));
-    for (QLabel *band : {clientesBand, dadosBand}) {
-        band->setAlignment(Qt::AlignCenter);
-        band->setFrameShape(QFrame::StyledPanel);
-        band->setMinimumHeight(20);
-    }
-    auto *bandLayout = new QHBoxLayout(bands);
-    bandLayout->setContentsMargins(0, 0, 0, 0);
-    bandLayout->setSpacing(0);
-    bandLayout->addWidget(clientesBand);
-    bandLayout->addWidget(dadosBand, 1);
 
     m_footer = new QLabel;
     m_footer->setObjectName(QStringLiteral("footer"));
     m_footer->setFrameShape(QFrame::StyledPanel);
     m_footer->setMinimumHeight(20);
-    m_grid->frozenWidthChanged = [this, clientesBand](int width) {
-        clientesBand->setFixedWidth(std::max(width, 40));
-        // The count stands under the "Nome" column, which never scrolls.
-        const int nome = m_presenter.model()->columnIndex(u"nome");
-        const int left = nome < 0 ? 0 : m_grid->frozenView()->columnViewportPosition(nome);
-        m_footer->setContentsMargins(m_grid->verticalHeader()->width() + std::max(left, 0) + 4, 0, 0, 0);
-    };
+    // The bands: "Clientes" over the fixed columns, "Dados" over the rest.
+    const widgets::ResultPanel panel = widgets::buildResultPanel(
+        QStringLiteral("Cadastro de Clientes"), QStringLiteral("Clientes"), m_grid, m_footer, [this](int) {
+            // The count stands under the "Nome" column, which never scrolls.
+            const int nome = m_presenter.model()->columnIndex(u"nome");
+            const int left = nome < 0 ? 0 : m_grid->frozenView()->columnViewportPosition(nome);
+            m_footer->setContentsMargins(m_grid->verticalHeader()->width() + std::max(left, 0) + 4, 0, 0, 0);
+        });
+    m_gridTitle = panel.title;
+    m_groupingBar = panel.groupingBar;
 
     const auto arrangeDefault = widgets::tableArrangement(*m_presenter.model(), kColumns, 50, 260);
     m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("Grid"), arrangeDefault);
     connect(m_gridLayout, &widgets::GridLayoutKeeper::applied, this, [this, delegate] {
         presentation::QueryModel *model = m_presenter.model();
-        QHash<int, QString> lookups;
-        for (const char16_t *name : kLookupColumns)
-            if (const int column = model->columnIndex(utf16(name)); column >= 0)
-                lookups.insert(column, utf16(name));
-        delegate->setLookupColumns(lookups);
-        QList<int> frozen;
-        for (int i = 0; i < kFrozenColumns; ++i)
-            if (const int column = model->columnIndex(utf16(kColumns[i].name)); column >= 0)
-                frozen.append(column);
-        m_grid->setFrozenColumns(frozen);
+        delegate->bindColumns(*model, kLookupColumns);
+        m_grid->setFrozenColumns(widgets::columnsOf(*model, std::span(kColumns).first(kFrozenColumns)));
     });
-
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_gridTitle);
-    layout->addWidget(m_groupingBar);
-    layout->addWidget(bands);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_footer);
-    return panel;
+    return panel.panel;
 }
 
 QWidget *CustomerListWindow::buildFilterPanel()
@@ -558,20 +366,6 @@ void CustomerListWindow::bind()
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
     connect(&m_presenter, &CustomerListPresenter::resultChanged, this, &CustomerListWindow::showResult);
 
-    // Columns shown or hidden from the header's menu.
-    QHeaderView *header = m_grid->horizontalHeader();
-    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &pos) {
-        QMenu menu;
-        for (int visual = kFrozenColumns; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            QAction *action = menu.addAction(m_presenter.model()->headerData(logical, Qt::Horizontal).toString());
-            action->setCheckable(true);
-            action->setChecked(!header->isSectionHidden(logical));
-            connect(action, &QAction::toggled, header,
-                    [header, logical](bool shown) { header->setSectionHidden(logical, !shown); });
-        }
-        menu.exec(header->mapToGlobal(pos));
-    });
 }
 
 bool CustomerListWindow::isFilterPanelOpen() const
@@ -794,28 +588,18 @@ void CustomerListWindow::showEvent(QShowEvent *event)
     if (m_layoutRestored)
         return;
     m_layoutRestored = true;
-    // An MDI child's frame exists only once it is shown.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_form);
+    widgets::restoreWindowLayout(widgets::screenWindow(*this), m_form);
 }
 
 void CustomerListWindow::closeScreen()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    widgets::closeScreen(*this);
 }
 
 void CustomerListWindow::closeEvent(QCloseEvent *event)
 {
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget &window = frame ? static_cast<QWidget &>(*frame) : *this;
-    // The size and place to remember are the normal ones.
-    if (window.isMinimized() || window.isMaximized())
-        window.showNormal();
+    widgets::saveScreenLayout(*this, m_form);
     m_presenter.save(m_form);
-    widgets::saveWindowLayout(window, m_form);
     m_gridLayout->save(m_form);
     QWidget::closeEvent(event);
 }
