@@ -427,7 +427,7 @@ void OrdersListWindow::bind()
     connect(action(Command::Imprimir), &QAction::triggered, this, [this] { m_presenter.imprimir(currentRow()); });
     connect(action(Command::AprovarCotacao), &QAction::triggered, &p, &OrdersListPresenter::aprovarCotacao);
     connect(action(Command::Transmitir), &QAction::triggered, &p, &OrdersListPresenter::transmitir);
-    connect(action(Command::Fechar), &QAction::triggered, this, &OrdersListWindow::closeScreen);
+    connect(action(Command::Fechar), &QAction::triggered, this, [this] { widgets::closeScreen(*this); });
 
     connect(m_period, &QComboBox::activated, this, [this](int index) {
         m_presenter.setPeriod(OrdersPeriod(index));
@@ -763,28 +763,15 @@ void OrdersListWindow::showEvent(QShowEvent *event)
     }
 }
 
-void OrdersListWindow::closeScreen()
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
 void OrdersListWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_presenter.queryClose()) {
         event->ignore();
         return;
     }
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    QWidget &window = frame ? static_cast<QWidget &>(*frame) : *this;
-    // The size and place to remember are the normal ones.
-    if (window.isMinimized() || window.isMaximized())
-        window.showNormal();
     readPanel();
     m_presenter.save(m_form);
-    widgets::saveWindowLayout(window, m_form);
+    widgets::saveScreenLayout(*this, m_form);
     m_gridLayout->save(m_form);
     if (isPanelOpen())
         m_panelWidth = m_splitter->sizes().value(1, m_panelWidth);

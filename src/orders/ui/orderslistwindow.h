@@ -99,7 +99,6 @@ private:
     void searchCustomer();
     void toggleTicks();
     void followActivation(QMdiSubWindow *activated);
-    void closeScreen();
 
     OrdersListPresenter &m_presenter;
     store::FormSettings m_form;
