@@ -1,5 +1,7 @@
 #include "common/money.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -65,6 +67,12 @@ double roundHalfAwayFromZero(double value, int decimals)
         ++kept;
     const double rounded = scaled(double(kept), -decimals);
     return negative ? -rounded : rounded;
+}
+
+QString brazilianNumber(double value, int decimals)
+{
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return brazil.toString(value, 'f', decimals);
 }
 
 } // namespace fv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace fv {
 
 // Rounds half away from zero at `decimals` places, deciding on the value as
@@ -23,5 +25,9 @@ inline bool nearlyEqual(double a, double b)
 {
     return (a > b ? a - b : b - a) <= kComparisonTolerance;
 }
+
+// A number as the screens show it whatever the system locale says:
+// "1.234,56" with the given decimals.
+QString brazilianNumber(double value, int decimals);
 
 } // namespace fv

@@ -5,8 +5,6 @@
 #include "orders/linepricing.h"
 #include "orders/linetaxes.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -166,10 +164,9 @@ CartFigures cartFigures(const CartRow &row, int position, const CartContext &con
 
 QString cartCaption(const CartTotals &totals)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     return QStringLiteral("[F6] - Carrinho de Compras - (%1)  -  R$ %2")
         .arg(totals.count)
-        .arg(brazil.toString(totals.withTaxes(), 'f', 2));
+        .arg(brazilianNumber(totals.withTaxes(), 2));
 }
 
 Cart::Cart(CartContext context) : m_context(std::move(context))

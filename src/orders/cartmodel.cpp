@@ -1,20 +1,13 @@
 #include "orders/cartmodel.h"
 
+#include "common/money.h"
 #include "orders/cartpresenter.h"
-
-#include <QLocale>
 
 #include <array>
 
 namespace fv::orders {
 
 namespace {
-
-QString brazilian(double value, int decimals)
-{
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(value, 'f', decimals);
-}
 
 QVariant number(const Nullable &value)
 {
@@ -107,12 +100,12 @@ QVariant CartModel::data(const QModelIndex &index, int role) const
     const CartContext &context = m_presenter.cart().context();
     switch (column.decimals) {
     case Decimals::Quantity:
-        return brazilian(value.toDouble(), context.qtdeDigitosQtde);
+        return brazilianNumber(value.toDouble(), context.qtdeDigitosQtde);
     case Decimals::UnitPrice:
-        return brazilian(value.toDouble(),
+        return brazilianNumber(value.toDouble(),
                          context.parameters.qtdeDigitosUnitario > 0 ? context.parameters.qtdeDigitosUnitario : 2);
     default:
-        return brazilian(value.toDouble(), 2);
+        return brazilianNumber(value.toDouble(), 2);
     }
 }
 
@@ -139,11 +132,11 @@ QString CartModel::footer(int column) const
     case Codigo:
         return QString::number(totals.count);
     case Total:
-        return brazilian(totals.total, 2);
+        return brazilianNumber(totals.total, 2);
     case ValorIpi:
-        return brazilian(totals.valorIpi, 2);
+        return brazilianNumber(totals.valorIpi, 2);
     case ValorIcmsSt:
-        return brazilian(totals.valorIcmsSt, 2);
+        return brazilianNumber(totals.valorIcmsSt, 2);
     default:
         return {};
     }

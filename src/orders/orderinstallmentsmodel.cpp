@@ -5,16 +5,13 @@
 #include "lookups/lookupmodel.h"
 #include "orders/orderinstallmentspresenter.h"
 
-#include <QLocale>
-
 namespace fv::orders {
 
 namespace {
 
 QString money(double value)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(rnd2(value), 'f', 2); // a last installment may carry fractions of a cent
+    return brazilianNumber(rnd2(value), 2); // a last installment may carry fractions of a cent
 }
 
 const char *const kCaptions[] = {"Parcela", "Valor", "Dias", "Vencimento", "Forma de Pagto.", "Portador"};

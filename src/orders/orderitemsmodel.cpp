@@ -1,22 +1,15 @@
 #include "orders/orderitemsmodel.h"
 
+#include "common/money.h"
 #include "orders/orderitemspresenter.h"
-
-#include <QLocale>
 
 namespace fv::orders {
 
 namespace {
 
-const QLocale &brazil()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
-
 QString shown(double value, int decimals)
 {
-    return brazil().toString(value, 'f', decimals);
+    return brazilianNumber(value, decimals);
 }
 
 QString shown(const Nullable &value, int decimals)

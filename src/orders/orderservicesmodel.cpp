@@ -1,8 +1,7 @@
 #include "orders/orderservicesmodel.h"
 
+#include "common/money.h"
 #include "orders/orderservicespresenter.h"
-
-#include <QLocale>
 
 #include <iterator>
 
@@ -12,8 +11,7 @@ namespace {
 
 QString shown(double value, int decimals)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(value, 'f', decimals);
+    return brazilianNumber(value, decimals);
 }
 
 const char *const kCaptions[] = {

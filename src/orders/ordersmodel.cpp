@@ -1,22 +1,15 @@
 #include "orders/ordersmodel.h"
 
 #include "common/dateformats.h"
+#include "common/money.h"
 #include "lookups/lookupmodule.h"
 #include "orders/orderslistpresenter.h"
-
-#include <QLocale>
 
 namespace fv::orders {
 
 namespace {
 
 using Kind = OrderColumn::Kind;
-
-const QLocale &brazil()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
-}
 
 } // namespace
 
@@ -104,9 +97,9 @@ QVariant OrdersModel::display(int row, const OrderColumn &column) const
     case Kind::Situacao:
         return m_rows.transmissionPending(row) ? pendingTransmissionCaption() : situacaoCaption(m_rows.situacao(row));
     case Kind::Money:
-        return value.isNull() ? QString() : brazil().toString(value.toDouble(), 'f', 2);
+        return value.isNull() ? QString() : brazilianNumber(value.toDouble(), 2);
     case Kind::Weight:
-        return value.isNull() ? QString() : brazil().toString(value.toDouble(), 'f', 3);
+        return value.isNull() ? QString() : brazilianNumber(value.toDouble(), 3);
     case Kind::Date:
         return value.isNull() ? QString() : toDisplayDate(fromDateNumber(value.toDouble()).date());
     case Kind::DateTime:
