@@ -4,6 +4,7 @@
 #include "presentation/querymodel.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
+#include "products/ui/productoptionsmenu.h"
 #include "support/materialfixture.h"
 #include "support/testhome.h"
 
@@ -144,30 +145,30 @@ private Q_SLOTS:
         Fixture f;
         QStringList captions;
         for (int i = 0; i < 6; ++i)
-            captions.append(f.window->fieldAction(i)->text());
+            captions.append(f.window->optionsMenu()->fieldAction(i)->text());
         QCOMPARE(captions, (QStringList{"Código", "Descrição", "Descrição Reduzida", "Referência", "ID Fabricante",
                                         "Outros Códigos equivalentes"}));
-        QVERIFY(!f.window->fieldAction(5)->isEnabled());
-        QVERIFY(!f.window->fieldAction(5)->isChecked());
+        QVERIFY(!f.window->optionsMenu()->fieldAction(5)->isEnabled());
+        QVERIFY(!f.window->optionsMenu()->fieldAction(5)->isChecked());
 
-        f.window->fieldAction(1)->trigger();            // "Descrição" unticked ...
-        QVERIFY(f.window->fieldAction(1)->isChecked()); // ... and ticked again
+        f.window->optionsMenu()->fieldAction(1)->trigger();            // "Descrição" unticked ...
+        QVERIFY(f.window->optionsMenu()->fieldAction(1)->isChecked()); // ... and ticked again
         QCOMPARE(f.window->searchEdit()->placeholderText(),
                  QStringLiteral("Digite parte do Codigo, Descrição, Referência, ID Fabricante,   e tecle ENTER para "
                                 "pesquisar..."));
 
         QVERIFY(f.window->footer()->isVisible());
-        f.window->footerAction()->trigger();
+        f.window->optionsMenu()->footerAction()->trigger();
         QVERIFY(!f.window->footer()->isVisible());
         QVERIFY(!f.window->groupingBar()->isVisible());
-        f.window->groupingAction()->trigger();
+        f.window->optionsMenu()->groupingAction()->trigger();
         QVERIFY(f.window->groupingBar()->isVisible());
         QVERIFY(f.window->gridTitle()->isVisible());
         QCOMPARE(f.window->gridTitle()->text(), QStringLiteral("Materiais"));
-        f.window->gridTitleAction()->trigger();
+        f.window->optionsMenu()->gridTitleAction()->trigger();
         QVERIFY(!f.window->gridTitle()->isVisible());
         QVERIFY(f.presenter->options().exibirTituloPesquisa);
-        f.window->searchTitleAction()->trigger();
+        f.window->optionsMenu()->searchTitleAction()->trigger();
         QVERIFY(!f.presenter->options().exibirTituloPesquisa);
     }
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         grid->verticalHeader()->resizeSection(0, 29); // one row's border dragged: every row
         QCOMPARE(grid->verticalHeader()->defaultSectionSize(), 29);
         QCOMPARE(grid->rowHeight(1), 29);
-        f.window->footerAction()->trigger();
+        f.window->optionsMenu()->footerAction()->trigger();
         frame->showMaximized();
         f.window->closeAction()->trigger();
         f.window.release(); // freed with its frame
@@ -206,7 +207,7 @@ private Q_SLOTS:
         again->show();
         QCOMPARE(again->geometry(), QRect(10, 20, 900, 560));
         QVERIFY(!again->isMaximized());
-        QVERIFY(!window->footerAction()->isChecked());
+        QVERIFY(!window->optionsMenu()->footerAction()->isChecked());
         QVERIFY(!window->footer()->isVisible());
         QTest::keyClick(window->searchEdit(), Qt::Key_F5);
         QCOMPARE(window->grid()->model()->rowCount(), test::materialsWithBalance().size());

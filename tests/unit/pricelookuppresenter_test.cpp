@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace fv;
-using products::PriceLookupOptions;
+using products::ProductSearchOptions;
 using products::PriceLookupPresenter;
 using Focus = PriceLookupPresenter::Focus;
 
@@ -57,7 +57,7 @@ protected:
 TEST_F(PriceLookupPresenterTest, SearchFieldItemsStayTicked)
 {
     EXPECT_EQ(presenter.searchHint(), kFirstHint);
-    PriceLookupOptions options = presenter.options();
+    ProductSearchOptions options = presenter.options();
     options.exibirRodape = false;
     presenter.setOptions(options);
     EXPECT_FALSE(presenter.options().exibirRodape);
@@ -207,7 +207,7 @@ TEST_F(PriceLookupPresenterTest, RemembersFiltersAndOptions)
     filter.fabricantes = {"151"}; // chosen, its box unticked
     filter.categorias = {"2"};
     presenter.setFilter(filter);
-    PriceLookupOptions options;
+    ProductSearchOptions options;
     options.exibirAgrupar = true;
     options.exibirRodape = options.exibirTituloGrid = options.exibirTituloPesquisa = false;
     presenter.setOptions(options);
@@ -229,5 +229,5 @@ TEST_F(PriceLookupPresenterTest, RemembersFiltersAndOptions)
     PriceLookupPresenter fresh(*db, messages, lookups);
     fresh.restore(store::FormSettings(other.settings(), PriceLookupPresenter::kFormKey));
     EXPECT_EQ(fresh.filter(), products::ProductFilter{});
-    EXPECT_EQ(fresh.options(), PriceLookupOptions{});
+    EXPECT_EQ(fresh.options(), ProductSearchOptions{});
 }

@@ -1,22 +1,19 @@
 #include "products/ui/pricelookupwindow.h"
 
-#include "presentation/querymodel.h"
+#include "products/ui/productgridpanel.h"
+#include "products/ui/productoptionsmenu.h"
 #include "store/settings.h"
-#include "widgets/columnfooter.h"
-#include "widgets/gridcolumns.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QShortcut>
-#include <QTimer>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,7 +23,6 @@ namespace fv::products::ui {
 namespace {
 
 using widgets::GridColumn;
-using widgets::utf16;
 
 // The grid's columns in their first order; the "Material" band (code,
 // description, unit) stays at the left.
@@ -54,10 +50,6 @@ constexpr GridColumn kColumns[] = {
     {u"codigofabricante", u"ID Fabricante"},
     {u"PesoL", u"Peso Líq"},
 };
-constexpr int kFrozenColumns = 3;
-// A first result of short texts still leaves room for the longer ones of the next.
-constexpr int kDescriptionWidth = 240;
-constexpr int kLookupWidth = 130;
 constexpr const char16_t *kHiddenColumns[] = {u"codigobarras", u"referencia", u"codigofabricante", u"SaldoFinal",
                                               u"PesoL"};
 // Columns that show the description of their code.
@@ -71,29 +63,53 @@ PriceLookupWindow::PriceLookupWindow(PriceLookupPresenter &presenter, store::Set
 {
     setWindowTitle(QStringLiteral("Consulta Saldos e Preços de Venda"));
     setObjectName(QStringLiteral("FRMconsultaPrecos"));
-    widgets::setCaptions(*m_presenter.model(), kColumns);
+    m_gridPanel = new ProductGridPanel(m_presenter, {kColumns, 3, kHiddenColumns, kLookupColumns});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(buildToolbar());
     layout->addWidget(buildSearchBox());
-    layout->addWidget(buildGridPanel(), 1);
+    layout->addWidget(m_gridPanel, 1);
     resize(1000, 600);
 
     bind();
     m_presenter.create();
     // The end of creation: what the screen remembers.
     m_presenter.restore(m_form);
-    m_gridLayout->restore(m_form);
+    m_gridPanel->restore(m_form);
     showOptions();
-    showResult();
 }
 
 PriceLookupWindow::~PriceLookupWindow() = default;
 
 QTableView *PriceLookupWindow::grid() const
 {
-    return m_grid;
+    return m_gridPanel->grid();
+}
+
+QLabel *PriceLookupWindow::footerCodes() const
+{
+    return m_gridPanel->footerCodes();
+}
+
+QLabel *PriceLookupWindow::footerSaldo() const
+{
+    return m_gridPanel->footerSaldo();
+}
+
+QWidget *PriceLookupWindow::footer() const
+{
+    return m_gridPanel->footer();
+}
+
+QLabel *PriceLookupWindow::gridTitle() const
+{
+    return m_gridPanel->gridTitle();
+}
+
+QWidget *PriceLookupWindow::groupingBar() const
+{
+    return m_gridPanel->groupingBar();
 }
 
 QWidget *PriceLookupWindow::buildToolbar()
@@ -101,22 +117,8 @@ QWidget *PriceLookupWindow::buildToolbar()
     auto *toolbar = new QToolBar;
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_refresh = toolbar->addAction(QStringLiteral("Refresh"));
-
-    auto *options = new QMenu(this);
-    for (const char16_t *caption : {u"Código", u"Descrição", u"Descrição Reduzida", u"Referência", u"ID Fabricante",
-                                    u"Outros Códigos equivalentes"}) {
-        QAction *action = options->addAction(utf16(caption));
-        action->setCheckable(true);
-        m_fieldActions.append(action);
-    }
-    m_fieldActions.last()->setEnabled(false);
-    options->addSeparator();
-    const widgets::GridDisplayItems display = widgets::addGridDisplayItems(*options);
-    m_grouping = display.grouping;
-    m_footerOption = display.footer;
-    m_gridTitleOption = display.gridTitle;
-    m_searchTitleOption = display.searchTitle;
-    m_optionsButton = widgets::addOptionsButton(*toolbar, options);
+    m_options = new ProductOptionsMenu(m_presenter, this);
+    m_optionsButton = widgets::addOptionsButton(*toolbar, m_options);
     m_close = toolbar->addAction(QStringLiteral("Fechar"));
     return toolbar;
 }
@@ -142,66 +144,10 @@ QWidget *PriceLookupWindow::buildSearchBox()
     return box;
 }
 
-QWidget *PriceLookupWindow::buildGridPanel()
-{
-    m_grid = new widgets::FrozenGrid;
-    m_grid->setObjectName(QStringLiteral("cxGrid1"));
-    presentation::QueryModel *model = m_presenter.model();
-    m_grid->setModel(model);
-    auto *delegate = new widgets::LookupCellDelegate(
-        [this](const QString &column, const QVariant &code) { return m_presenter.lookupDescription(column, code); },
-        m_grid);
-    m_grid->setItemDelegate(delegate);
-    widgets::setUpResultGrid(*m_grid, kFrozenColumns, [this] { placeFooter(); });
-    m_grid->bindFrozen();
-
-    m_footerSaldo = new widgets::ColumnFooter(m_grid, -1);
-    m_footerSaldo->setObjectName(QStringLiteral("footer"));
-    m_footerCodes = new widgets::ColumnFooter(m_grid->frozenView(), -1, m_footerSaldo);
-    m_footerCodes->setFrameShape(QFrame::NoFrame);
-    m_footerCodes->setAutoFillBackground(true); // a sum scrolled under the band stays hidden
-    // The bands: "Material" over the fixed columns, "Dados" over the rest.
-    const widgets::ResultPanel panel = widgets::buildResultPanel(
-        QStringLiteral("Materiais"), QStringLiteral("Material"), m_grid, m_footerSaldo, [this](int) { placeFooter(); });
-    m_gridTitle = panel.title;
-    m_groupingBar = panel.groupingBar;
-
-    // Every new result: which columns show descriptions (so that the first
-    // arrangement sizes them by what they show) and which are fixed.
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [model, delegate] { delegate->bindColumns(*model, kLookupColumns, QStringLiteral("ativo")); });
-    const auto arrangeColumns = widgets::tableArrangement(*model, kColumns, 40, 300);
-    const auto arrangeDefault = [model, arrangeColumns](QHeaderView &header) {
-        arrangeColumns(header);
-        auto widen = [&header](int column, int width) {
-            if (column >= 0)
-                header.resizeSection(column, std::max(header.sectionSize(column), width));
-        };
-        widen(model->columnIndex(u"descricao"), kDescriptionWidth);
-        for (const char16_t *name : kLookupColumns)
-            widen(model->columnIndex(utf16(name)), kLookupWidth);
-        for (const char16_t *name : kHiddenColumns)
-            if (const int column = model->columnIndex(utf16(name)); column >= 0)
-                header.hideSection(column);
-    };
-    m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("Grid"), arrangeDefault);
-    connect(m_gridLayout, &widgets::GridLayoutKeeper::applied, this, [this, model] {
-        m_grid->setFrozenColumns(widgets::columnsOf(*model, std::span(kColumns).first(kFrozenColumns)));
-        m_footerSaldo->setColumn(model->columnIndex(u"saldo_atual"));
-        m_footerCodes->setColumn(model->columnIndex(u"codigo"));
-        placeFooter();
-    });
-    return panel.panel;
-}
-
 void PriceLookupWindow::bind()
 {
     connect(m_refresh, &QAction::triggered, &m_presenter, &PriceLookupPresenter::refresh);
     connect(m_close, &QAction::triggered, this, [this] { widgets::closeScreen(*this); });
-    for (QAction *action : m_fieldActions)
-        connect(action, &QAction::toggled, this, &PriceLookupWindow::readOptions);
-    for (QAction *action : {m_grouping, m_footerOption, m_gridTitleOption, m_searchTitleOption})
-        connect(action, &QAction::toggled, this, &PriceLookupWindow::readOptions);
     connect(&m_presenter, &PriceLookupPresenter::optionsChanged, this, &PriceLookupWindow::showOptions);
     connect(m_searchEdit, &QLineEdit::textChanged, &m_presenter, &PriceLookupPresenter::setSearchText);
 
@@ -212,55 +158,15 @@ void PriceLookupWindow::bind()
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f5, &QShortcut::activated, &m_presenter, &PriceLookupPresenter::searchFilter);
-    connect(&m_presenter, &PriceLookupPresenter::resultChanged, this, &PriceLookupWindow::showResult);
-
-    // Dragging one row's border sets the height of every row.
-    QHeaderView *rows = m_grid->verticalHeader();
-    connect(rows, &QHeaderView::sectionResized, this, [rows](int, int, int size) {
-        if (size > 0 && size != rows->defaultSectionSize())
-            rows->setDefaultSectionSize(size);
-    });
-
-    QHeaderView *header = m_grid->horizontalHeader();
-    connect(header, &QHeaderView::geometriesChanged, this, &PriceLookupWindow::placeFooter);
 }
 
 void PriceLookupWindow::showOptions()
 {
-    const PriceLookupOptions &options = m_presenter.options();
-    m_showing = true;
-    const bool fields[] = {options.fields.codigo,     options.fields.descricao,    options.fields.descricaoReduzida,
-                           options.fields.referencia, options.fields.idFabricante, options.fields.outrosCodigos};
-    for (int i = 0; i < m_fieldActions.size(); ++i)
-        m_fieldActions[i]->setChecked(fields[i]);
-    m_grouping->setChecked(options.exibirAgrupar);
-    m_footerOption->setChecked(options.exibirRodape);
-    m_gridTitleOption->setChecked(options.exibirTituloGrid);
-    m_searchTitleOption->setChecked(options.exibirTituloPesquisa);
-    m_showing = false;
-
+    const ProductSearchOptions &options = m_presenter.options();
     m_searchEdit->setPlaceholderText(m_presenter.searchHint());
     m_searchEdit->setToolTip(m_presenter.searchHint());
-    m_groupingBar->setVisible(options.exibirAgrupar);
-    m_footerSaldo->setVisible(options.exibirRodape);
-    m_gridTitle->setVisible(options.exibirTituloGrid);
+    m_gridPanel->showOptions(options);
     m_searchTitle->setVisible(options.exibirTituloPesquisa);
-}
-
-void PriceLookupWindow::readOptions()
-{
-    if (m_showing)
-        return;
-    PriceLookupOptions options = m_presenter.options();
-    bool *fields[] = {&options.fields.codigo,     &options.fields.descricao,    &options.fields.descricaoReduzida,
-                      &options.fields.referencia, &options.fields.idFabricante, &options.fields.outrosCodigos};
-    for (int i = 0; i < m_fieldActions.size(); ++i)
-        *fields[i] = m_fieldActions[i]->isChecked();
-    options.exibirAgrupar = m_grouping->isChecked();
-    options.exibirRodape = m_footerOption->isChecked();
-    options.exibirTituloGrid = m_gridTitleOption->isChecked();
-    options.exibirTituloPesquisa = m_searchTitleOption->isChecked();
-    m_presenter.setOptions(options);
 }
 
 void PriceLookupWindow::applyFocus(PriceLookupPresenter::Focus focus)
@@ -270,51 +176,13 @@ void PriceLookupWindow::applyFocus(PriceLookupPresenter::Focus focus)
     case Focus::Unchanged:
         return;
     case Focus::Grid:
-        widgets::focusGrid(*m_grid);
+        m_gridPanel->focusGrid();
         return;
     case Focus::SearchBox:
         m_searchEdit->selectAll();
         m_searchEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-}
-
-void PriceLookupWindow::showResult()
-{
-    // Summing a broad result reads all of it: the first screen of rows is painted first.
-    m_footerCodes->setText({});
-    m_footerSaldo->setText({});
-    QTimer::singleShot(0, this, [this, shown = ++m_resultsShown] {
-        if (shown != m_resultsShown)
-            return;
-        const PriceLookupPresenter::Footer footer = m_presenter.footer();
-        m_footerCodes->setText(footer.codes);
-        m_footerSaldo->setText(footer.saldo);
-    });
-}
-
-// The count covers the fixed band, whose columns never scroll.
-void PriceLookupWindow::placeFooter()
-{
-    m_footerCodes->setGeometry(m_grid->verticalHeader()->width() + m_grid->frameWidth(), 0, m_grid->frozenWidth(),
-                               m_footerSaldo->height());
-    m_footerCodes->place();
-    m_footerSaldo->place();
-}
-
-QLabel *PriceLookupWindow::footerCodes() const
-{
-    return m_footerCodes->label();
-}
-
-QLabel *PriceLookupWindow::footerSaldo() const
-{
-    return m_footerSaldo->label();
-}
-
-QWidget *PriceLookupWindow::footer() const
-{
-    return m_footerSaldo;
 }
 
 bool PriceLookupWindow::eventFilter(QObject *watched, QEvent *event)
@@ -344,7 +212,7 @@ void PriceLookupWindow::closeEvent(QCloseEvent *event)
 {
     widgets::saveScreenLayout(*this, m_form);
     m_presenter.save(m_form);
-    m_gridLayout->save(m_form);
+    m_gridPanel->save(m_form);
     QWidget::closeEvent(event);
 }
 

@@ -3,7 +3,6 @@
 #include "products/pricelookuppresenter.h"
 #include "store/formsettings.h"
 
-#include <QList>
 #include <QWidget>
 
 class QAction;
@@ -15,13 +14,11 @@ class QToolButton;
 namespace fv::store {
 class Settings;
 }
-namespace fv::widgets {
-class ColumnFooter;
-class FrozenGrid;
-class GridLayoutKeeper;
-} // namespace fv::widgets
 
 namespace fv::products::ui {
+
+class ProductGridPanel;
+class ProductOptionsMenu;
 
 // "Consulta Saldos e Preços de Venda": the MDI child that looks up materials
 // with their prices and balances. Every rule is the presenter's.
@@ -34,22 +31,18 @@ public:
 
     PriceLookupPresenter &presenter() { return m_presenter; }
     QLineEdit *searchEdit() const { return m_searchEdit; }
+    ProductGridPanel *gridPanel() const { return m_gridPanel; }
     QTableView *grid() const;
     QLabel *footerCodes() const; // under "Código"
     QLabel *footerSaldo() const; // under "Saldo"
     QWidget *footer() const;
     QToolButton *optionsButton() const { return m_optionsButton; }
+    ProductOptionsMenu *optionsMenu() const { return m_options; }
     QAction *refreshAction() const { return m_refresh; }
     QAction *closeAction() const { return m_close; }
-    // "Código" .. "ID Fabricante", then "Outros Códigos equivalentes".
-    QAction *fieldAction(int index) const { return m_fieldActions.at(index); }
-    QAction *groupingAction() const { return m_grouping; }
-    QAction *footerAction() const { return m_footerOption; }
-    QAction *gridTitleAction() const { return m_gridTitleOption; }
-    QAction *searchTitleAction() const { return m_searchTitleOption; }
-    QLabel *gridTitle() const { return m_gridTitle; }
+    QLabel *gridTitle() const;
     QLabel *searchTitle() const { return m_searchTitle; }
-    QWidget *groupingBar() const { return m_groupingBar; }
+    QWidget *groupingBar() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,35 +52,21 @@ protected:
 private:
     QWidget *buildToolbar();
     QWidget *buildSearchBox();
-    QWidget *buildGridPanel();
     void bind();
     void showOptions();
-    void readOptions();
     void applyFocus(PriceLookupPresenter::Focus focus);
-    void showResult();
-    void placeFooter();
 
     PriceLookupPresenter &m_presenter;
     store::FormSettings m_form;
-    bool m_showing = false; // filling the controls from the presenter
     bool m_layoutRestored = false;
 
     QAction *m_refresh = nullptr, *m_close = nullptr;
     QToolButton *m_optionsButton = nullptr;
-    QList<QAction *> m_fieldActions;
-    QAction *m_grouping = nullptr, *m_footerOption = nullptr, *m_gridTitleOption = nullptr,
-            *m_searchTitleOption = nullptr;
+    ProductOptionsMenu *m_options = nullptr;
     QLineEdit *m_searchEdit = nullptr;
     QWidget *m_searchPanel = nullptr; // "Opções e Filtros da Pesquisa", kept hidden here
     QLabel *m_searchTitle = nullptr;
-
-    QLabel *m_gridTitle = nullptr;
-    QWidget *m_groupingBar = nullptr;
-    widgets::FrozenGrid *m_grid = nullptr;
-    widgets::GridLayoutKeeper *m_gridLayout = nullptr;
-    widgets::ColumnFooter *m_footerSaldo = nullptr; // the footer's row
-    widgets::ColumnFooter *m_footerCodes = nullptr; // in it, over the fixed band
-    int m_resultsShown = 0;                         // a later result outdates a footer still waiting
+    ProductGridPanel *m_gridPanel = nullptr;
 };
 
 } // namespace fv::products::ui

@@ -1,4 +1,4 @@
-#include "products/pricelookuppresenter.h"
+#include "products/productsearchpresenter.h"
 
 #include "common/messageservice.h"
 #include "common/tabela.h"
@@ -75,16 +75,16 @@ const QLocale &brazil()
 
 } // namespace
 
-PriceLookupPresenter::PriceLookupPresenter(store::Database &db, MessageService &messages,
-                                           lookups::LookupModule &lookups, QObject *parent)
-    : QObject(parent), m_db(db), m_messages(messages), m_lookups(lookups), m_model(new presentation::QueryModel(this))
+ProductSearchPresenter::ProductSearchPresenter(ProductScreen screen, store::Database &db, MessageService &messages,
+                                               lookups::LookupModule &lookups, QObject *parent)
+    : QObject(parent), m_screen(std::move(screen)), m_db(db), m_messages(messages), m_lookups(lookups), m_model(new presentation::QueryModel(this))
 {
-    connect(m_model, &presentation::QueryModel::resultChanged, this, &PriceLookupPresenter::resultChanged);
+    connect(m_model, &presentation::QueryModel::resultChanged, this, &ProductSearchPresenter::resultChanged);
 }
 
-PriceLookupPresenter::~PriceLookupPresenter() = default;
+ProductSearchPresenter::~ProductSearchPresenter() = default;
 
-void PriceLookupPresenter::create()
+void ProductSearchPresenter::create()
 {
     prepareProductSearches(m_db); // built now, so the first search does not wait for it
     m_lists = openProductLookups(m_lookups);
@@ -97,20 +97,20 @@ void PriceLookupPresenter::create()
     }
 }
 
-void PriceLookupPresenter::restore(const store::FormSettings &settings)
+void ProductSearchPresenter::restore(const store::FormSettings &settings)
 {
     namespace r = remembered;
-    ProductFilter filter;
-    filter.apenasAtivos = settings.flag(r::ativos, false);
-    filter.apenasVenda = settings.flag(r::venda, false);
-    filter.apenasSaldoPositivo = settings.flag(r::saldoPositivo, false);
+    ProductFilter filter = m_screen.firstFilter;
+    filter.apenasAtivos = settings.flag(r::ativos, filter.apenasAtivos);
+    filter.apenasVenda = settings.flag(r::venda, filter.apenasVenda);
+    filter.apenasSaldoPositivo = settings.flag(r::saldoPositivo, filter.apenasSaldoPositivo);
     for (const RememberedList &list : kLists) {
-        filter.*list.on = settings.flag(QStringLiteral("Filtro%1").arg(QLatin1String(list.name)), false);
+        filter.*list.on = settings.flag(QStringLiteral("Filtro%1").arg(QLatin1String(list.name)), filter.*list.on);
         filter.*list.values = settings.list(QStringLiteral("Lista%1").arg(QLatin1String(list.name)));
     }
     m_filter = filter;
 
-    PriceLookupOptions options;
+    ProductSearchOptions options;
     for (const RememberedField &field : kFields)
         options.fields.*field.value = settings.flag(QLatin1String(field.name), options.fields.*field.value);
     if (!options.fields.outrosCodigos)
@@ -124,7 +124,7 @@ void PriceLookupPresenter::restore(const store::FormSettings &settings)
     Q_EMIT optionsChanged();
 }
 
-void PriceLookupPresenter::save(store::FormSettings &settings) const
+void ProductSearchPresenter::save(store::FormSettings &settings) const
 {
     namespace r = remembered;
     settings.setFlag(r::ativos, m_filter.apenasAtivos);
@@ -144,7 +144,7 @@ void PriceLookupPresenter::save(store::FormSettings &settings) const
     settings.setFlag(r::tituloPesquisa, m_options.exibirTituloPesquisa);
 }
 
-void PriceLookupPresenter::setOptions(PriceLookupOptions options)
+void ProductSearchPresenter::setOptions(ProductSearchOptions options)
 {
     if (options.fields != m_options.fields) {
         m_fieldsChanged = true;
@@ -156,7 +156,7 @@ void PriceLookupPresenter::setOptions(PriceLookupOptions options)
     Q_EMIT optionsChanged();
 }
 
-QString PriceLookupPresenter::searchHint() const
+QString ProductSearchPresenter::searchHint() const
 {
     if (!m_fieldsChanged)
         return QStringLiteral("Digite parte do Código, Descrição, Referência, ID e tecle ENTER para pesquisar...");
@@ -165,13 +165,13 @@ QString PriceLookupPresenter::searchHint() const
            QStringLiteral("  e tecle ENTER para pesquisar...");
 }
 
-bool PriceLookupPresenter::run(const BoundStatement &statement)
+bool ProductSearchPresenter::run(const BoundStatement &statement)
 {
     m_statement = statement;
     return presentation::runShown(*m_model, m_db, statement.sql, statement.params, m_messages);
 }
 
-PriceLookupPresenter::Focus PriceLookupPresenter::searchContext()
+ProductSearchPresenter::Focus ProductSearchPresenter::searchContext()
 {
     if (const auto refusal = contextRefusal(m_searchText)) {
         m_messages.information(refusal->text);
@@ -179,8 +179,26 @@ PriceLookupPresenter::Focus PriceLookupPresenter::searchContext()
     }
     // A table update may have reloaded the products since: the index is checked (and rebuilt) first.
     const bool indexed = prepareProductSearches(m_db);
-    if (!run(contextSearch(ProductSource::PriceLookup, m_filter, m_searchText, productColumnsOf(m_db), indexed)))
+    if (!run(contextSearch(m_screen.source, m_filter, m_searchText, productColumnsOf(m_db), indexed)))
         return Focus::Unchanged;
+    return shownResult();
+}
+
+ProductSearchPresenter::Focus ProductSearchPresenter::searchFilter()
+{
+    if (const auto refusal = filterRefusal(m_filter)) {
+        m_messages.information(refusal->text);
+        return Focus::Unchanged;
+    }
+    if (!run(filterSearch(m_screen.source, m_filter, productColumnsOf(m_db))))
+        return Focus::Unchanged;
+    if (m_model->isEmpty() && !m_screen.filterSearchTellsEmpty)
+        return Focus::Unchanged;
+    return shownResult();
+}
+
+ProductSearchPresenter::Focus ProductSearchPresenter::shownResult()
+{
     if (m_model->isEmpty()) {
         m_messages.information(emptyResultText());
         return Focus::Unchanged;
@@ -188,23 +206,14 @@ PriceLookupPresenter::Focus PriceLookupPresenter::searchContext()
     return Focus::Grid;
 }
 
-void PriceLookupPresenter::searchFilter()
-{
-    if (const auto refusal = filterRefusal(m_filter)) {
-        m_messages.information(refusal->text);
-        return;
-    }
-    run(filterSearch(ProductSource::PriceLookup, m_filter, productColumnsOf(m_db)));
-}
-
-void PriceLookupPresenter::refresh()
+void ProductSearchPresenter::refresh()
 {
     if (!m_model->isOpen() || m_model->isEmpty())
         return;
     presentation::rerunShown(*m_model, m_messages);
 }
 
-PriceLookupPresenter::Footer PriceLookupPresenter::footer() const
+ProductSearchPresenter::Footer ProductSearchPresenter::footer() const
 {
     if (!m_model->isOpen())
         return {};
@@ -217,7 +226,7 @@ PriceLookupPresenter::Footer PriceLookupPresenter::footer() const
     return {brazil().toString(sums->value(0).toLongLong()), brazil().toString(sums->value(1).toDouble(), 'f', 2)};
 }
 
-QString PriceLookupPresenter::lookupDescription(const QString &column, const QVariant &code) const
+QString ProductSearchPresenter::lookupDescription(const QString &column, const QVariant &code) const
 {
     if (column.compare(u"ID_Grupo", Qt::CaseInsensitive) == 0)
         return m_groupByKey.value(code.toString());
