@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/customersearchpresenter.h"
+#include "orders/orderentrypresenter.h"
 
 #include <functional>
 
@@ -11,7 +12,6 @@ namespace fv::store {
 class FormSettings;
 }
 namespace fv::orders {
-class OrderEntryPresenter;
 class OrderHeaderRules;
 class OrderInstallmentsPresenter;
 class OrderItemsPresenter;
@@ -22,6 +22,9 @@ namespace fv::orders::ui {
 // Opens the customer search with a text and a target; true when one was chosen.
 using CustomerSearch = std::function<bool(const QString &text, customers::SelectionTarget target)>;
 
+// Opens the product catalogue over the order; where the focus goes after it.
+using CatalogueOpener = std::function<OrderEntryPresenter::Focus()>;
+
 // What the order entry's window and its pages are bound to.
 struct OrderEntryParts {
     OrderEntryPresenter &entry;
@@ -31,6 +34,7 @@ struct OrderEntryParts {
     lookups::LookupModule &lookups;
     store::FormSettings &form; // the window's and grids' remembered layout
     CustomerSearch customerSearch;
+    CatalogueOpener catalogue; // none: "Adicionar [F8]" starts a typed line
 };
 
 } // namespace fv::orders::ui

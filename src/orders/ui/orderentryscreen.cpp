@@ -1,15 +1,23 @@
 #include "orders/ui/orderentryscreen.h"
 
+#include "common/messageservice.h"
+#include "lookups/lookupmodel.h"
+#include "orders/cataloguepresenter.h"
 #include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
+#include "orders/ui/cataloguewindow.h"
 #include "orders/ui/orderentrywindow.h"
 #include "orders/ui/ordergeneralpage.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "store/audit.h"
 #include "store/formsettings.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace fv::orders::ui {
 
@@ -40,14 +48,34 @@ struct Presenters final {
     CreditPosition credit;
 };
 
+// "Adicionar [F8]": the catalogue over the order, shown modally and freed
+// when it closes; without a customer it is refused before it opens.
+OrderEntryPresenter::Focus openCatalogue(Presenters &parts, const OrderEntryServices &services, QWidget *owner)
+{
+    if (const std::optional<QString> refusal = CataloguePresenter::refusal(parts.entry)) {
+        services.messages.information(*refusal);
+        return OrderEntryPresenter::Focus::CustomerSearch;
+    }
+    CataloguePresenter presenter(parts.entry, parts.items, services.db, services.messages, services.lookups,
+                                 parts.stockDialog);
+    lookups::LookupModel tables(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+    tables.setRows(parts.rules.tabelas());
+    CatalogueWindow catalogue(presenter, &tables, services.settings, owner);
+    catalogue.exec();
+    return OrderEntryPresenter::Focus::Unchanged;
+}
+
 } // namespace
 
 OrderEntryWindow *createOrderEntry(const OrderEntryServices &services)
 {
     auto *parts = new Presenters(services);
+    auto owner = std::make_shared<QPointer<QWidget>>();
+    CatalogueOpener catalogue = [parts, services, owner] { return openCatalogue(*parts, services, *owner); };
     auto *window = new OrderEntryWindow(ui::OrderEntryParts{parts->entry, parts->rules, parts->items,
                                                             parts->installments, services.lookups, parts->form,
-                                                            services.customerSearch});
+                                                            services.customerSearch, std::move(catalogue)});
+    *owner = window;
     parts->stockDialog.setOwner(window);
     if (auto *general = window->findChild<GeneralPage *>())
         general->setCreditPosition(&parts->credit);

@@ -48,6 +48,7 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("cxPageControl1"));
     m_generalPage = new GeneralPage(m_parts, *m_fields, m_tabs);
     m_itemsPage = new ItemsPage(m_parts, *m_fields, m_tabs);
+    connect(m_itemsPage, &ItemsPage::focusRequested, this, &OrderEntryWindow::followFocus);
     m_tabs->addTab(m_generalPage, QStringLiteral("[F2] Dados Gerais"));
     m_tabs->addTab(m_itemsPage, QStringLiteral("[F3] Materias"));
     m_tabs->addTab(taxesPage(*m_fields, m_tabs), QStringLiteral("[F4] Impostos"));

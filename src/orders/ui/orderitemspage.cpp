@@ -8,6 +8,7 @@
 #include "orders/orderservicesmodel.h"
 #include "orders/orderservicespresenter.h"
 #include "orders/ui/headerfields.h"
+#include "orders/ui/exceededdiscount.h"
 #include "orders/ui/orderentryparts.h"
 #include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
@@ -117,8 +118,10 @@ QWidget *ItemsPage::materialsTab()
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("cxGridMateriais"));
     widgets::setUpEditableGrid(m_grid, m_model);
+    m_grid->setItemDelegate(new ExceededDiscountDelegate(m_grid)); // before the navigation binds to it
     m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
     m_navigation->setLeaveCheck(codeTyped);
+    m_grid->installEventFilter(this);
 
     const bool pieces = m_parts.entry.operation(QStringLiteral("CalculaQtdeporPeso")) == u"Sim";
     m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("GridMateriais"), [pieces](QHeaderView &header) {
@@ -147,6 +150,7 @@ QWidget *ItemsPage::servicesTab()
     m_servicesNavigation =
         new widgets::CellNavigation(m_servicesGrid, OrderServicesModel::Codigo, [this] { addService(); }, this);
     m_servicesNavigation->setLeaveCheck(codeTyped);
+    m_servicesGrid->installEventFilter(this);
     m_servicesLayout =
         new widgets::GridLayoutKeeper(m_servicesGrid, QStringLiteral("GridServicos"), [](QHeaderView &header) {
             for (const auto &[column, width] : {std::pair{OrderServicesModel::Item, 36},
@@ -176,10 +180,14 @@ void ItemsPage::saveLayout() const
 
 void ItemsPage::addItem()
 {
-    if (m_inner->currentIndex() == ServicesTab)
+    if (m_inner->currentIndex() == ServicesTab) {
         addService();
-    else
+    } else if (m_parts.catalogue) {
+        showInner(MaterialsTab);
+        Q_EMIT focusRequested(int(m_parts.catalogue()));
+    } else {
         addMaterial();
+    }
 }
 
 void ItemsPage::addMaterial()
@@ -213,6 +221,16 @@ bool ItemsPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_table && widgets::CellNavigation::isEnter(event) && !m_table->view()->isVisible()) {
         addMaterial();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Insert) {
+        if (watched == m_grid) {
+            addMaterial();
+            return true;
+        }
+        if (watched == m_servicesGrid) {
+            addService();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -27,7 +27,9 @@ struct OrderEntryParts;
 // table, the services grid and the unprinted notes on inner tabs (F10, F11,
 // F12). In either grid Enter takes an edit and moves to the next column to
 // type in; from the last one it goes to the next line, a new one at the end.
-// The buttons (F8, F9) act on the grid of the inner tab shown.
+// The buttons (F8, F9) act on the grid of the inner tab shown: on the
+// materials "Adicionar [F8]" opens the product catalogue, and Insert in
+// either grid starts a line whose code is typed.
 class ItemsPage : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
 
     void restoreLayout();
     void saveLayout() const;
+
+Q_SIGNALS:
+    void focusRequested(int focus); // an OrderEntryPresenter::Focus, after the catalogue
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,78 @@
+#include "orders/cataloguepresenter.h"
+
+#include "orders/orderentrypresenter.h"
+#include "presentation/querymodel.h"
+#include "store/database.h"
+#include "store/formsettings.h"
+
+namespace fv::orders {
+
+namespace {
+
+const QString kSearchPanelHidden = QStringLiteral("PesquisaOculta");
+
+} // namespace
+
+products::ProductScreen CataloguePresenter::screen()
+{
+    products::ProductFilter first;
+    first.apenasAtivos = true;
+    return {products::ProductSource::Catalogue, first, true};
+}
+
+std::optional<QString> CataloguePresenter::refusal(const OrderEntryPresenter &entry)
+{
+    if (entry.document().header.text(u"CP").trimmed().isEmpty())
+        return QStringLiteral("Preencha primeiramente o campo Destinatário para que \r\no sistema determine a "
+                              "alíquota de ICMS. ");
+    return std::nullopt;
+}
+
+CataloguePresenter::CataloguePresenter(OrderEntryPresenter &entry, OrderItemsPresenter &items, store::Database &db,
+                                       MessageService &messages, lookups::LookupModule &lookups,
+                                       StockDialog &stockDialog, QObject *parent)
+    : QObject(parent), m_entry(entry), m_db(db),
+      m_search(new products::ProductSearchPresenter(screen(), db, messages, lookups, this)),
+      m_cart(entry, items, db, messages, stockDialog), m_purchases(db, messages)
+{}
+
+CataloguePresenter::~CataloguePresenter() = default;
+
+void CataloguePresenter::create(const store::FormSettings &settings)
+{
+    m_search->create();
+    m_cart.load();
+    m_purchases.setCustomer(m_cart.cart().context().cp);
+    m_search->restore(settings);
+    m_searchPanelHidden = settings.flag(kSearchPanelHidden, false);
+}
+
+void CataloguePresenter::save(store::FormSettings &settings) const
+{
+    m_search->save(settings);
+    settings.setFlag(kSearchPanelHidden, m_searchPanelHidden);
+}
+
+QString CataloguePresenter::caption() const
+{
+    const store::Row &h = m_entry.document().header;
+    QString nome, apelido;
+    if (const std::optional<store::Row> customer =
+            m_db.firstRow(u"SELECT nome, apelido FROM cp WHERE codigo = ?", {h.text(u"CP")})) {
+        nome = customer->text(u"nome");
+        apelido = customer->text(u"apelido");
+    }
+    return QStringLiteral("Consulta Materiais - %1 [%2-%3-%4-%5] - %6 - %7")
+        .arg(h.text(u"xref"), h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"), nome,
+             apelido);
+}
+
+CartOutcome CataloguePresenter::addResultRow(int row)
+{
+    presentation::QueryModel &result = *m_search->model();
+    if (!result.isOpen() || row < 0 || row >= result.rowCount())
+        return CartRefusal{};
+    return m_cart.adicionaAoCarrinho(result.value(row, u"codigo").toString());
+}
+
+} // namespace fv::orders

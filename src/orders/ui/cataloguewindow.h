@@ -1,0 +1,98 @@
+#pragma once
+
+#include "store/formsettings.h"
+
+#include <QDialog>
+
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QTableView;
+class QToolBar;
+
+namespace fv::lookups {
+class LookupModel;
+}
+namespace fv::store {
+class Settings;
+}
+namespace fv::products::ui {
+class ProductFilterPanel;
+class ProductGridPanel;
+class ProductOptionsMenu;
+} // namespace fv::products::ui
+namespace fv::orders {
+class CataloguePresenter;
+}
+
+namespace fv::orders::ui {
+
+class CartPanel;
+
+// "Consulta Materiais": the modal product catalogue of the order entry. Its
+// panels are dock widgets the user may move, float or close; where they are
+// is remembered. F3 to F10 act as their captions say.
+class CatalogueWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum Panel { SearchPanel, ProductsPanel, FilterPanel, CartPanelDock, PurchasesPanel, PanelCount };
+
+    // Creates the presenter's lists, loads the cart and restores what the screen remembers.
+    CatalogueWindow(CataloguePresenter &presenter, lookups::LookupModel *tables, store::Settings &settings,
+                    QWidget *parent = nullptr);
+    ~CatalogueWindow() override;
+
+    QDockWidget *dock(Panel panel) const { return m_docks[panel]; }
+    QLineEdit *searchEdit() const { return m_searchEdit; }
+    QTableView *productGrid() const;
+    products::ui::ProductGridPanel *productPanel() const { return m_products; }
+    products::ui::ProductFilterPanel *filterPanel() const { return m_filters; }
+    products::ui::ProductOptionsMenu *optionsMenu() const { return m_options; }
+    CartPanel *cartPanel() const { return m_cart; }
+    QLineEdit *purchasesDate() const { return m_purchasesDate; }
+    QTableView *purchasesGrid() const { return m_purchasesGrid; }
+    QLabel *purchasesFooter() const { return m_purchasesFooter; }
+
+    void reject() override; // Escape, "F&echar" and the title bar's close: unsent changes asked about
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolBar *buildToolbar();
+    QWidget *buildSearchPanel();
+    QWidget *buildPurchasesPanel();
+    QDockWidget *addDock(Panel panel, const QString &title, const QString &name, QWidget *content,
+                         Qt::DockWidgetArea area);
+    void addKeys();
+    void togglePanel(Panel panel);
+    bool shown(Panel panel) const;
+    void focusAfterFilters();
+    void searchContext();
+    void searchFilter();
+    void addFocusedProduct();
+    void showPurchases();
+    void showCartCaption();
+    void showOptions();
+    void send();
+    void saveLayout();
+
+    CataloguePresenter &m_presenter;
+    store::FormSettings m_form;
+    QMainWindow *m_main;
+    QDockWidget *m_docks[PanelCount] = {};
+    QLineEdit *m_searchEdit = nullptr;
+    QLabel *m_searchTitle = nullptr;
+    products::ui::ProductGridPanel *m_products = nullptr;
+    products::ui::ProductFilterPanel *m_filters = nullptr;
+    products::ui::ProductOptionsMenu *m_options = nullptr;
+    CartPanel *m_cart = nullptr;
+    QLineEdit *m_purchasesDate = nullptr;
+    QTableView *m_purchasesGrid = nullptr;
+    QLabel *m_purchasesFooter = nullptr;
+    bool m_layoutRestored = false;
+};
+
+} // namespace fv::orders::ui
