@@ -60,17 +60,19 @@ struct OrderEntryRig {
         items.reload();
     }
 
-    orders::ui::OrderEntryParts parts(orders::ui::CustomerSearch customerSearch = {})
+    orders::ui::OrderEntryParts parts(orders::ui::CustomerSearch customerSearch = {},
+                                      orders::ui::CatalogueOpener catalogue = {})
     {
         if (!customerSearch)
             customerSearch = [](const QString &, customers::SelectionTarget) { return false; };
-        return {entry, rules, items, installments, lookups, form, std::move(customerSearch)};
+        return {entry, rules, items, installments, lookups, form, std::move(customerSearch), std::move(catalogue)};
     }
 
     // The window as the next run of the screen shows it.
-    void open(orders::ui::CustomerSearch customerSearch = {})
+    void open(orders::ui::CustomerSearch customerSearch = {}, orders::ui::CatalogueOpener catalogue = {})
     {
-        window = std::make_unique<orders::ui::OrderEntryWindow>(parts(std::move(customerSearch)));
+        window = std::make_unique<orders::ui::OrderEntryWindow>(
+            parts(std::move(customerSearch), std::move(catalogue)));
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))

@@ -1,6 +1,8 @@
 #include "orders/ui/cataloguewindow.h"
 
 #include "common/dateformats.h"
+#include "common/messageservice.h"
+#include "lookups/lookupmodel.h"
 #include "orders/cartmodel.h"
 #include "orders/cataloguepresenter.h"
 #include "orders/ui/cartpanel.h"
@@ -420,6 +422,23 @@ bool CatalogueWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+OrderEntryPresenter::Focus openCatalogue(OrderEntryPresenter &entry, OrderItemsPresenter &items,
+                                         const store::RowSet &tables, const CatalogueServices &services,
+                                         QWidget *owner)
+{
+    if (const std::optional<QString> refusal = CataloguePresenter::refusal(entry)) {
+        services.messages.information(*refusal);
+        return OrderEntryPresenter::Focus::CustomerSearch;
+    }
+    CataloguePresenter presenter(entry, items, services.db, services.messages, services.lookups,
+                                 services.stockDialog);
+    lookups::LookupModel tableModel(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+    tableModel.setRows(tables);
+    CatalogueWindow catalogue(presenter, &tableModel, services.settings, owner);
+    catalogue.exec();
+    return OrderEntryPresenter::Focus::Unchanged;
 }
 
 } // namespace fv::orders::ui

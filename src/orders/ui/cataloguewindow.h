@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderentrypresenter.h"
 #include "store/formsettings.h"
 
 #include <QDialog>
@@ -11,12 +12,18 @@ class QMainWindow;
 class QTableView;
 class QToolBar;
 
+namespace fv {
+class MessageService;
+}
 namespace fv::lookups {
 class LookupModel;
-}
+class LookupModule;
+} // namespace fv::lookups
 namespace fv::store {
+class Database;
+class RowSet;
 class Settings;
-}
+} // namespace fv::store
 namespace fv::products::ui {
 class ProductFilterPanel;
 class ProductGridPanel;
@@ -24,7 +31,9 @@ class ProductOptionsMenu;
 } // namespace fv::products::ui
 namespace fv::orders {
 class CataloguePresenter;
-}
+class OrderItemsPresenter;
+class StockDialog;
+} // namespace fv::orders
 
 namespace fv::orders::ui {
 
@@ -94,5 +103,22 @@ private:
     QLabel *m_purchasesFooter = nullptr;
     bool m_layoutRestored = false;
 };
+
+// What the catalogue needs from the program beside the order.
+struct CatalogueServices {
+    store::Database &db;
+    MessageService &messages;
+    lookups::LookupModule &lookups;
+    store::Settings &settings;
+    StockDialog &stockDialog;
+};
+
+// "Adicionar [F8]": the catalogue over the order, shown modally over `owner`
+// and freed when it closes; refused before it opens while the order has no
+// customer. `tables`: the price tables of the order's seller and segment.
+// Where the order entry's focus goes next.
+OrderEntryPresenter::Focus openCatalogue(OrderEntryPresenter &entry, OrderItemsPresenter &items,
+                                         const store::RowSet &tables, const CatalogueServices &services,
+                                         QWidget *owner);
 
 } // namespace fv::orders::ui

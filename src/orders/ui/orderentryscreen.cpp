@@ -1,8 +1,5 @@
 #include "orders/ui/orderentryscreen.h"
 
-#include "common/messageservice.h"
-#include "lookups/lookupmodel.h"
-#include "orders/cataloguepresenter.h"
 #include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
@@ -48,30 +45,17 @@ struct Presenters final {
     CreditPosition credit;
 };
 
-// "Adicionar [F8]": the catalogue over the order, shown modally and freed
-// when it closes; without a customer it is refused before it opens.
-OrderEntryPresenter::Focus openCatalogue(Presenters &parts, const OrderEntryServices &services, QWidget *owner)
-{
-    if (const std::optional<QString> refusal = CataloguePresenter::refusal(parts.entry)) {
-        services.messages.information(*refusal);
-        return OrderEntryPresenter::Focus::CustomerSearch;
-    }
-    CataloguePresenter presenter(parts.entry, parts.items, services.db, services.messages, services.lookups,
-                                 parts.stockDialog);
-    lookups::LookupModel tables(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-    tables.setRows(parts.rules.tabelas());
-    CatalogueWindow catalogue(presenter, &tables, services.settings, owner);
-    catalogue.exec();
-    return OrderEntryPresenter::Focus::Unchanged;
-}
-
 } // namespace
 
 OrderEntryWindow *createOrderEntry(const OrderEntryServices &services)
 {
     auto *parts = new Presenters(services);
     auto owner = std::make_shared<QPointer<QWidget>>();
-    CatalogueOpener catalogue = [parts, services, owner] { return openCatalogue(*parts, services, *owner); };
+    CatalogueOpener catalogue = [parts, services, owner] {
+        return openCatalogue(parts->entry, parts->items, parts->rules.tabelas(),
+                             {services.db, services.messages, services.lookups, services.settings, parts->stockDialog},
+                             *owner);
+    };
     auto *window = new OrderEntryWindow(ui::OrderEntryParts{parts->entry, parts->rules, parts->items,
                                                             parts->installments, services.lookups, parts->form,
                                                             services.customerSearch, std::move(catalogue)});
