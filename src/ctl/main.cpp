@@ -1,4 +1,5 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
+#include "ctl/cartcommand.h"
 #include "ctl/customercommands.h"
 #include "ctl/dbcommands.h"
 #include "ctl/ordercommands.h"
@@ -63,6 +64,12 @@ const QList<Command> &commands()
         {{QStringLiteral("orders"), QStringLiteral("list")},
          QStringLiteral("[--json]: mostra os pedidos locais (movimento, número, cliente, situação, total)"),
          ctl::ordersList},
+        {{QStringLiteral("orders"), QStringLiteral("cart")},
+         QStringLiteral("XREF [--add PRODUTO[:QTDE]]... [--qtde PRODUTO:QTDE]... [--remove PRODUTO]... "
+                        "[--table TABELA] [--installments] [--json]: altera os materiais de um pedido pelo carrinho da "
+                        "consulta de materiais, envia-os ao pedido e grava-o (--installments: cria as parcelas de "
+                        "novo)"),
+         ctl::ordersCart},
         {{QStringLiteral("orders"), QStringLiteral("transmit")},
          QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
                         "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),

@@ -2,6 +2,7 @@
 
 #include "common/sessionsettings.h"
 #include "ctl/consolemessages.h"
+#include "ctl/orderentryrun.h"
 #include "ctl/rowsetjson.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
@@ -12,11 +13,9 @@
 #include "orders/orderserver.h"
 #include "orders/ordertransmissionpresenter.h"
 #include "orders/orderservicespresenter.h"
-#include "orders/stockmovement.h"
 #include "lookups/lookupmodule.h"
 #include "remote/clientmodule.h"
 #include "remote/remotesettings.h"
-#include "shell/connectionregistry.h"
 #include "store/audit.h"
 #include "store/maindatamodule.h"
 #include "wire/jsonwriter.h"
@@ -29,21 +28,6 @@ namespace fv::ctl {
 namespace {
 
 constexpr int kQuotation = 10; // the entry type of a quotation
-
-// Opens the program's database; false with the reason printed.
-bool open(const CommandContext &context, store::MainDataModule &data)
-{
-    if (const Result<void> opened = data.openConnection(); !opened) {
-        context.err << opened.error() << Qt::endl;
-        return false;
-    }
-    return true;
-}
-
-// The stock dialog has no one to ask: the quantity typed is the one confirmed.
-struct ConfirmingStockDialog : orders::StockDialog {
-    void show(orders::StockMovementPresenter &) override {}
-};
 
 // What `orders new` was asked for, as typed.
 struct NewOrderRequest {
@@ -122,20 +106,6 @@ std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStrea
         return std::nullopt;
     }
     return request;
-}
-
-// The login's company and branch; before any login, the first branch of the file.
-void loadSession(store::MainDataModule &data, store::Settings &settings)
-{
-    SessionSettings &session = data.session();
-    shell::ConnectionRegistry(settings).loadInto(session);
-    if (session.filialAtual.isEmpty())
-        if (const auto branch = data.db().firstRow(u"SELECT Codigo, Filial FROM empresas ORDER BY Codigo, Filial")) {
-            session.empresaAtual = branch->text(u"Codigo");
-            session.filialAtual = branch->text(u"Filial");
-        }
-    if (session.usuarioAtual.isEmpty())
-        session.usuarioAtual = QStringLiteral("FVCTL");
 }
 
 // Enters the order through the screen's presenters; false at the first refusal (already printed).
@@ -231,19 +201,12 @@ int ordersNew(const CommandContext &context, const QStringList &args)
         return 2;
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!open(context, data))
+    if (!openDatabase(context, data))
         return 1;
     loadSession(data, context.settings);
-    const SessionSettings &session = data.session();
-    store::Audit audit(data.db(), session, messages);
-    orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
-    entry.create();
-    orders::OrderHeaderRules rules(data.db(), messages, entry);
-    ConfirmingStockDialog stock;
-    orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
-    rules.setLineHooks(items.headerHooks());
-    orders::OrderInstallmentsPresenter installments(entry, data.db(), messages);
-    if (!enterOrder(*request, data.db(), messages, entry, rules, items, installments)) {
+    OrderEntryRun run(data, messages);
+    orders::OrderEntryPresenter &entry = run.entry;
+    if (!enterOrder(*request, data.db(), messages, entry, run.rules, run.items, run.installments)) {
         if (entry.state() != orders::OrderEntryPresenter::State::Closed)
             entry.naoGravar(); // nothing of it stays, the key reservation included
         return 1;
@@ -273,7 +236,7 @@ int ordersShow(const CommandContext &context, const QStringList &args)
     }
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!open(context, data))
+    if (!openDatabase(context, data))
         return 1;
     const QString xref = words.first();
     if (!data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref})) {
@@ -301,7 +264,7 @@ int ordersList(const CommandContext &context, const QStringList &args)
     }
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!open(context, data))
+    if (!openDatabase(context, data))
         return 1;
     const store::RowSet orders =
         data.db().query(u"SELECT m.xref, m.NFiscal, m.CP, c.nome, m.ID_Situacao, m.Total FROM movim AS m "
@@ -332,7 +295,7 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
     // The command is the salesperson's confirmation.
     ConsoleMessages messages(context.err, ConsoleMessages::Confirmations::Yes);
     store::MainDataModule data(context.settings, messages);
-    if (!open(context, data))
+    if (!openDatabase(context, data))
         return 1;
     loadSession(data, context.settings);
     data.refreshVersion();

@@ -63,6 +63,34 @@ PY
   --bearer "$bearer" --quotation > "$work/new" 2> "$work/err" || fail "quotation: $(cat "$work/err")"
 "$fvctl" orders show "$(cat "$work/new")" --json | grep -qF '"id_tipolancamento":10,' || fail "quotation entry type"
 
+# The catalogue's cart on a stored order: a product added, a quantity changed, a line
+# removed; sent back through the order's rules and saved with new installments.
+read -r third < <(query "SELECT codigo FROM produto WHERE Ativo = 'Sim' ORDER BY codigo LIMIT 1 OFFSET 2" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+"$fvctl" orders new --customer "$customer" --table "$table" --item "$first:1" --item "$second:2" --payment "$payment" \
+  --method "$method" --bearer "$bearer" > "$work/carted" 2> "$work/err" || fail "order for the cart: $(cat "$work/err")"
+carted=$(cat "$work/carted")
+if "$fvctl" orders cart "$carted" --qtde "$first:5" > "$work/out" 2> "$work/err"; then fail "cart saved without installments"; fi
+grep -qF "Gere primeiramente o Financeiro do Pedido." "$work/err" || fail "cart without installments: $(cat "$work/err")"
+"$fvctl" orders cart "$carted" --add "$third:4" --qtde "$first:5" --remove "$second" --installments --json \
+  > "$work/cart" 2> "$work/err" || fail "orders cart: $(cat "$work/err")"
+/usr/bin/python3 - "$work/cart" "$first" "$third" <<'PY' || fail "cart result: $(cat "$work/cart")"
+import json, sys
+cart = json.load(open(sys.argv[1]))
+assert [(i["codigo"], i["qtde"]) for i in cart["items"]] == [(sys.argv[2], 5), (sys.argv[3], 4)], cart["items"]
+PY
+"$fvctl" orders show "$carted" --json > "$work/order.json" 2> "$work/err" || fail "orders show: $(cat "$work/err")"
+/usr/bin/python3 - "$work/order.json" <<'PY' || fail "the carted order does not add up: $(cat "$work/order.json")"
+import json, sys
+from decimal import Decimal
+order = json.load(open(sys.argv[1]))
+m, items, dupls = order["movim"], order["movimmater"], order["movimdupls"]
+cents = lambda x: Decimal(str(x)).quantize(Decimal("0.01"))
+assert len(items) == 2, items
+assert cents(sum(Decimal(str(r["total"])) for r in items)) == cents(m["subtotal"]), "item totals"
+assert cents(sum(Decimal(str(d["valor"])) for d in dupls)) == cents(m["total"]), "installments"
+PY
+
 # Refusals print the screen's message, exit non-zero and save nothing (the key reservation included).
 before=$(orders)
 reservations() { query "SELECT count(*) FROM auxmovim" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])'; }
@@ -96,6 +124,9 @@ print(sent["xref"])' "$work/sent" "$xref") || fail "transmit output: $(cat "$wor
   || fail "the order was not re-keyed to $definitive"
 if "$fvctl" orders transmit "$definitive" > "$work/out" 2> "$work/err"; then fail "transmitted twice"; fi
 grep -qF "Pedido já transmitido [" "$work/err" || fail "second transmit: $(cat "$work/err")"
+# --all sends what is left open (the order changed through the cart), then finds nothing.
 "$fvctl" orders transmit --all > "$work/out" 2> "$work/err" || fail "transmit --all: $(cat "$work/err")"
+grep -qF "$carted -> " "$work/out" || fail "transmit --all did not send $carted: $(cat "$work/out")"
+"$fvctl" orders transmit --all > "$work/out" 2> "$work/err" || fail "transmit --all again: $(cat "$work/err")"
 grep -qF "Nenhum pedido a transmitir." "$work/err" || fail "transmit --all with nothing left: $(cat "$work/err")"
 exit $((failures > 0))

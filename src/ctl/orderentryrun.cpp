@@ -1,0 +1,39 @@
+#include "ctl/orderentryrun.h"
+
+#include "shell/connectionregistry.h"
+#include "store/maindatamodule.h"
+
+namespace fv::ctl {
+
+bool openDatabase(const CommandContext &context, store::MainDataModule &data)
+{
+    if (const Result<void> opened = data.openConnection(); !opened) {
+        context.err << opened.error() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+void loadSession(store::MainDataModule &data, store::Settings &settings)
+{
+    SessionSettings &session = data.session();
+    shell::ConnectionRegistry(settings).loadInto(session);
+    if (session.filialAtual.isEmpty())
+        if (const auto branch = data.db().firstRow(u"SELECT Codigo, Filial FROM empresas ORDER BY Codigo, Filial")) {
+            session.empresaAtual = branch->text(u"Codigo");
+            session.filialAtual = branch->text(u"Filial");
+        }
+    if (session.usuarioAtual.isEmpty())
+        session.usuarioAtual = QStringLiteral("FVCTL");
+}
+
+OrderEntryRun::OrderEntryRun(store::MainDataModule &data, MessageService &messages)
+    : audit(data.db(), data.session(), messages), entry(data.db(), messages, data.session(), audit, nullptr),
+      rules(data.db(), messages, entry), items(entry, data.db(), messages, data.session(), stock),
+      installments(entry, data.db(), messages)
+{
+    entry.create();
+    rules.setLineHooks(items.headerHooks());
+}
+
+} // namespace fv::ctl
