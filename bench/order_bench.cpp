@@ -4,6 +4,8 @@
 // same size of order entered as the screen does it: codes typed and
 // quantities set through the items presenter over a local database, with the
 // grid's model listening, and one quantity change on the finished order.
+#include "orderseed.h"
+
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "orders/linetaxes.h"
@@ -13,8 +15,6 @@
 #include "orders/orderitemspresenter.h"
 #include "store/audit.h"
 #include "store/localdatabase.h"
-#include "store/localschema.h"
-#include "store/transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,7 @@ constexpr int kChanges = 100;
 MaterialLine taxedLine(int i)
 {
     MaterialLine line;
-    line.codigo = QString::number(i).rightJustified(6, u'0');
+    line.codigo = fv::bench::productCode(i);
     line.qtde = 1 + i % 7;
     line.unitario = 10.37 + i % 13;
     line.descCli = 10;
@@ -53,44 +53,6 @@ MaterialLine taxedLine(int i)
     return line;
 }
 
-// Stock large enough that no quantity opens the dialog on its own.
-class SilentStockDialog : public StockDialog {
-public:
-    void show(StockMovementPresenter &) override { ++shown; }
-    int shown = 0;
-};
-
-void seedCatalogue(fv::store::Database &db)
-{
-    for (const fv::store::SchemaObject &object : fv::store::localSchema())
-        if (!object.base && !db.tableExists(object.table) && object.kind == u"table")
-            db.execute(object.sql);
-    fv::store::Transaction tx(db);
-    db.executeScript(
-        u"INSERT INTO parametros (filial, GeraIDNaIclusao, OptIPI, OptSupersimples, TipoDescontoLancamento, "
-        u"QtdeDigitosUnitario) VALUES ('00', 'Sim', 'Sim', 'Não', 'G', 4);"
-        u"INSERT INTO empresas (Codigo, filial, UF) VALUES ('010', '00', 'MG');"
-        u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
-        u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
-        u"INSERT INTO tipolancamento VALUES (1, 'Pedido de Venda', 1, 'Sim');"
-        u"INSERT INTO cp (codigo, nome, uf, tp_cliente, SuspensaoIPI) VALUES ('00001', 'Mercearia Ana', 'PE', 'R', 'Não');"
-        u"INSERT INTO basereduzitem VALUES (1, 'DEF01', 1, 'R', 'PE', '10', 100, '6403', 140, NULL, 12, NULL, 18, 0);"
-        u"INSERT INTO basepiscofins_itens VALUES (1, 'PC01', 1, 'R', '01', '01', 1.65, 7.6, NULL, NULL);"
-        u"INSERT INTO codigotributario VALUES ('10', 'Com ST', 'Sim', 'Sim', 'Não', '201', '10');"
-        u"INSERT INTO codigotributarioipi VALUES ('50', 'S', 'Saída tributada', 'Sim');"
-        u"INSERT INTO codigotributariopiscofins VALUES ('01', '01', 'S', 'Tributável', 'Sim', 'Não');");
-    for (int i = 0; i < kLines; ++i) {
-        const QString code = QString::number(i).rightJustified(6, u'0');
-        db.execute(u"INSERT INTO produto (codigo, descricao, unidade, pesoL, pesoB, ipi, precoVenda, desconto, comissao, "
-                   u"DefinicaoBC, DefinicaoPisCofins, CSTIPIDefault, UsaMateriaPrimaImportada, ipi_sobre_icms_st, "
-                   u"CalculaQtdePorPeso, Ativo, TipoItem) VALUES (?, ?, 'UN', 1, 1.1, 5, ?, 10, 2, 'DEF01', 'PC01', "
-                   u"'50', 'Não', 'True', 'Não', 'Sim', 'M')",
-                   {code, QStringLiteral("PRODUTO %1").arg(i), 10.37 + i % 13});
-        db.execute(u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES (?, 1000000, 0)", {code});
-    }
-    tx.commit();
-}
-
 // The order entered through the presenter; false when a step was refused.
 bool presenterRun(QTextStream &out)
 {
@@ -102,7 +64,7 @@ bool presenterRun(QTextStream &out)
         return false;
     }
     store::Database &db = *opened.value();
-    seedCatalogue(db);
+    fv::bench::seedOrderCatalogue(db, kLines);
     SessionSettings session;
     session.empresaAtual = "010";
     session.filialAtual = "00";
@@ -111,7 +73,7 @@ bool presenterRun(QTextStream &out)
     store::Audit audit(db, session, messages);
     OrderEntryPresenter entry(db, messages, session, audit, nullptr);
     entry.create();
-    SilentStockDialog dialog;
+    fv::bench::SilentStockDialog dialog;
     OrderItemsPresenter items(entry, db, messages, session, dialog);
     OrderItemsModel model(items);
     int repainted = 0;
@@ -128,7 +90,7 @@ bool presenterRun(QTextStream &out)
     clock.start();
     for (int i = 0; i < kLines; ++i) {
         const int line = items.addLine();
-        if (line < 0 || !model.setData(model.index(line, OrderItemsModel::Codigo), QString::number(i).rightJustified(6, u'0'))
+        if (line < 0 || !model.setData(model.index(line, OrderItemsModel::Codigo), fv::bench::productCode(i))
             || !model.setData(model.index(line, OrderItemsModel::Qtde), 1 + i % 7)) {
             out << "refused at line " << i << ": " << messages.texts().join(" | ") << Qt::endl;
             return false;

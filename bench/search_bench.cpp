@@ -4,14 +4,24 @@
 // full scan of the customer table measured in the same run. Then the
 // product searches of the catalogue and the price lookup over the large demo
 // company's materials and balances, as the table download leaves them on the
-// device, next to a plain full read of the product table.
+// device, next to a plain full read of the product table. Last, a product
+// added to the catalogue's cart of a 300-line order and the cart sent back
+// to the order, next to loading that cart from the order.
+#include "orderseed.h"
+
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
 #include "customers/customersearch.h"
 #include "customers/customersearchindex.h"
 #include "demodata.h"
+#include "orders/cartpresenter.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderitemspresenter.h"
 #include "presentation/querymodel.h"
 #include "products/productsearch.h"
 #include "products/productsearchindex.h"
 #include "serverdatabase.h"
+#include "store/audit.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "store/localschema.h"
@@ -398,6 +408,69 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
     return true;
 }
 
+// The cart of a 300-line order: one product added and the cart sent back,
+// each time on the order as typed (the added line is taken out again, not timed).
+bool benchCart(QTextStream &out, const QTemporaryDir &dir)
+{
+    constexpr int kOrderLines = 300;
+    auto opened = store::openLocalDatabase(dir.filePath(QStringLiteral("pedido.3db")), QByteArrayLiteral("bench key"));
+    if (!opened) {
+        out << opened.error() << Qt::endl;
+        return false;
+    }
+    store::Database &db = *opened.value();
+    bench::seedOrderCatalogue(db, kOrderLines + kRuns);
+    SessionSettings session;
+    session.empresaAtual = "010";
+    session.filialAtual = "00";
+    session.usuarioAtual = "BENCH";
+    ScriptedMessageService messages;
+    store::Audit audit(db, session, messages);
+    orders::OrderEntryPresenter entry(db, messages, session, audit, nullptr);
+    entry.create();
+    bench::SilentStockDialog dialog;
+    orders::OrderItemsPresenter items(entry, db, messages, session, dialog);
+    entry.novo();
+    entry.setHeaderValue("CP", "00001");
+    for (int i = 0; i < kOrderLines; ++i) {
+        const int line = items.addLine();
+        if (line < 0 || items.setCodigo(line, bench::productCode(i)) || items.setQtde(line, 1 + i % 7)) {
+            out << "refused at line " << i << ": " << messages.texts().join(" | ") << Qt::endl;
+            return false;
+        }
+    }
+    orders::CartPresenter cart(entry, items, db, messages, dialog);
+    const double load = bestOf([&] { cart.load(); });
+
+    std::vector<double> times;
+    QElapsedTimer clock;
+    for (int run = 0; run < kRuns; ++run) {
+        cart.load();
+        clock.start();
+        const bool added = !cart.adicionaAoCarrinho(bench::productCode(kOrderLines + run));
+        const bool sent = added && cart.enviaItens();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        if (!sent || items.lineCount() != kOrderLines + 1) {
+            out << "the cart was not sent: " << messages.texts().join(" | ") << Qt::endl;
+            return false;
+        }
+        items.deleteLine(kOrderLines);
+    }
+    const double best = *std::min_element(times.begin(), times.end());
+    const double worst = *std::max_element(times.begin(), times.end());
+    out << Qt::endl
+        << QString("cart of a %1-line order: loading it %2 ms; a product added and the cart sent back %3 ms best, "
+                   "%4 ms worst (x%5 the load; target < 200 ms: %6)")
+               .arg(kOrderLines)
+               .arg(load, 0, 'f', 1)
+               .arg(best, 0, 'f', 1)
+               .arg(worst, 0, 'f', 1)
+               .arg(best / load, 0, 'f', 1)
+               .arg(worst < 200 ? "met" : "NOT met")
+        << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -445,12 +518,14 @@ int main(int argc, char **argv)
     struct Search {
         QString name;
         customers::BoundStatement statement;
+        bool reference = false; // without the index, as the screens never run it: not held to the target
     };
 
     const customers::ContextFields allFields;
     const QList<Search> searches = {
-        {QStringLiteral("list context \"ANA\", no index"), customers::listContextSearch(allFields, "ANA")},
-        {QStringLiteral("list context \"XQZWKJY\", no index"), customers::listContextSearch(allFields, "XQZWKJY")},
+        {QStringLiteral("list context \"ANA\", no index"), customers::listContextSearch(allFields, "ANA"), true},
+        {QStringLiteral("list context \"XQZWKJY\", no index"), customers::listContextSearch(allFields, "XQZWKJY"),
+         true},
         {QStringLiteral("list context, 3 characters \"ANA\""), customers::listContextSearch(allFields, "ANA", indexed)},
         {QStringLiteral("list context, 7 characters \"OLIVEIR\""),
          customers::listContextSearch(allFields, "OLIVEIR", indexed)},
@@ -477,7 +552,7 @@ int main(int argc, char **argv)
         int rows = 0;
         const double countOnly = bestAfterRun(model, db, search.statement.sql, search.statement.params,
                                               [&] { rows = model.totalRows(); });
-        allUnder = allUnder && first < 50;
+        allUnder = allUnder && (first < 50 || search.reference);
         out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7")
                    .arg(search.name, -42)
                    .arg(rows, 7)
@@ -485,12 +560,12 @@ int main(int argc, char **argv)
                    .arg(first / fullScan, 4, 'f', 2)
                    .arg(countOnly, 7, 'f', 1)
                    .arg(countOnly / fullScan, 4, 'f', 2)
-                   .arg(first < 50 ? "< 50 ms" : "ABOVE 50 ms")
+                   .arg(search.reference ? "(reference)" : first < 50 ? "< 50 ms" : "ABOVE 50 ms")
             << Qt::endl;
     }
     out << Qt::endl
         << "ratios are to the full scan of cp; the footer's count is read after the first screen is shown; "
         << "every search with its first screen " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms")
         << Qt::endl;
-    return benchProducts(out, dir) ? 0 : 1;
+    return benchProducts(out, dir) && benchCart(out, dir) ? 0 : 1;
 }
