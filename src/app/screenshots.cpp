@@ -8,6 +8,8 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "lookups/lookupmodel.h"
+#include "orders/cataloguepresenter.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
@@ -17,6 +19,7 @@
 #include "orders/ordertransmission.h"
 #include "orders/ordertransmissionpresenter.h"
 #include "orders/stockmovement.h"
+#include "orders/ui/cataloguewindow.h"
 #include "orders/ui/orderentrywindow.h"
 #include "orders/ui/orderitemspage.h"
 #include "orders/ui/orderslistwindow.h"
@@ -51,6 +54,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -150,6 +154,7 @@ void seedDemoMaterials(store::Database &db)
         u"INSERT INTO categorias VALUES ('1', 'Alimentos'), ('2', 'Bebidas');"
         u"INSERT INTO basereduz VALUES ('DEF01', 'Tributado 18%'), ('DEF02', 'Cesta básica');"
         u"INSERT INTO basepiscofins VALUES ('PC01', 'Não cumulativo'), ('PC02', 'Alíquota zero');"
+        u"INSERT INTO basereduzitem VALUES (5, 'DEF02', 1, 'R', 'CE', '00', 100, '5102', 0, 'A1', 7, NULL, 0, 0);"
         u"UPDATE produto SET ID_Grupo = '0101', grupo = '01', subgrupo = '01', fabricante = '151', Classe = 'A', "
         u"Categoria = '1', NCM = '10063021', referencia = 'REF-' || codigo WHERE TipoItem = 'M';"
         u"UPDATE produto SET ID_Grupo = '0201', fabricante = '152', Categoria = '2', NCM = '09012100' "
@@ -168,6 +173,7 @@ void seedDemoMaterials(store::Database &db)
         u"'PC01', '0102', '01', '02', '153', 'B', '1', '15152100', 'Não', 'M'),"
         u"('10009', 'FARINHA DE MANDIOCA 1KG', 'REF-10009', NULL, NULL, 'UN', 1, 0, 6.5, 5, 2, 'DEF02', 'PC02', "
         u"'0101', '01', '01', '151', 'B', '1', '11062000', 'Sim', 'M');"
+        u"UPDATE produto SET CSTIPIDefault = '50' WHERE CSTIPIDefault IS NULL;"
         u"UPDATE saldos SET Saldo_Reservado = 36 WHERE Codigo = '10001';"
         u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10005', 1250.5, 120), ('10006', 640, 0), "
         u"('10007', 0, 0), ('10008', 75, 12);");
@@ -289,6 +295,68 @@ void seedDemoOrders(store::Database &db)
     db.execute(u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, DHInicio) VALUES "
                u"('00000415', 'WIN32', 'NOTE-ANA|WIN32', '{}', ?)",
                {toDatabaseDateTime(QDateTime(today, QTime(10, 5)))});
+}
+
+// The order entry's presenters over the demo file, as the screen binds them.
+struct DemoOrderEntry {
+    struct ConfirmingStockDialog : orders::StockDialog { // the quantities typed are in stock
+        void show(orders::StockMovementPresenter &) override {}
+    };
+
+    DemoOrderEntry(store::Database &db, MessageService &messages, store::Settings &settings)
+        : session(demoSession()), audit(db, session, messages), entry(db, messages, session, audit, nullptr),
+          rules(db, messages, entry), items(entry, db, messages, session, stock), installments(entry, db, messages),
+          lookups(db, session), form(settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"))
+    {
+        entry.create();
+        rules.setLineHooks(items.headerHooks());
+    }
+
+    static SessionSettings demoSession()
+    {
+        SessionSettings session;
+        session.filialAtual = QStringLiteral("00");
+        session.empresaAtual = QStringLiteral("010");
+        session.usuarioAtual = QStringLiteral("ANA");
+        return session;
+    }
+
+    SessionSettings session;
+    store::Audit audit;
+    orders::OrderEntryPresenter entry;
+    orders::OrderHeaderRules rules;
+    ConfirmingStockDialog stock;
+    orders::OrderItemsPresenter items;
+    orders::OrderInstallmentsPresenter installments;
+    lookups::LookupModule lookups;
+    store::FormSettings form;
+};
+
+// Mercadinho Silva's invoiced purchases of the last weeks, for the catalogue's side panel.
+void seedDemoPurchases(store::Database &db)
+{
+    const QDate today = QDate::currentDate();
+    const std::pair<const char *, int> invoices[] = {{"00000390", 34}, {"00000401", 12}};
+    for (const auto &[xref, daysAgo] : invoices)
+        db.execute(u"INSERT INTO movim (xref, Filial, Tipomov, CP, NFiscal, Emissao, EntradaSaida, DataLancamento, "
+                   u"DataAlteracao, Hora, ID_Segmento, ID_Situacao, Status) VALUES (?, '00', '010', '000102', ?, ?, "
+                   u"'', '', '', '', 1, 6, 'N')",
+                   {xref, QString::fromLatin1(xref).right(6), toDatabaseDate(today.addDays(-daysAgo))});
+    const struct {
+        const char *xref, *codigo;
+        double qtde, unitario, liquido;
+        int daysAgo;
+    } lines[] = {
+        {"00000390", "10001", 24, 18.9, 17.01, 34}, {"00000390", "10006", 40, 8.49, 8.07, 34},
+        {"00000401", "10001", 12, 18.9, 17.01, 12}, {"00000401", "10002", 30, 5.49, 5.22, 12},
+        {"00000401", "10005", 10, 10.9, 10.36, 12},
+    };
+    for (const auto &l : lines)
+        db.execute(u"INSERT INTO movimmater (xref, filial, local, codigo, data, qtde, unitario, UnitarioLiquido, "
+                   u"desc_cli, desc_vend, desconto, ipi, ValorICMSST, total) VALUES (?, '00', '01', ?, ?, ?, ?, ?, 5, "
+                   u"0, 0, 0, 0, ?)",
+                   {l.xref, l.codigo, toDatabaseDate(today.addDays(-l.daysAgo)), l.qtde, l.unitario, l.liquido,
+                    l.qtde * l.liquido});
 }
 
 } // namespace
@@ -451,23 +519,12 @@ int main(int argc, char **argv)
     {
         // An order of Mercadinho Silva with four products, freight and a carrier, on every tab.
         seedDemoProducts(data.db());
-        SessionSettings session;
-        session.filialAtual = QStringLiteral("00");
-        session.empresaAtual = QStringLiteral("010");
-        session.usuarioAtual = QStringLiteral("ANA");
-        store::Audit audit(data.db(), session, messages);
-        orders::OrderEntryPresenter entry(data.db(), messages, session, audit, nullptr);
-        entry.create();
-        orders::OrderHeaderRules rules(data.db(), messages, entry);
-        struct ConfirmingStockDialog : orders::StockDialog { // the quantities typed are in stock
-            void show(orders::StockMovementPresenter &) override {}
-        } stock;
-        orders::OrderItemsPresenter items(entry, data.db(), messages, session, stock);
-        rules.setLineHooks(items.headerHooks());
-        orders::OrderInstallmentsPresenter installments(entry, data.db(), messages);
-        lookups::LookupModule orderLookups(data.db(), session);
-        store::FormSettings form(*settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"));
-        orders::ui::OrderEntryWindow window({entry, rules, items, installments, orderLookups, form,
+        DemoOrderEntry demo(data.db(), messages, *settings);
+        orders::OrderEntryPresenter &entry = demo.entry;
+        orders::OrderHeaderRules &rules = demo.rules;
+        orders::OrderItemsPresenter &items = demo.items;
+        orders::OrderInstallmentsPresenter &installments = demo.installments;
+        orders::ui::OrderEntryWindow window({entry, rules, items, installments, demo.lookups, demo.form,
                                              [](const QString &, customers::SelectionTarget) { return false; }});
         entry.novo();
         rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"), QStringLiteral("R"));
@@ -579,6 +636,49 @@ int main(int argc, char **argv)
         // Scrolled to the lookup columns: code, description and unit stay at the left.
         lookup.grid()->scrollTo(presenter.model()->index(0, presenter.model()->columnIndex(u"Comissao")));
         save(lookup, folder, QStringLiteral("price-lookup-all"));
+    }
+    {
+        // The catalogue over a new order of Mercadinho Silva that already holds
+        // two products: two more added from the search, the recent purchases
+        // and the filters each shown in turn.
+        seedDemoPurchases(data.db());
+        DemoOrderEntry demo(data.db(), messages, *settings);
+        demo.entry.novo();
+        demo.rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"),
+                                QStringLiteral("R"));
+        for (const auto &[code, qtde] : {std::pair{"10001", 12.0}, {"10002", 30.0}}) {
+            const int line = demo.items.addLine();
+            demo.items.setCodigo(line, QString::fromLatin1(code));
+            demo.items.setQtde(line, qtde);
+        }
+        orders::CataloguePresenter presenter(demo.entry, demo.items, data.db(), messages, demo.lookups, demo.stock);
+        lookups::LookupModel tables(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
+        tables.setRows(demo.rules.tabelas());
+        orders::ui::CatalogueWindow catalogue(presenter, &tables, *settings);
+        catalogue.resize(1280, 780);
+        catalogue.searchEdit()->setText(QStringLiteral("caf"));
+        auto addProduct = [&presenter](const QString &code) {
+            presentation::QueryModel &result = *presenter.search().model();
+            for (int row = 0; row < result.rowCount(); ++row)
+                if (result.value(row, u"codigo").toString() == code)
+                    presenter.addResultRow(row);
+        };
+        presenter.search().searchContext();
+        addProduct(QStringLiteral("10005"));
+        presenter.search().searchFilter();
+        addProduct(QStringLiteral("10006"));
+        presenter.cart().setQtde(presenter.cart().rowCount() - 1, 20);
+        QApplication::processEvents();
+        save(catalogue, folder, QStringLiteral("catalogue"));
+        catalogue.showPanel(orders::ui::CatalogueWindow::PurchasesPanel);
+        catalogue.purchasesDate()->setText(toDisplayDate(QDate::currentDate().addMonths(-2)));
+        Q_EMIT catalogue.purchasesDate()->returnPressed();
+        save(catalogue, folder, QStringLiteral("catalogue-purchases"));
+        catalogue.dock(orders::ui::CatalogueWindow::PurchasesPanel)->hide();
+        catalogue.showPanel(orders::ui::CatalogueWindow::FilterPanel);
+        save(catalogue, folder, QStringLiteral("catalogue-filters"));
+        catalogue.done(QDialog::Rejected);
+        demo.entry.naoGravar();
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

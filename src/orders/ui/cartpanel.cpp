@@ -38,8 +38,10 @@ CartPanel::CartPanel(CartPresenter &presenter, lookups::LookupModel *tables, QWi
         header.resizeSection(CartModel::Codigo, 80);
         header.resizeSection(CartModel::Descricao, 240);
         for (int column = CartModel::Pecas; column < CartModel::ColumnCount; ++column)
-            if (column != CartModel::Descricao)
-                header.resizeSection(column, 72);
+            header.resizeSection(column, 72);
+        for (const int wide : {CartModel::Unitario, CartModel::Total, CartModel::TotalImpostos, CartModel::ValorIpi,
+                               CartModel::ValorIcmsSt, CartModel::Status2})
+            header.resizeSection(wide, 96);
     });
 
     m_footer = new widgets::ColumnFooter(m_grid, CartModel::Codigo, this);

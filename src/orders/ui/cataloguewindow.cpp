@@ -78,6 +78,8 @@ constexpr GridColumn kPurchaseColumns[] = {
 constexpr const char16_t *kHiddenPurchaseColumns[] = {u"xref", u"Filial", u"Local", u"Classe"};
 
 const QString kDocks = QStringLiteral("Paineis");
+constexpr int kPurchasesWidth = 520;
+constexpr int kFiltersWidth = 380;
 
 QString panelTitle(CatalogueWindow::Panel panel)
 {
@@ -116,18 +118,20 @@ CatalogueWindow::CatalogueWindow(CataloguePresenter &presenter, lookups::LookupM
                                                     {kProductColumns, 3, kHiddenProductColumns, kLookupColumns});
     m_filters = new products::ui::ProductFilterPanel(m_presenter.search());
     m_cart = new CartPanel(m_presenter.cart(), tables);
-    addDock(SearchPanel, panelTitle(SearchPanel), QStringLiteral("dpPesquisa"), buildSearchPanel(),
-            Qt::TopDockWidgetArea);
-    addDock(ProductsPanel, panelTitle(ProductsPanel), QStringLiteral("dpMateriais"), m_products,
-            Qt::TopDockWidgetArea);
-    addDock(FilterPanel, panelTitle(FilterPanel), QStringLiteral("dpFiltros"), m_filters, Qt::LeftDockWidgetArea);
-    addDock(CartPanelDock, panelTitle(CartPanelDock), QStringLiteral("dpCarrinho"), m_cart,
-            Qt::BottomDockWidgetArea);
-    addDock(PurchasesPanel, panelTitle(PurchasesPanel), QStringLiteral("dpMovimentacoes"), buildPurchasesPanel(),
-            Qt::RightDockWidgetArea);
-    m_main->splitDockWidget(m_docks[SearchPanel], m_docks[ProductsPanel], Qt::Vertical);
+    // Search across the top; below it the filters, the products and the
+    // recent purchases side by side; the cart along the bottom.
+    addDock(SearchPanel, QStringLiteral("dpPesquisa"), buildSearchPanel(), Qt::TopDockWidgetArea);
+    addDock(FilterPanel, QStringLiteral("dpFiltros"), m_filters, Qt::TopDockWidgetArea);
+    addDock(ProductsPanel, QStringLiteral("dpMateriais"), m_products, Qt::TopDockWidgetArea);
+    addDock(PurchasesPanel, QStringLiteral("dpMovimentacoes"), buildPurchasesPanel(), Qt::TopDockWidgetArea);
+    addDock(CartPanelDock, QStringLiteral("dpCarrinho"), m_cart, Qt::BottomDockWidgetArea);
+    m_main->splitDockWidget(m_docks[SearchPanel], m_docks[FilterPanel], Qt::Vertical);
+    m_main->splitDockWidget(m_docks[FilterPanel], m_docks[ProductsPanel], Qt::Horizontal);
+    m_main->splitDockWidget(m_docks[ProductsPanel], m_docks[PurchasesPanel], Qt::Horizontal);
     m_docks[FilterPanel]->hide();
     m_docks[PurchasesPanel]->hide();
+    // The first arrangement: most of the height for the products, the rest for the cart.
+    m_main->resizeDocks({m_docks[ProductsPanel], m_docks[CartPanelDock]}, {440, 260}, Qt::Vertical);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -235,10 +239,9 @@ QWidget *CatalogueWindow::buildPurchasesPanel()
     return panel;
 }
 
-QDockWidget *CatalogueWindow::addDock(Panel panel, const QString &title, const QString &name, QWidget *content,
-                                      Qt::DockWidgetArea area)
+QDockWidget *CatalogueWindow::addDock(Panel panel, const QString &name, QWidget *content, Qt::DockWidgetArea area)
 {
-    auto *dock = new QDockWidget(title, m_main);
+    auto *dock = new QDockWidget(panelTitle(panel), m_main);
     dock->setObjectName(name); // what the remembered arrangement goes by
     dock->setWidget(content);
     m_main->addDockWidget(area, dock);
@@ -296,9 +299,21 @@ bool CatalogueWindow::shown(Panel panel) const
 
 void CatalogueWindow::togglePanel(Panel panel)
 {
-    m_docks[panel]->setVisible(!shown(panel));
     if (shown(panel))
-        m_docks[panel]->raise(); // a tabbed panel comes to the front
+        m_docks[panel]->hide();
+    else
+        showPanel(panel);
+}
+
+void CatalogueWindow::showPanel(Panel panel)
+{
+    QDockWidget *dock = m_docks[panel];
+    dock->show();
+    dock->raise(); // a tabbed panel comes to the front
+    // The side panels open wide enough to read them.
+    const int width = panel == PurchasesPanel ? kPurchasesWidth : panel == FilterPanel ? kFiltersWidth : 0;
+    if (width > 0 && !dock->isFloating() && dock->width() < width / 2)
+        m_main->resizeDocks({dock}, {width}, Qt::Horizontal);
 }
 
 void CatalogueWindow::focusAfterFilters()

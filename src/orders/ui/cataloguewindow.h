@@ -63,6 +63,7 @@ public:
     QTableView *purchasesGrid() const { return m_purchasesGrid; }
     QLabel *purchasesFooter() const { return m_purchasesFooter; }
 
+    void showPanel(Panel panel);
     void reject() override; // Escape, "F&echar" and the title bar's close: unsent changes asked about
 
 protected:
@@ -73,8 +74,7 @@ private:
     QToolBar *buildToolbar();
     QWidget *buildSearchPanel();
     QWidget *buildPurchasesPanel();
-    QDockWidget *addDock(Panel panel, const QString &title, const QString &name, QWidget *content,
-                         Qt::DockWidgetArea area);
+    QDockWidget *addDock(Panel panel, const QString &name, QWidget *content, Qt::DockWidgetArea area);
     void addKeys();
     void togglePanel(Panel panel);
     bool shown(Panel panel) const;

@@ -18,6 +18,7 @@ namespace {
 // A first result of short texts still leaves room for the longer ones of the next.
 constexpr int kDescriptionWidth = 240;
 constexpr int kLookupWidth = 130;
+constexpr int kSumWidth = 90;
 
 } // namespace
 
@@ -64,6 +65,7 @@ ProductGridPanel::ProductGridPanel(ProductSearchPresenter &presenter, ProductGri
                 header.resizeSection(column, std::max(header.sectionSize(column), width));
         };
         widen(model->columnIndex(u"descricao"), kDescriptionWidth);
+        widen(model->columnIndex(u"saldo_atual"), kSumWidth); // its footer holds the sum of every row
         for (const char16_t *name : columns.lookups)
             widen(model->columnIndex(widgets::utf16(name)), kLookupWidth);
         for (const char16_t *name : columns.hidden)
