@@ -68,6 +68,11 @@ void applyProductRates(MaterialLine &line, const ProductRow &product, const Icms
                                                                                      : wholeNumber(icms.aliqIcmsStUf);
 }
 
+bool tableWithoutPercentual(const OrderParameters &parameters, double tablePercentual)
+{
+    return parameters.utilizaTabelaPrecos && !parameters.tabelaPrecosPorClasse && tablePercentual <= 0;
+}
+
 std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QString &code, const AddMaterialContext &order,
                                                  const MaterialLookups &lookups, const OrderParameters &parameters)
 {
@@ -89,8 +94,8 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
                                Box::Information, Then::Abort};
     if (product.definicaoBC.trimmed().isEmpty())
         return MaterialRefusal{QStringLiteral("Este Produto está sem a Definição do ICMS! Averigue!")};
-    if (parameters.utilizaTabelaPrecos && !parameters.tabelaPrecosPorClasse && order.tablePercentual <= 0)
-        return MaterialRefusal{QStringLiteral("Tabela de Preços sem o Percentual!\r\nAverigue.")};
+    if (tableWithoutPercentual(parameters, order.tablePercentual))
+        return MaterialRefusal{kTableWithoutPercentual};
     if (parameters.utilizaTabelaPrecos && parameters.tabelaPrecosPorClasse && !product.classDesc1)
         return MaterialRefusal{QStringLiteral(
             "Produto sem Classe ou Tabela incompatível.\r\nO desconto não pode ser determinado!\r\nAverigue.")};

@@ -103,6 +103,11 @@ struct MaterialRefusal {
     bool operator==(const MaterialRefusal &) const = default;
 };
 
+// A price table that does not go by class gives every product its
+// percentage: without one (no table, or a table at 0 %) nothing can be priced.
+bool tableWithoutPercentual(const OrderParameters &parameters, double tablePercentual);
+inline const QString kTableWithoutPercentual = QStringLiteral("Tabela de Preços sem o Percentual!\r\nAverigue.");
+
 // Prices a line from a product code, applying the checks in their order; the
 // line is changed only when the product is accepted.
 std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &line, const QString &code, const AddMaterialContext &order,

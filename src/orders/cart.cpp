@@ -71,7 +71,7 @@ CartOutcome tableDiscountRefusal(const std::optional<ProductRow> &product)
         return information(QStringLiteral(
             "Produto sem Classe ou Tabela incompatível.\r\nO desconto não pode ser determinado!\r\nAverigue."));
     if (nearlyEqual(valueOf(product->classDesc1) + valueOf(product->classDesc2) + valueOf(product->classDesc3), 0))
-        return information(QStringLiteral("Tabela de Preços sem o Percentual!\r\nAverigue."));
+        return information(kTableWithoutPercentual);
     return std::nullopt;
 }
 
@@ -219,6 +219,9 @@ CartOutcome Cart::add(const ProductRow &product, const MaterialLookups &lookups,
     if (m_context.tabelaPorClasse())
         if (CartOutcome refusal = tableDiscountRefusal(product))
             return refusal;
+    // As the order would refuse the line it is sent as: better told now than at "Enviar itens".
+    if (tableWithoutPercentual(m_context.parameters, m_context.tablePercentual))
+        return information(kTableWithoutPercentual);
     const std::optional<IcmsDefinition> icms =
         lookups.icmsDefinition(product.definicaoBC, m_context.tipoLanc, m_context.tipoCp, m_context.uf);
     if (!icms)

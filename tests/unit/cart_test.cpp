@@ -583,6 +583,25 @@ TEST_F(CartTest, NothingIsSentWithoutChanges)
     EXPECT_FALSE(cart.cart().changed());
 }
 
+TEST_F(CartTest, WithoutTheTablesPercentageNothingIsAddedAsTheOrderWouldRefuseIt)
+{
+    // Price tables used, not by class: the order's table gives its percentage.
+    db->executeScript(u"UPDATE parametros SET UtilizaTabelaPrecos = 'Sim', TabelaPrecosPorClasse = 'Não';"
+                      u"INSERT INTO tabelaprecos (Codigo, Descricao, Percentual) VALUES ('T05', 'Cinco', 5);");
+    items.reload();
+    loadWith({});
+    const CartOutcome refusal = cart.adicionaAoCarrinho("10001");
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->message, "Tabela de Preços sem o Percentual!\r\nAverigue.");
+    EXPECT_EQ(cart.rowCount(), 0);
+
+    ASSERT_TRUE(entry.setHeaderValue("Tabela", "T05"));
+    loadWith({});
+    ASSERT_FALSE(cart.adicionaAoCarrinho("10001"));
+    ASSERT_TRUE(cart.enviaItens());
+    EXPECT_EQ(orderCodes(), QStringList{"10001"});
+}
+
 TEST_F(CartTest, ALineTheOrderRefusesLeavesTheOrderAsBefore)
 {
     // The cart reads no PIS/COFINS definition; the order's rules ask for one.

@@ -76,8 +76,13 @@ void MainWindow::registerScreen(Screen screen, ScreenFactory factory)
 QMdiSubWindow *MainWindow::addChildWindow(QWidget *widget)
 {
     widget->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame takes the size the screen asked for, not its contents' least
+    // one; a remembered geometry still wins when the screen is shown.
+    const QSize wanted = widget->testAttribute(Qt::WA_Resized) ? widget->size() : QSize();
     QMdiSubWindow *window = m_mdi->addSubWindow(widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    if (wanted.isValid())
+        window->resize(window->sizeHint() - widget->sizeHint() + wanted);
     window->show();
     return window;
 }
