@@ -10,10 +10,9 @@
 #include "common/sessionsettings.h"
 #include "orders/linetaxes.h"
 #include "orders/order.h"
-#include "orders/orderentrypresenter.h"
+#include "orders/orderentrypresenters.h"
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
-#include "store/audit.h"
 #include "store/localdatabase.h"
 
 #include <QCoreApplication>
@@ -65,16 +64,12 @@ bool presenterRun(QTextStream &out)
     }
     store::Database &db = *opened.value();
     fv::bench::seedOrderCatalogue(db, kLines);
-    SessionSettings session;
-    session.empresaAtual = "010";
-    session.filialAtual = "00";
-    session.usuarioAtual = "BENCH";
+    const SessionSettings session = fv::bench::seededSession();
     ScriptedMessageService messages;
-    store::Audit audit(db, session, messages);
-    OrderEntryPresenter entry(db, messages, session, audit, nullptr);
-    entry.create();
     fv::bench::SilentStockDialog dialog;
-    OrderItemsPresenter items(entry, db, messages, session, dialog);
+    OrderEntryPresenters order(db, messages, session, dialog);
+    OrderEntryPresenter &entry = order.entry;
+    OrderItemsPresenter &items = order.items;
     OrderItemsModel model(items);
     int repainted = 0;
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &from, const QModelIndex &to) {

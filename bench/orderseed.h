@@ -4,6 +4,7 @@
 // orders: the company in MG, customer 00001 in PE (ICMS-ST, IPI, PIS and
 // COFINS on every line) and `products` materials coded 000000, 000001, ...
 // with stock large enough that no quantity opens the stock dialog.
+#include "common/sessionsettings.h"
 #include "orders/stockmovement.h"
 #include "store/database.h"
 #include "store/localschema.h"
@@ -16,6 +17,16 @@ public:
     void show(orders::StockMovementPresenter &) override { ++shown; }
     int shown = 0;
 };
+
+// The login the seeded file is entered under.
+inline SessionSettings seededSession()
+{
+    SessionSettings session;
+    session.empresaAtual = "010";
+    session.filialAtual = "00";
+    session.usuarioAtual = "BENCH";
+    return session;
+}
 
 inline QString productCode(int i)
 {

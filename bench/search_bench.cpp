@@ -15,13 +15,12 @@
 #include "customers/customersearchindex.h"
 #include "demodata.h"
 #include "orders/cartpresenter.h"
-#include "orders/orderentrypresenter.h"
+#include "orders/orderentrypresenters.h"
 #include "orders/orderitemspresenter.h"
 #include "presentation/querymodel.h"
 #include "products/productsearch.h"
 #include "products/productsearchindex.h"
 #include "serverdatabase.h"
-#include "store/audit.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "store/localschema.h"
@@ -420,16 +419,12 @@ bool benchCart(QTextStream &out, const QTemporaryDir &dir)
     }
     store::Database &db = *opened.value();
     bench::seedOrderCatalogue(db, kOrderLines + kRuns);
-    SessionSettings session;
-    session.empresaAtual = "010";
-    session.filialAtual = "00";
-    session.usuarioAtual = "BENCH";
+    const SessionSettings session = bench::seededSession();
     ScriptedMessageService messages;
-    store::Audit audit(db, session, messages);
-    orders::OrderEntryPresenter entry(db, messages, session, audit, nullptr);
-    entry.create();
     bench::SilentStockDialog dialog;
-    orders::OrderItemsPresenter items(entry, db, messages, session, dialog);
+    orders::OrderEntryPresenters order(db, messages, session, dialog);
+    orders::OrderEntryPresenter &entry = order.entry;
+    orders::OrderItemsPresenter &items = order.items;
     entry.novo();
     entry.setHeaderValue("CP", "00001");
     for (int i = 0; i < kOrderLines; ++i) {

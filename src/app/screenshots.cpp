@@ -11,6 +11,7 @@
 #include "lookups/lookupmodel.h"
 #include "orders/cataloguepresenter.h"
 #include "orders/orderentrypresenter.h"
+#include "orders/orderentrypresenters.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
@@ -304,13 +305,9 @@ struct DemoOrderEntry {
     };
 
     DemoOrderEntry(store::Database &db, MessageService &messages, store::Settings &settings)
-        : session(demoSession()), audit(db, session, messages), entry(db, messages, session, audit, nullptr),
-          rules(db, messages, entry), items(entry, db, messages, session, stock), installments(entry, db, messages),
-          lookups(db, session), form(settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"))
-    {
-        entry.create();
-        rules.setLineHooks(items.headerHooks());
-    }
+        : session(demoSession()), order(db, messages, session, stock), lookups(db, session),
+          form(settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"))
+    {}
 
     static SessionSettings demoSession()
     {
@@ -322,12 +319,8 @@ struct DemoOrderEntry {
     }
 
     SessionSettings session;
-    store::Audit audit;
-    orders::OrderEntryPresenter entry;
-    orders::OrderHeaderRules rules;
     ConfirmingStockDialog stock;
-    orders::OrderItemsPresenter items;
-    orders::OrderInstallmentsPresenter installments;
+    orders::OrderEntryPresenters order;
     lookups::LookupModule lookups;
     store::FormSettings form;
 };
@@ -520,10 +513,10 @@ int main(int argc, char **argv)
         // An order of Mercadinho Silva with four products, freight and a carrier, on every tab.
         seedDemoProducts(data.db());
         DemoOrderEntry demo(data.db(), messages, *settings);
-        orders::OrderEntryPresenter &entry = demo.entry;
-        orders::OrderHeaderRules &rules = demo.rules;
-        orders::OrderItemsPresenter &items = demo.items;
-        orders::OrderInstallmentsPresenter &installments = demo.installments;
+        orders::OrderEntryPresenter &entry = demo.order.entry;
+        orders::OrderHeaderRules &rules = demo.order.rules;
+        orders::OrderItemsPresenter &items = demo.order.items;
+        orders::OrderInstallmentsPresenter &installments = demo.order.installments;
         orders::ui::OrderEntryWindow window({entry, rules, items, installments, demo.lookups, demo.form,
                                              [](const QString &, customers::SelectionTarget) { return false; }});
         entry.novo();
@@ -643,17 +636,17 @@ int main(int argc, char **argv)
         // and the filters each shown in turn.
         seedDemoPurchases(data.db());
         DemoOrderEntry demo(data.db(), messages, *settings);
-        demo.entry.novo();
-        demo.rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"),
+        demo.order.entry.novo();
+        demo.order.rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"),
                                 QStringLiteral("R"));
         for (const auto &[code, qtde] : {std::pair{"10001", 12.0}, {"10002", 30.0}}) {
-            const int line = demo.items.addLine();
-            demo.items.setCodigo(line, QString::fromLatin1(code));
-            demo.items.setQtde(line, qtde);
+            const int line = demo.order.items.addLine();
+            demo.order.items.setCodigo(line, QString::fromLatin1(code));
+            demo.order.items.setQtde(line, qtde);
         }
-        orders::CataloguePresenter presenter(demo.entry, demo.items, data.db(), messages, demo.lookups, demo.stock);
+        orders::CataloguePresenter presenter(demo.order.entry, demo.order.items, data.db(), messages, demo.lookups, demo.stock);
         lookups::LookupModel tables(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
-        tables.setRows(demo.rules.tabelas());
+        tables.setRows(demo.order.rules.tabelas());
         orders::ui::CatalogueWindow catalogue(presenter, &tables, *settings);
         catalogue.resize(1280, 780);
         catalogue.searchEdit()->setText(QStringLiteral("caf"));
@@ -678,7 +671,7 @@ int main(int argc, char **argv)
         catalogue.showPanel(orders::ui::CatalogueWindow::FilterPanel);
         save(catalogue, folder, QStringLiteral("catalogue-filters"));
         catalogue.done(QDialog::Rejected);
-        demo.entry.naoGravar();
+        demo.order.entry.naoGravar();
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

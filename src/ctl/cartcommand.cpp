@@ -149,35 +149,35 @@ int ordersCart(const CommandContext &context, const QStringList &args)
         return 1;
     loadSession(data, context.settings);
     OrderEntryRun run(data, messages);
-    if (!run.entry.abreLancamento(request->xref)) {
+    if (!run.order.entry.abreLancamento(request->xref)) {
         context.err << QStringLiteral("Pedido %1 não encontrado.").arg(request->xref) << Qt::endl;
         return 1;
     }
-    run.items.reload();
-    if (const std::optional<QString> refusal = orders::CataloguePresenter::refusal(run.entry)) {
+    run.order.items.reload();
+    if (const std::optional<QString> refusal = orders::CataloguePresenter::refusal(run.order.entry)) {
         messages.information(*refusal);
         return 1;
     }
     lookups::LookupModule lookups(data.db(), data.session());
-    orders::CataloguePresenter catalogue(run.entry, run.items, data.db(), messages, lookups, run.stock);
+    orders::CataloguePresenter catalogue(run.order.entry, run.order.items, data.db(), messages, lookups, run.stock);
     catalogue.create(store::FormSettings(context.settings, orders::CataloguePresenter::kFormKey));
     for (const CartChange &change : request->changes)
         if (!apply(change, catalogue, messages))
             return 1;
     if (!catalogue.cart().enviaItens()) {
-        run.entry.naoGravar();
+        run.order.entry.naoGravar();
         return 1;
     }
-    if (request->installments && run.installments.criarParcelas()) {
-        run.entry.naoGravar();
+    if (request->installments && run.order.installments.criarParcelas()) {
+        run.order.entry.naoGravar();
         return 1;
     }
-    run.entry.gravar();
-    if (run.entry.hasPendingChanges()) {
-        run.entry.naoGravar();
+    run.order.entry.gravar();
+    if (run.order.entry.hasPendingChanges()) {
+        run.order.entry.naoGravar();
         return 1;
     }
-    printLines(context, run.items, run.entry.document().header, request->json);
+    printLines(context, run.order.items, run.order.entry.document().header, request->json);
     return 0;
 }
 

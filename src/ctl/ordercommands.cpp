@@ -205,8 +205,8 @@ int ordersNew(const CommandContext &context, const QStringList &args)
         return 1;
     loadSession(data, context.settings);
     OrderEntryRun run(data, messages);
-    orders::OrderEntryPresenter &entry = run.entry;
-    if (!enterOrder(*request, data.db(), messages, entry, run.rules, run.items, run.installments)) {
+    orders::OrderEntryPresenter &entry = run.order.entry;
+    if (!enterOrder(*request, data.db(), messages, entry, run.order.rules, run.order.items, run.order.installments)) {
         if (entry.state() != orders::OrderEntryPresenter::State::Closed)
             entry.naoGravar(); // nothing of it stays, the key reservation included
         return 1;

@@ -28,12 +28,7 @@ void loadSession(store::MainDataModule &data, store::Settings &settings)
 }
 
 OrderEntryRun::OrderEntryRun(store::MainDataModule &data, MessageService &messages)
-    : audit(data.db(), data.session(), messages), entry(data.db(), messages, data.session(), audit, nullptr),
-      rules(data.db(), messages, entry), items(entry, data.db(), messages, data.session(), stock),
-      installments(entry, data.db(), messages)
-{
-    entry.create();
-    rules.setLineHooks(items.headerHooks());
-}
+    : order(data.db(), messages, data.session(), stock)
+{}
 
 } // namespace fv::ctl

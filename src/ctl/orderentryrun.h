@@ -1,12 +1,8 @@
 #pragma once
 
 #include "ctl/dbcommands.h"
-#include "orders/orderentrypresenter.h"
-#include "orders/orderheaderrules.h"
-#include "orders/orderinstallmentspresenter.h"
-#include "orders/orderitemspresenter.h"
+#include "orders/orderentrypresenters.h"
 #include "orders/stockmovement.h"
-#include "store/audit.h"
 
 namespace fv::store {
 class MainDataModule;
@@ -26,17 +22,12 @@ struct ConfirmingStockDialog : orders::StockDialog {
     void show(orders::StockMovementPresenter &) override {}
 };
 
-// The order entry's presenters bound together as its window binds them, for
-// the commands that enter or change an order as the screen would.
+// The order entry's presenters as a command drives them, with no one to ask about stock.
 struct OrderEntryRun {
     OrderEntryRun(store::MainDataModule &data, MessageService &messages);
 
-    store::Audit audit;
-    orders::OrderEntryPresenter entry;
-    orders::OrderHeaderRules rules;
     ConfirmingStockDialog stock;
-    orders::OrderItemsPresenter items;
-    orders::OrderInstallmentsPresenter installments;
+    orders::OrderEntryPresenters order;
 };
 
 } // namespace fv::ctl
