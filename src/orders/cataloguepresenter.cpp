@@ -1,5 +1,7 @@
 #include "orders/cataloguepresenter.h"
 
+#include "common/tabela.h"
+#include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
@@ -31,7 +33,7 @@ std::optional<QString> CataloguePresenter::refusal(const OrderEntryPresenter &en
 CataloguePresenter::CataloguePresenter(OrderEntryPresenter &entry, OrderItemsPresenter &items, store::Database &db,
                                        MessageService &messages, lookups::LookupModule &lookups,
                                        StockDialog &stockDialog, QObject *parent)
-    : QObject(parent), m_entry(entry), m_db(db),
+    : QObject(parent), m_entry(entry), m_db(db), m_lookups(lookups),
       m_search(new products::ProductSearchPresenter(screen(), db, messages, lookups, this)),
       m_cart(entry, items, db, messages, stockDialog), m_purchases(db, messages)
 {}
@@ -41,6 +43,8 @@ CataloguePresenter::~CataloguePresenter() = default;
 void CataloguePresenter::create(const store::FormSettings &settings)
 {
     m_search->create();
+    for (const Tabela member : {Tabela::_SEGMENTO, Tabela::_SITUACAOLCTOPED})
+        m_lookups.open(member);
     m_cart.load();
     m_purchases.setCustomer(m_cart.cart().context().cp);
     m_search->restore(settings);
@@ -65,6 +69,14 @@ QString CataloguePresenter::caption() const
     return QStringLiteral("Consulta Materiais - %1 [%2-%3-%4-%5] - %6 - %7")
         .arg(h.text(u"xref"), h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"), nome,
              apelido);
+}
+
+QString CataloguePresenter::purchaseDescription(const QString &column, const QVariant &code) const
+{
+    const Tabela member =
+        column.compare(u"ID_Segmento", Qt::CaseInsensitive) == 0 ? Tabela::_SEGMENTO : Tabela::_SITUACAOLCTOPED;
+    const lookups::LookupModel *model = m_lookups.model(member);
+    return model ? model->descriptionOf(code) : QString();
 }
 
 CartOutcome CataloguePresenter::addResultRow(int row)

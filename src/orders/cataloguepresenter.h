@@ -46,6 +46,9 @@ public:
     CartPresenter &cart() { return m_cart; }
     RecentPurchases &purchases() { return m_purchases; }
 
+    // What the recent purchases show for a segment or situation code; empty when none.
+    QString purchaseDescription(const QString &column, const QVariant &code) const;
+
     // Double-click or Enter on a row of the product result.
     CartOutcome addResultRow(int row);
 
@@ -55,6 +58,7 @@ public:
 private:
     OrderEntryPresenter &m_entry;
     store::Database &m_db;
+    lookups::LookupModule &m_lookups;
     products::ProductSearchPresenter *m_search;
     CartPresenter m_cart;
     RecentPurchases m_purchases;

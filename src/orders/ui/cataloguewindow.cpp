@@ -76,6 +76,7 @@ constexpr GridColumn kPurchaseColumns[] = {
     {u"NFiscal", u"Número"},        {u"IPI", u"IPI"},                {u"ValorICMSST", u"Valor ICMS-ST"},
 };
 constexpr const char16_t *kHiddenPurchaseColumns[] = {u"xref", u"Filial", u"Local", u"Classe"};
+constexpr const char16_t *kPurchaseLookupColumns[] = {u"ID_Segmento", u"ID_Situacao"};
 
 const QString kDocks = QStringLiteral("Paineis");
 constexpr int kPurchasesWidth = 520;
@@ -212,6 +213,10 @@ QWidget *CatalogueWindow::buildPurchasesPanel()
     presentation::QueryModel *model = m_presenter.purchases().model();
     widgets::setCaptions(*model, kPurchaseColumns);
     m_purchasesGrid->setModel(model);
+    auto *descriptions = new widgets::LookupCellDelegate(
+        [this](const QString &column, const QVariant &code) { return m_presenter.purchaseDescription(column, code); },
+        m_purchasesGrid);
+    m_purchasesGrid->setItemDelegate(descriptions);
     widgets::setUpResultGrid(*m_purchasesGrid, 0);
     m_purchasesFooter = new QLabel(panel);
     m_purchasesFooter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -228,7 +233,8 @@ QWidget *CatalogueWindow::buildPurchasesPanel()
     layout->addWidget(m_purchasesFooter);
 
     const auto arrange = widgets::tableArrangement(*model, kPurchaseColumns, 40, 260);
-    connect(model, &QAbstractItemModel::modelReset, this, [this, model, arrange] {
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model, arrange, descriptions] {
+        descriptions->bindColumns(*model, kPurchaseLookupColumns);
         arrange(*m_purchasesGrid->horizontalHeader());
         for (const char16_t *name : kHiddenPurchaseColumns)
             if (const int column = model->columnIndex(widgets::utf16(name)); column >= 0)
