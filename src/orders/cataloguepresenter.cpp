@@ -4,7 +4,6 @@
 #include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "presentation/querymodel.h"
-#include "store/database.h"
 #include "store/formsettings.h"
 
 namespace fv::orders {
@@ -33,8 +32,7 @@ std::optional<QString> CataloguePresenter::refusal(const OrderEntryPresenter &en
 CataloguePresenter::CataloguePresenter(OrderEntryPresenter &entry, OrderItemsPresenter &items, store::Database &db,
                                        MessageService &messages, lookups::LookupModule &lookups,
                                        StockDialog &stockDialog, QObject *parent)
-    : QObject(parent), m_entry(entry), m_db(db), m_lookups(lookups),
-      m_search(new products::ProductSearchPresenter(screen(), db, messages, lookups, this)),
+    : QObject(parent), m_entry(entry), m_lookups(lookups), m_search(screen(), db, messages, lookups),
       m_cart(entry, items, db, messages, stockDialog), m_purchases(db, messages)
 {}
 
@@ -42,30 +40,27 @@ CataloguePresenter::~CataloguePresenter() = default;
 
 void CataloguePresenter::create(const store::FormSettings &settings)
 {
-    m_search->create();
+    m_search.create();
     for (const Tabela member : {Tabela::_SEGMENTO, Tabela::_SITUACAOLCTOPED})
         m_lookups.open(member);
     m_cart.load();
     m_purchases.setCustomer(m_cart.cart().context().cp);
-    m_search->restore(settings);
+    m_search.restore(settings);
     m_searchPanelHidden = settings.flag(kSearchPanelHidden, false);
 }
 
 void CataloguePresenter::save(store::FormSettings &settings) const
 {
-    m_search->save(settings);
+    m_search.save(settings);
     settings.setFlag(kSearchPanelHidden, m_searchPanelHidden);
 }
 
 QString CataloguePresenter::caption() const
 {
     const store::Row &h = m_entry.document().header;
-    QString nome, apelido;
-    if (const std::optional<store::Row> customer =
-            m_db.firstRow(u"SELECT nome, apelido FROM cp WHERE codigo = ?", {h.text(u"CP")})) {
-        nome = customer->text(u"nome");
-        apelido = customer->text(u"apelido");
-    }
+    const std::optional<store::Row> customer = m_entry.customer();
+    const QString nome = customer ? customer->text(u"nome") : QString();
+    const QString apelido = customer ? customer->text(u"apelido") : QString();
     return QStringLiteral("Consulta Materiais - %1 [%2-%3-%4-%5] - %6 - %7")
         .arg(h.text(u"xref"), h.text(u"Filial"), h.text(u"Especie"), h.text(u"Serie"), h.text(u"NFiscal"), nome,
              apelido);
@@ -81,7 +76,7 @@ QString CataloguePresenter::purchaseDescription(const QString &column, const QVa
 
 CartOutcome CataloguePresenter::addResultRow(int row)
 {
-    presentation::QueryModel &result = *m_search->model();
+    presentation::QueryModel &result = *m_search.model();
     if (!result.isOpen() || row < 0 || row >= result.rowCount())
         return CartRefusal{};
     return m_cart.adicionaAoCarrinho(result.value(row, u"codigo").toString());

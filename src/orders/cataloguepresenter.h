@@ -42,7 +42,7 @@ public:
     // "Consulta Materiais - xref [Filial-Especie-Serie-NFiscal] - name - short name".
     QString caption() const;
 
-    products::ProductSearchPresenter &search() { return *m_search; }
+    products::ProductSearchPresenter &search() { return m_search; }
     CartPresenter &cart() { return m_cart; }
     RecentPurchases &purchases() { return m_purchases; }
 
@@ -57,9 +57,8 @@ public:
 
 private:
     OrderEntryPresenter &m_entry;
-    store::Database &m_db;
     lookups::LookupModule &m_lookups;
-    products::ProductSearchPresenter *m_search;
+    products::ProductSearchPresenter m_search;
     CartPresenter m_cart;
     RecentPurchases m_purchases;
     bool m_searchPanelHidden = false;
