@@ -4,13 +4,18 @@
 #include "ctl/dbcommands.h"
 #include "ctl/ordercommands.h"
 #include "ctl/payloadcommands.h"
+#include "ctl/printcommands.h"
 #include "ctl/querycommand.h"
 #include "ctl/remotecommands.h"
 #include "ctl/synccommands.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <algorithm>
+#include <memory>
 
 #include <functional>
 
@@ -22,6 +27,7 @@ struct Command {
     QStringList words;
     QString summary;
     std::function<int(const ctl::CommandContext &, const QStringList &)> run;
+    bool paints = false; // draws text (a PDF): fonts take a GUI application, never shown
 };
 
 const QList<Command> &commands()
@@ -70,6 +76,10 @@ const QList<Command> &commands()
                         "consulta de materiais, envia-os ao pedido e grava-o (--installments: cria as parcelas de "
                         "novo)"),
          ctl::ordersCart},
+        {{QStringLiteral("orders"), QStringLiteral("pdf")},
+         QStringLiteral("XREF [--model 07|08|09|10] [--out ARQUIVO]: grava o PDF do pedido como a tela de impressão "
+                        "(sem --out, na pasta configurada, PED_serie_numero.PDF); mostra o nome do arquivo"),
+         ctl::ordersPdf, true},
         {{QStringLiteral("orders"), QStringLiteral("transmit")},
          QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
                         "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),
@@ -110,10 +120,18 @@ void usage(QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const auto paints = std::any_of(commands().cbegin(), commands().cend(), [&args](const Command &command) {
+        return command.paints && args.mid(0, command.words.size()) == command.words;
+    });
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage(out);
         return args.isEmpty() ? 2 : 0;

@@ -58,6 +58,19 @@ assert all(len(d["vencimento"]) == 10 for d in dupls), "due dates"
 PY
 "$fvctl" orders list --json | grep -qF "\"$xref\"" || fail "orders list does not show $xref"
 
+# The order's PDF as the print dialog exports it, read back by a PDF reader.
+"$fvctl" orders pdf "$xref" --model 09 --out "$work/pedido.pdf" > "$work/out" 2> "$work/err" \
+  || fail "orders pdf: $(cat "$work/err")"
+nfiscal=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["movim"]["nfiscal"])' "$work/order.json")
+pdftotext -layout "$work/pedido.pdf" - > "$work/pedido.txt" 2>&1 || fail "pdftotext: $(cat "$work/pedido.txt")"
+for expected in "Pedido: $nfiscal" "Movimento: $xref" "( = ) Total do Pedido:" "$first" "$second" "PÁGINA: 1/1"; do
+  grep -qF "$expected" "$work/pedido.txt" || fail "the PDF lacks \"$expected\""
+done
+if "$fvctl" orders pdf "$xref" --model 11 > "$work/out" 2>&1; then fail "an unknown model was accepted"; fi
+"$fvctl" orders pdf "$xref" > "$work/out" 2> "$work/err" || fail "orders pdf to the folder: $(cat "$work/err")"
+case "$(cat "$work/out")" in */PED_*_"$nfiscal".PDF) [ -s "$(cat "$work/out")" ] || fail "no PDF at $(cat "$work/out")" ;;
+  *) fail "PDF name: $(cat "$work/out")" ;; esac
+
 # A quotation is the same order under entry type 10.
 "$fvctl" orders new --customer "$customer" --table "$table" --item "$first:1" --payment "$payment" --method "$method" \
   --bearer "$bearer" --quotation > "$work/new" 2> "$work/err" || fail "quotation: $(cat "$work/err")"

@@ -1,0 +1,126 @@
+#include "printing/printpresenter.h"
+
+#include "common/messageservice.h"
+#include "common/sessionsettings.h"
+#include "store/database.h"
+#include "store/formsettings.h"
+#include "store/sqlerror.h"
+#include "store/transaction.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace fv::printing {
+
+namespace {
+
+namespace remembered {
+const QString model = QStringLiteral("Driver"), output = QStringLiteral("ImprimirEm"),
+              printer = QStringLiteral("Impressora"), ordering = QStringLiteral("Ordenacao");
+} // namespace remembered
+
+QString safePart(const QString &text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+    return QString(text.trimmed()).replace(unsafe, QStringLiteral("_"));
+}
+
+} // namespace
+
+QString orderPdfFileName(const QString &folder, const QString &serie, const QString &nfiscal)
+{
+    return QDir(folder).filePath(QStringLiteral("PED_%1_%2.PDF").arg(safePart(serie), safePart(nfiscal)));
+}
+
+PrintPresenter::PrintPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
+                               QString fallbackFolder, QObject *parent)
+    : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_fallbackFolder(std::move(fallbackFolder))
+{}
+
+void PrintPresenter::restore(const store::FormSettings &settings)
+{
+    PrintChoices choices;
+    choices.model = modelOfCaption(settings.text(remembered::model)).value_or(PrintModel::Modelo07);
+    choices.output = settings.number(remembered::output, 0) == 1 ? PrintOutput::Impressora : PrintOutput::Video;
+    choices.printer = settings.text(remembered::printer);
+    const int ordering = settings.number(remembered::ordering, int(MaterialOrdering::Lancamento));
+    choices.ordering = ordering >= 0 && ordering <= int(MaterialOrdering::Lancamento) ? MaterialOrdering(ordering)
+                                                                                       : MaterialOrdering::Lancamento;
+    m_choices = choices;
+}
+
+void PrintPresenter::save(store::FormSettings &settings) const
+{
+    settings.setText(remembered::model, modelCaption(m_choices.model));
+    settings.setNumber(remembered::output, m_choices.output == PrintOutput::Impressora ? 1 : 0);
+    settings.setText(remembered::printer, m_choices.printer);
+    settings.setNumber(remembered::ordering, int(m_choices.ordering));
+}
+
+OrderReport PrintPresenter::report(const QString &xref) const
+{
+    return loadOrderReport(m_db, xref, m_session.empresaAtual, m_choices.ordering);
+}
+
+RenderOptions PrintPresenter::renderOptions() const
+{
+    RenderOptions options;
+    options.userName = m_session.usuarioAtual;
+    options.printedAt = QDateTime::currentDateTime();
+    if (const std::optional<store::Row> digits =
+            m_db.firstRow(u"SELECT * FROM parametros WHERE filial = ?", {m_session.filialAtual})) {
+        const QVariant unit = OrderReport::field(*digits, u"QtdeDigitosUnitario");
+        const QVariant quantity = OrderReport::field(*digits, u"QtdeDigitosQtde");
+        if (unit.toInt() > 0)
+            options.unitDigits = unit.toInt();
+        if (quantity.toInt() > 0)
+            options.quantityDigits = quantity.toInt();
+    }
+    return options;
+}
+
+bool PrintPresenter::markPrinted(const QString &xref)
+{
+    try {
+        store::Transaction transaction(m_db);
+        m_db.execute(u"UPDATE movim SET printed = 'True' WHERE xref = ?", {xref});
+        transaction.commit();
+        return true;
+    } catch (const store::SqlError &) {
+        m_messages.error(QStringLiteral("Não foi possível atualizar a tabela de lançamentos - Printed"));
+        return false;
+    }
+}
+
+QString PrintPresenter::pdfFolder() const
+{
+    QString folder;
+    if (const std::optional<store::Row> parameters =
+            m_db.firstRow(u"SELECT * FROM parametros WHERE filial = ?", {m_session.filialAtual}))
+        folder = OrderReport::field(*parameters, u"PathNFeProcNFe").toString().trimmed();
+    return folder.isEmpty() ? m_fallbackFolder : QDir::fromNativeSeparators(folder);
+}
+
+bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
+{
+    // The lines in their stored order, whatever the dialog's ordering.
+    const OrderReport order = loadOrderReport(m_db, xref, m_session.empresaAtual, MaterialOrdering::Lancamento);
+    const QFileInfo target(fileName);
+    if (!order.master || !QDir().mkpath(target.absolutePath())
+        || !writeOrderPdf(fileName, order, m_choices.model, renderOptions())) {
+        m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
+        return false;
+    }
+    return true;
+}
+
+QString PrintPresenter::exportaPdf(const QString &xref)
+{
+    const std::optional<store::Row> order =
+        m_db.firstRow(u"SELECT serie, nfiscal FROM movim WHERE xref = ?", {xref});
+    const QString fileName =
+        orderPdfFileName(pdfFolder(), order ? order->text(u"serie") : QString(), order ? order->text(u"nfiscal") : QString());
+    return exportPdf(xref, fileName) ? fileName : QString();
+}
+
+} // namespace fv::printing

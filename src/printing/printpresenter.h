@@ -1,0 +1,77 @@
+#pragma once
+
+#include "printing/orderrenderer.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace fv {
+class MessageService;
+struct SessionSettings;
+} // namespace fv
+namespace fv::store {
+class Database;
+class FormSettings;
+} // namespace fv::store
+
+namespace fv::printing {
+
+// "Imprimir em ": the preview or the printer.
+enum class PrintOutput { Video, Impressora };
+
+// What the print dialog lets the user choose, remembered between runs.
+struct PrintChoices {
+    PrintModel model = PrintModel::Modelo07;
+    PrintOutput output = PrintOutput::Video;
+    QString printer; // empty: the system's current one
+    MaterialOrdering ordering = MaterialOrdering::Lancamento;
+    bool operator==(const PrintChoices &) const = default;
+};
+
+// "PED_" + series + "_" + number + ".PDF" in the folder; series and number
+// keep only letters, digits, "-" and "_", so no order can name a file elsewhere.
+QString orderPdfFileName(const QString &folder, const QString &serie, const QString &nfiscal);
+
+// Behaviour of the print dialog "Imprimir" and of the PDF export the e-mail
+// composer asks for: the choices, an order's printout read in the chosen
+// ordering, the printed flag recorded after a preview or a print, and the
+// PDF file under the branch's configured folder.
+class PrintPresenter : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kFormKey = QStringLiteral("Parametros/Form/FrmPrint");
+
+    // `fallbackFolder`: where PDFs go while the branch names no folder.
+    PrintPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
+                   QString fallbackFolder, QObject *parent = nullptr);
+
+    void restore(const store::FormSettings &settings);
+    void save(store::FormSettings &settings) const;
+    const PrintChoices &choices() const { return m_choices; }
+    void setChoices(const PrintChoices &choices) { m_choices = choices; }
+
+    // The order as the chosen ordering lists its lines; an unknown key gives an empty report.
+    OrderReport report(const QString &xref) const;
+    RenderOptions renderOptions() const;
+
+    // After a preview or a print: the order is marked printed in a
+    // transaction; false, rolled back and said, when the file refuses it.
+    bool markPrinted(const QString &xref);
+
+    // "Exporta_NFePDF": the order's PDF in the remembered model under the
+    // configured folder; the file's full name, or empty (said) on failure.
+    QString exportaPdf(const QString &xref);
+    // The same to a file the caller names.
+    bool exportPdf(const QString &xref, const QString &fileName);
+
+    QString pdfFolder() const;
+
+private:
+    store::Database &m_db;
+    MessageService &m_messages;
+    const SessionSettings &m_session;
+    QString m_fallbackFolder;
+    PrintChoices m_choices;
+};
+
+} // namespace fv::printing

@@ -1,0 +1,262 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "printing/printpresenter.h"
+#include "store/database.h"
+#include "store/formsettings.h"
+#include "support/orderfixture.h"
+#include "support/testhome.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace fv;
+using printing::PrintModel;
+
+namespace {
+
+// Order 00000077 (number 000123, series 1) of Padaria Ouro with three lines
+// entered as CAFE, ACUCAR, OLEO, two installments and the issuing company.
+struct Fixture {
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables(
+        {"empresas", "produto", "vendedor", "condicaopagto", "formapagto", "portador", "corretores", "tipolancamento",
+         "situacaolancamento"}));
+    SessionSettings session;
+    ScriptedMessageService messages;
+    QString folder = home.path(QStringLiteral("pdf"));
+
+    Fixture()
+    {
+        session.empresaAtual = "010";
+        session.filialAtual = "00";
+        session.usuarioAtual = "ANA";
+        db->executeScript(
+            u"INSERT INTO empresas (Codigo, Empresa, filial, Endereco, Bairro, Cidade, UF, Tel, cnpj, cgf) VALUES "
+            u"('010', 'Vesmarino Distribuidora', '00', 'Av. Central 100', 'Centro', 'Fortaleza', 'CE', '85 3333-0000', "
+            u"'11.222.333/0001-81', '06.123.456-7');"
+            u"INSERT INTO parametros (filial, QtdeDigitosUnitario, QtdeDigitosQtde) VALUES ('00', 2, 3);"
+            u"INSERT INTO cp (codigo, nome, apelido, cidade, uf, cnpj, email, datacadastro) VALUES "
+            u"('00002', 'Padaria Ouro Ltda', 'Ouro', 'Betim', 'MG', '12.345.678/0001-95', 'compras@ouro.com.br', '');"
+            u"INSERT INTO vendedor (Codigo, Nome) VALUES ('001', 'Ana Souza');"
+            u"INSERT INTO condicaopagto (Codigo, Descricao) VALUES ('306', '30/60 dias');"
+            u"INSERT INTO formapagto (Codigo, Descricao) VALUES ('BOL', 'Boleto');"
+            u"INSERT INTO situacaolancamento (ID_Situacao, Situacao) VALUES (1, 'Digitado'), (7, 'Cancelado');"
+            u"INSERT INTO tipolancamento VALUES (1, 'Pedido de Venda', 1, 'Sim');"
+            u"INSERT INTO produto (codigo, descricao, unidade) VALUES ('10001', 'CAFE 500G', 'UN'), "
+            u"('10002', 'ACUCAR 1KG', 'UN'), ('10003', 'OLEO 900ML', 'UN');"
+            u"INSERT INTO movim (xref, Filial, Tipomov, CP, ID_TipoLancamento, Especie, Serie, NFiscal, Emissao, "
+            u"EntradaSaida, DataLancamento, DataAlteracao, Hora, SubTotal, SubTotalBruto, Total, Desconto, ValorIPI, "
+            u"ValorICMSST, QtdeTotal, Vendedor, CondicaoPagto, FormaPagto, ID_Situacao, Obs_New, Printed) VALUES "
+            u"('00000077', '00', '010', '00002', 1, 'PED', '1', '000123', '2026-12-10', '2026-12-12', '2026-12-10', "
+            u"'2026-12-10', '09:00:00', 1234.56, 1300, 1290.28, 10, 61.73, 4.0, 17, '001', '306', 'BOL', 1, "
+            u"'Entregar pela manhã', 'False');"
+            u"INSERT INTO movimmater (xref, item, codigo, data, qtde, unitario, UnitarioLiquido, total, icms, ipi, "
+            u"valoripi, adicionalicmsst, QtdePecas, itemsaida) VALUES "
+            u"('00000077', 1, '10001', '2026-12-10', 12, 20, 18, 216, 18, 5, 10.8, 0, 12, 'M'),"
+            u"('00000077', 2, '10002', '2026-12-10', 3, 7.5, 7.12, 21.36, 18, 5, 1.07, 4.0, 3, 'M'),"
+            u"('00000077', 3, '10003', '2026-12-10', 2, 500, 498.6, 997.2, 18, 5, 49.86, 0, 2, 'M');"
+            u"INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) VALUES "
+            u"('00000077', 1, 645.14, 30, '2027-01-09', '2027-01-09'), "
+            u"('00000077', 2, 645.14, 60, '2027-02-08', '2027-02-08');");
+    }
+
+    printing::PrintPresenter presenter() { return {*db, messages, session, folder}; }
+
+    // The PDF's text as a reader extracts it, page by page ("\f" between pages).
+    QString pdfText(const QString &file)
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+            return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(reader.readAllStandardError());
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    }
+
+    QString exportedFile(PrintModel model)
+    {
+        printing::PrintPresenter print = presenter();
+        print.setChoices({model});
+        return print.exportaPdf(QStringLiteral("00000077"));
+    }
+
+    QString exported(PrintModel model)
+    {
+        const QString file = exportedFile(model);
+        return file.isEmpty() ? QString() : pdfText(file);
+    }
+
+    // Light grey dots on a page as a reader renders it (30 dpi): the readers'
+    // text extraction drops diagonal text, so the overlay is seen, not read.
+    static int greyDots(const QString &file, int page)
+    {
+        const QString prefix = QFileInfo(file).absolutePath() + QStringLiteral("/page");
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"), {"-r", "30", "-f", QString::number(page), "-l", QString::number(page),
+                                                  "-singlefile", "-png", file, prefix});
+        if (!render.waitForFinished(30000) || render.exitCode() != 0)
+            return -1;
+        const QImage image(prefix + QStringLiteral(".png"));
+        int dots = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                dots += c.red() > 150 && c.red() < 240 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
+            }
+        return dots;
+    }
+};
+
+} // namespace
+
+class OrderPrintTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyModelPrintsTheOrderItsCustomerLinesAndTotals()
+    {
+        const struct {
+            PrintModel model;
+            QStringList columns;
+            QStringList figures; // of the CAFE line, in the model's order
+        } models[] = {
+            {PrintModel::Modelo07, {"Qtde", "Unitário", "% ICMS", "R$ ICMS-ST"}, {"12,000", "18,00", "216,00", "10,80"}},
+            {PrintModel::Modelo08, {"Peças", "Qtde", "R$ IPI"}, {"12,000", "12,000", "18,00", "216,00"}},
+            {PrintModel::Modelo09, {"Peças", "Qtde", "Unitário", "Total"}, {"12,000", "18,90", "226,80"}},
+            {PrintModel::Modelo10, {"Solicitado", "Atendido", "XrefPedido"}, {"12,000", "18,00", "216,00"}},
+        };
+        for (const auto &m : models) {
+            Fixture f;
+            const QString text = f.exported(m.model);
+            const QString model = printing::modelCaption(m.model);
+            QVERIFY2(text.contains("Pedido: 000123"), qPrintable(model + "\n" + text));
+            for (const char *expected :
+                 {"Movimento: 00000077", "Situação: Digitado", "Pedido de Venda", "Usuario: ANA", "PÁGINA: 1/1",
+                  "Vesmarino Distribuidora", "Padaria Ouro Ltda / Ouro", "compras@ouro.com.br", "Ana Souza",
+                  "30/60 dias", "Boleto", "CAFE 500G", "ACUCAR 1KG", "OLEO 900ML", "Financeiro", "000123/1",
+                  "645,14", "09/01/2027", "Entregar pela manhã", "( = ) Total do Pedido:", "1.290,28", "Expedição",
+                  "Liberação", "Vornel Dizezura"})
+                QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(model + ": " + expected + "\n" + text));
+            for (const QString &column : m.columns)
+                QVERIFY2(text.contains(column), qPrintable(model + ": " + column));
+            const QString cafe = text.section(QStringLiteral("CAFE 500G"), 1).section(u'\n', 0, 0);
+            qsizetype at = 0;
+            for (const QString &figure : m.figures) {
+                at = cafe.indexOf(figure, at);
+                QVERIFY2(at >= 0, qPrintable(model + ": " + figure + " in " + cafe));
+                ++at;
+            }
+            QVERIFY(!text.contains("CANCELADO"));
+        }
+    }
+
+    void aCancelledOrderCarriesTheOverlayOnEveryPage()
+    {
+        Fixture f;
+        // Enough lines for three pages.
+        for (int item = 4; item <= 150; ++item)
+            f.db->execute(u"INSERT INTO movimmater (xref, item, codigo, data, qtde, unitario, UnitarioLiquido, total, "
+                          u"itemsaida) VALUES ('00000077', ?, '10001', '2026-12-10', 1, 20, 18, 18, 'M')",
+                          {item});
+        const QString open = f.exportedFile(PrintModel::Modelo07);
+        QVERIFY(QFile::rename(open, open + QStringLiteral(".aberto")));
+        f.db->execute(u"UPDATE movim SET ID_Situacao = 7 WHERE xref = '00000077'");
+        const QString cancelled = f.exportedFile(PrintModel::Modelo07);
+        const QStringList pages = f.pdfText(cancelled).split(u'\f', Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        for (int page = 0; page < pages.size(); ++page) {
+            QVERIFY(pages[page].contains(QStringLiteral("PÁGINA: %1/%2").arg(page + 1).arg(pages.size())));
+            QVERIFY(pages[page].contains("Pedido: 000123"));
+            QVERIFY(pages[page].contains("Situação: Cancelado"));
+            // The same page of the order before it was cancelled has no grey diagonal.
+            const int overlaid = Fixture::greyDots(cancelled, page + 1);
+            const int plain = Fixture::greyDots(open + QStringLiteral(".aberto"), page + 1);
+            QVERIFY2(plain >= 0 && overlaid > plain + 1500,
+                     qPrintable(QStringLiteral("page %1: %2 against %3").arg(page + 1).arg(overlaid).arg(plain)));
+        }
+        QVERIFY(pages.last().contains("( = ) Total do Pedido:"));
+        QVERIFY(!pages.first().contains("( = ) Total do Pedido:"));
+    }
+
+    void theOrderingListsTheLinesAsChosen()
+    {
+        const struct {
+            printing::MaterialOrdering ordering;
+            QStringList codes;
+        } cases[] = {
+            {printing::MaterialOrdering::Lancamento, {"10001", "10002", "10003"}},
+            {printing::MaterialOrdering::Codigo, {"10001", "10002", "10003"}},
+            {printing::MaterialOrdering::Descricao, {"10002", "10001", "10003"}},
+        };
+        Fixture f;
+        f.db->execute(u"UPDATE movimmater SET item = item + 10 WHERE codigo = '10001'"); // entered last
+        for (const auto &c : cases) {
+            printing::PrintPresenter print = f.presenter();
+            printing::PrintChoices choices;
+            choices.ordering = c.ordering;
+            print.setChoices(choices);
+            const printing::OrderReport report = print.report(QStringLiteral("00000077"));
+            QStringList codes;
+            for (int i = 0; i < report.lines.size(); ++i)
+                codes << report.lines.value(i, u"codigo").toString();
+            QCOMPARE(codes, c.ordering == printing::MaterialOrdering::Lancamento
+                                ? QStringList({"10002", "10003", "10001"})
+                                : c.codes);
+        }
+    }
+
+    void thePdfGoesToTheConfiguredFolderUnderASafeName()
+    {
+        Fixture f;
+        const QString configured = f.home.path(QStringLiteral("NFe"));
+        f.db->execute(u"UPDATE parametros SET PathNFeProcNFe = ?", {configured});
+        printing::PrintPresenter print = f.presenter();
+        QCOMPARE(print.exportaPdf(QStringLiteral("00000077")), configured + QStringLiteral("/PED_1_000123.PDF"));
+        QVERIFY(QFile::exists(configured + QStringLiteral("/PED_1_000123.PDF")));
+
+        // Series and number never lead out of the folder.
+        QCOMPARE(printing::orderPdfFileName(configured, "../..", "12/3"), configured + "/PED_______12_3.PDF");
+        // No folder configured: the program's own.
+        f.db->execute(u"UPDATE parametros SET PathNFeProcNFe = NULL");
+        QCOMPARE(f.presenter().exportaPdf(QStringLiteral("00000077")), f.folder + QStringLiteral("/PED_1_000123.PDF"));
+
+        // An order that is not there: the message, no file.
+        f.messages.clear();
+        QCOMPARE(f.presenter().exportaPdf(QStringLiteral("99999999")), QString());
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
+    }
+
+    void printingMarksTheOrderPrintedOrSaysWhyNot()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        QVERIFY(print.markPrinted(QStringLiteral("00000077")));
+        QCOMPARE(f.db->scalar(u"SELECT printed FROM movim WHERE xref = '00000077'").toString(), QStringLiteral("True"));
+
+        f.db->execute(u"CREATE TRIGGER nao_imprime BEFORE UPDATE ON movim BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+        QVERIFY(!print.markPrinted(QStringLiteral("00000077")));
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível atualizar a tabela de lançamentos - Printed"});
+    }
+
+    void theChoicesAreRemembered()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        const printing::PrintChoices chosen{PrintModel::Modelo09, printing::PrintOutput::Impressora, "Laser do balcão",
+                                            printing::MaterialOrdering::Descricao};
+        print.setChoices(chosen);
+        store::FormSettings form(f.home.settings(), printing::PrintPresenter::kFormKey);
+        print.save(form);
+        printing::PrintPresenter again = f.presenter();
+        again.restore(form);
+        QCOMPARE(again.choices(), chosen);
+        printing::PrintPresenter fresh = f.presenter();
+        fresh.restore(store::FormSettings(f.home.settings(), QStringLiteral("Parametros/Form/Outro")));
+        QCOMPARE(fresh.choices(), printing::PrintChoices{}); // Modelo 07, preview, entry order
+    }
+};
+
+QTEST_MAIN(OrderPrintTest)
+#include "orderprint_test.moc"
