@@ -9,6 +9,7 @@
 #include "orders/orderserver.h"
 #include "orders/ui/orderslistwindow.h"
 #include "orders/ui/ordersscreen.h"
+#include "printing/ui/printdialog.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
 #include "shell/connectionregistry.h"
@@ -179,6 +180,11 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     // "Pedidos" is the orders list; it opens the order entry as another child
     // window and transmits through the same server. The services are taken
     // when it opens: the local connection exists only once the window is created.
+    // The orders list and the order entry print through the same window.
+    const auto printOrder = [&](const QString &xref) {
+        printing::ui::showPrintDialog({data.db(), messages, data.session(), *settings, paths.folder()}, xref,
+                                      mainWindow);
+    };
     window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
         return orders::ui::createOrdersList({
             {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
@@ -186,10 +192,9 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                  return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
                                                           std::move(target));
              },
-             &creditQueries},
+             &creditQueries, printOrder},
             [&window](QWidget *child) { return window.addChildWindow(child); },
-            // Printing an order: the print window plugs in here; until then "Imprimir" prints nothing.
-            [](const orders::PrintRequest &) {},
+            [printOrder](const orders::PrintRequest &request) { printOrder(request.xref); },
         });
     });
     closeMainWindow = [&window] { QTimer::singleShot(0, &window, &QWidget::close); };

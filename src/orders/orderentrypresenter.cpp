@@ -373,6 +373,23 @@ OrderEntryPresenter::Focus OrderEntryPresenter::gravar()
     return Focus::Unchanged;
 }
 
+void OrderEntryPresenter::imprimir(const std::function<void(const QString &)> &print)
+{
+    if (m_state == State::Closed || !m_document.stored)
+        return;
+    const QString xref = m_document.header.text(u"xref");
+    const QString printed = m_db.scalar(u"SELECT Printed FROM movim WHERE xref = ?", {xref}).toString();
+    if (printed == u"True" && !m_messages.confirm(QStringLiteral("Pedido já foi impresso. Reimprimir?")))
+        return;
+    if (print)
+        print(xref);
+    if (parameter(QStringLiteral("DoAuditoria")) == u"Sim")
+        m_audit.addAudit(operation(QStringLiteral("Codigo")) + u'-' + operation(QStringLiteral("Descricao")),
+                         QStringLiteral("Impressão"), {}, {}, xref);
+    // The print window wrote the flag: the document follows, or a later save would undo it.
+    m_document.header.setValue(u"Printed", m_db.scalar(u"SELECT Printed FROM movim WHERE xref = ?", {xref}));
+}
+
 void OrderEntryPresenter::refresh()
 {
     if (m_state == State::Closed)

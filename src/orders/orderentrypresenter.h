@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace fv {
@@ -85,6 +86,9 @@ public:
     void refresh();
     bool queryClose(); // false keeps the form open
     Focus cancelaPedido();
+    // "&Imprimir": asks before printing again, shows the print window for the
+    // stored order through `print` (which marks it printed), then the audit.
+    void imprimir(const std::function<void(const QString &xref)> &print);
 
 Q_SIGNALS:
     void stateChanged();

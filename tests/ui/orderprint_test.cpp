@@ -1,17 +1,23 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "printing/printpresenter.h"
+#include "printing/ui/printdialog.h"
 #include "store/database.h"
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QFile>
+#include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace fv;
 using printing::PrintModel;
@@ -255,6 +261,39 @@ private Q_SLOTS:
         printing::PrintPresenter fresh = f.presenter();
         fresh.restore(store::FormSettings(f.home.settings(), QStringLiteral("Parametros/Form/Outro")));
         QCOMPARE(fresh.choices(), printing::PrintChoices{}); // Modelo 07, preview, entry order
+    }
+
+
+    void theDialogPreviewsMarksPrintedAndRemembersTheChoices()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        {
+            printing::ui::PrintDialog dialog(print, QStringLiteral("00000077"), f.home.settings());
+            dialog.show();
+            QCOMPARE(dialog.modelCombo()->currentText(), QStringLiteral("Modelo 07 - Modelo Novo"));
+            QVERIFY(dialog.previewButton()->isChecked());
+            QVERIFY(dialog.orderingButton(int(printing::MaterialOrdering::Lancamento))->isChecked());
+            dialog.modelCombo()->setCurrentIndex(2);
+            dialog.orderingButton(int(printing::MaterialOrdering::Descricao))->click();
+            // The preview opens over the dialog; the user closes it.
+            bool previewed = false;
+            QTimer::singleShot(0, &dialog, [&previewed] {
+                auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+                previewed = preview != nullptr;
+                if (preview)
+                    preview->reject();
+            });
+            QTest::keyClick(&dialog, Qt::Key_Return); // "&OK" is the default
+            QVERIFY(previewed);
+            QVERIFY(!dialog.isVisible());
+        }
+        QCOMPARE(f.db->scalar(u"SELECT printed FROM movim WHERE xref = '00000077'").toString(), QStringLiteral("True"));
+
+        printing::PrintPresenter again = f.presenter();
+        printing::ui::PrintDialog next(again, QStringLiteral("00000077"), f.home.settings());
+        QCOMPARE(next.modelCombo()->currentText(), QStringLiteral("Modelo 09 - Modelo Novo - Totais com Impostos"));
+        QVERIFY(next.orderingButton(int(printing::MaterialOrdering::Descricao))->isChecked());
     }
 };
 

@@ -205,6 +205,34 @@ TEST_F(OrderEntryPresenterTest, CancellingAnOrderNeverTransmitted)
     EXPECT_EQ(messages.texts(), QStringList{"Pedido já encontra-se CANCELADO! Averigue."});
 }
 
+TEST_F(OrderEntryPresenterTest, PrintingAsksBeforeAPrintedOrderAndKeepsTheFlagThroughASave)
+{
+    enterOrder();
+    presenter.gravar();
+    const QString xref = presenter.document().xref();
+    QStringList printed;
+    // The print window marks the order printed, as it does after a preview.
+    const auto print = [&](const QString &key) {
+        printed << key;
+        db->execute(u"UPDATE movim SET Printed = 'True' WHERE xref = ?", {key});
+    };
+    messages.clear();
+    presenter.imprimir(print);
+    EXPECT_EQ(printed, QStringList{xref});
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    messages.answer(false);
+    presenter.imprimir(print);
+    EXPECT_EQ(messages.texts(), QStringList{"Pedido já foi impresso. Reimprimir?"});
+    EXPECT_EQ(printed.size(), 1); // No prints nothing
+
+    // A later save of the order keeps what the print window recorded.
+    ASSERT_TRUE(presenter.edit());
+    presenter.setHeaderValue("Obs_New", "depois da impressão");
+    presenter.gravar();
+    EXPECT_EQ(db->scalar(u"SELECT Printed FROM movim WHERE xref = ?", {xref}).toString(), "True");
+}
+
 // Line changes on a stored order are pending until saved; once saved, the
 // toolbar is the browsing one again.
 TEST_F(OrderEntryPresenterTest, PendingLineChangesEndWithTheSave)

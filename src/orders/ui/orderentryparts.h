@@ -35,6 +35,7 @@ struct OrderEntryParts {
     store::FormSettings &form; // the window's and grids' remembered layout
     CustomerSearch customerSearch;
     CatalogueOpener catalogue; // none: "Adicionar [F8]" starts a typed line
+    std::function<void(const QString &xref)> print; // the print window; none prints nothing
 };
 
 } // namespace fv::orders::ui

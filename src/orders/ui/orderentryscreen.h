@@ -31,6 +31,7 @@ struct OrderEntryServices {
     OrderServer *server = nullptr; // cancelling a transmitted order asks it
     CustomerSearch customerSearch;
     CreditQueries *credit = nullptr; // the customer's credit position; none without a server
+    std::function<void(const QString &xref)> print; // shows the print window for the order; none prints nothing
 };
 
 // The order entry with its presenters, rules and remembered layout, all

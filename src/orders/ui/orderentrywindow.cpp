@@ -92,7 +92,7 @@ void OrderEntryWindow::addCommands()
          }},
         {"Nã&o Gravar", [this, &entry] { followFocus(int(entry.naoGravar())); }},
         {"Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
-        {"&Imprimir", [] {}},
+        {"&Imprimir", [this, &entry] { entry.imprimir(m_parts.print); }},
         {"&e-mail", [] {}},
         {"&Fechar", [this] { closeScreen(); }},
     };
