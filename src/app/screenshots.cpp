@@ -27,6 +27,8 @@
 #include "orders/ui/transmissiondialog.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
+#include "printing/printpresenter.h"
+#include "printing/ui/printdialog.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
 #include "shell/loginpresenter.h"
@@ -56,6 +58,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -156,6 +161,7 @@ void seedDemoMaterials(store::Database &db)
         u"INSERT INTO basereduz VALUES ('DEF01', 'Tributado 18%'), ('DEF02', 'Cesta básica');"
         u"INSERT INTO basepiscofins VALUES ('PC01', 'Não cumulativo'), ('PC02', 'Alíquota zero');"
         u"INSERT INTO basereduzitem VALUES (5, 'DEF02', 1, 'R', 'CE', '00', 100, '5102', 0, 'A1', 7, NULL, 0, 0);"
+        u"INSERT INTO basepiscofins_itens VALUES (2, 'PC02', 1, 'R', '01', '01', 0, 0, 'P1', NULL);"
         u"UPDATE produto SET ID_Grupo = '0101', grupo = '01', subgrupo = '01', fabricante = '151', Classe = 'A', "
         u"Categoria = '1', NCM = '10063021', referencia = 'REF-' || codigo WHERE TipoItem = 'M';"
         u"UPDATE produto SET ID_Grupo = '0201', fabricante = '152', Categoria = '2', NCM = '09012100' "
@@ -659,7 +665,7 @@ int main(int argc, char **argv)
         presenter.search().searchContext();
         addProduct(QStringLiteral("10005"));
         presenter.search().searchFilter();
-        addProduct(QStringLiteral("10006"));
+        addProduct(QStringLiteral("10003"));
         presenter.cart().setQtde(presenter.cart().rowCount() - 1, 20);
         QApplication::processEvents();
         save(catalogue, folder, QStringLiteral("catalogue"));
@@ -670,8 +676,35 @@ int main(int argc, char **argv)
         catalogue.dock(orders::ui::CatalogueWindow::PurchasesPanel)->hide();
         catalogue.showPanel(orders::ui::CatalogueWindow::FilterPanel);
         save(catalogue, folder, QStringLiteral("catalogue-filters"));
-        catalogue.done(QDialog::Rejected);
-        demo.order.entry.naoGravar();
+        // The cart sent, the order saved with its installments, then printed:
+        // the print window and a preview page of each model.
+        presenter.cart().enviaItens();
+        catalogue.done(QDialog::Accepted);
+        demo.order.entry.setHeaderValue(QStringLiteral("CondicaoPagto"), QStringLiteral("028"));
+        demo.order.installments.criarParcelas();
+        demo.order.entry.setHeaderValue(QStringLiteral("Obs_New"), QStringLiteral("Entregar pela manhã."));
+        demo.order.entry.gravar();
+        const QString xref = demo.order.entry.document().xref();
+        printing::PrintPresenter print(data.db(), messages, demo.session, home.path());
+        printing::ui::PrintDialog dialog(print, xref, *settings);
+        save(dialog, folder, QStringLiteral("print-dialog"));
+        dialog.hide();
+        for (const printing::PrintModel model : printing::kPrintModels) {
+            printing::PrintChoices choices = print.choices();
+            choices.model = model;
+            print.setChoices(choices);
+            const printing::OrderReport report = print.report(xref);
+            const printing::OrderRenderer renderer(report, model, print.renderOptions());
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setFullPage(true);
+            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPrintPreviewDialog preview(&printer);
+            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                             [&renderer](QPrinter *device) { renderer.render(*device); });
+            preview.resize(900, 1100);
+            save(preview, folder,
+                 QStringLiteral("print-preview-%1").arg(printing::modelCaption(model).mid(7, 2)));
+        }
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

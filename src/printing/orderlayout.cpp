@@ -29,9 +29,9 @@ constexpr LineColumn kModelo09[] = {
 };
 constexpr LineColumn kModelo10[] = {
     {u"Item", u"", V::Item, 7},           {u"Código", u"codigo", V::Text, 16},
-    {u"Descrição", u"descricao", V::Text, 44}, {u"Solicitado", u"qtde", V::Quantity, 14},
+    {u"Descrição", u"descricao", V::Text, 42}, {u"Solicitado", u"qtde", V::Quantity, 14},
     {u"Atendido", u"QtdeSeparada", V::Quantity, 14}, {u"Unitário", u"UnitarioLiquido", V::UnitPrice, 16},
-    {u"Total", u"total", V::Money, 18},   {u"% ICMS", u"icms", V::Percent, 10},
+    {u"Total", u"total", V::Money, 18},   {u"% ICMS", u"icms", V::Percent, 12},
     {u"% IPI ", u"ipi", V::Percent, 9},   {u"R$ IPI ", u"valoripi", V::Money, 14},
     {u"R$ ICMS-ST", u"adicionalicmsst", V::Money, 16}, {u"XrefPedido", u"XrefPedido", V::Text, 16},
     {u"*", u"TipoExpedicao", V::Text, 6},

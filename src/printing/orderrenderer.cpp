@@ -329,13 +329,13 @@ private:
         y += 1.5;
         const double top = y;
         // Observations on the left, the quantities in the middle, the totals on the right.
-        write(0, y, 95, QStringLiteral("Observações"), Qt::AlignLeft, 8, true);
+        write(0, y, 93, QStringLiteral("Observações"), Qt::AlignLeft, 8, true);
         if (m_painter) {
             m_painter->setFont(font(7));
-            m_painter->drawText(rect(0, y + kRow, 95, 6 * kRow), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft,
+            m_painter->drawText(rect(0, y + kRow, 93, 6 * kRow), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft,
                                 text(m_report, u"Obs_New"));
         }
-        write(100, y, 40, QStringLiteral("Totais"), Qt::AlignLeft, 8, true);
+        write(98, y, 40, QStringLiteral("Totais"), Qt::AlignLeft, 8, true);
         const std::pair<QString, QString> quantities[] = {
             {QStringLiteral("  Qtde Total:"), brazilianNumber(m_report.header(u"QtdeTotal").toDouble(),
                                                                m_options.quantityDigits)},
@@ -343,8 +343,8 @@ private:
             {QStringLiteral("Peso Líquido:"), brazilianNumber(m_report.header(u"pesolT").toDouble(), 3)},
         };
         for (int i = 0; i < 3; ++i) {
-            write(100, y + (i + 1) * kRow, 22, quantities[i].first, Qt::AlignLeft, 7, true);
-            write(122, y + (i + 1) * kRow, 20, quantities[i].second, Qt::AlignRight);
+            write(98, y + (i + 1) * kRow, 22, quantities[i].first, Qt::AlignLeft, 7, true);
+            write(118, y + (i + 1) * kRow, 20, quantities[i].second, Qt::AlignRight);
         }
         const double products = m_report.header(u"SubTotal").toDouble() + m_report.header(u"TotalServico").toDouble();
         const std::pair<QString, double> totals[] = {
@@ -357,7 +357,7 @@ private:
         };
         for (int i = 0; i < 6; ++i) {
             const bool last = i == 5;
-            write(146, y + i * kRow, 34, totals[i].first, Qt::AlignLeft, 7, true);
+            write(142, y + i * kRow, 38, totals[i].first, Qt::AlignLeft, 7, true);
             write(180, y + i * kRow, 20, money(totals[i].second), Qt::AlignRight, last ? 8 : 7, last);
         }
         y = top + 7 * kRow + 2;

@@ -7,6 +7,8 @@ namespace fv::printing {
 namespace {
 
 // The header joined with its customer and the descriptions the printout shows.
+// An order whose gross subtotal was never recorded (0) has no line discounts
+// to add to the global one, rather than minus its whole subtotal.
 const QString kMaster = QStringLiteral(
     "select m.xref, m.filial, m.tipomov, m.tipo, m.local, m.cp, m.especie, m.Obs_New, m.serie, m.nfiscal, m.emissao, "
     "m.entradasaida, m.SubTotal, m.SubTotalBruto, m.total, m.frete, m.seguro, m.despesas, m.desconto, "
@@ -21,7 +23,8 @@ const QString kMaster = QStringLiteral(
     "cp.endereco, cp.bairro, cp.municipio, cp.cidade, cp.cep, cp.uf, cp.fone1, cp.fone2, cp.fax, cp.cel, cp.cnpj, "
     "cp.cgf, cp.im, cp.contato, cp.email, cp.desconto as cpdesconto, cp.tp_cliente, cp.Categoria, cp.SuspensaoIPI, "
     "cp.IsencaoPisCofins, cp.ReterISS, "
-    "(m.subtotalbruto - m.subtotal + m.desconto) as descontoGlobal, sl.Situacao as SituacaoLancamento, "
+    "(coalesce(nullif(m.subtotalbruto, 0), m.subtotal) - m.subtotal + m.desconto) as descontoGlobal, "
+    "sl.Situacao as SituacaoLancamento, "
     "tl.Descricao as NaturezaOperacao, vendedor.Nome as vendedornome, null as vendedorCEL, "
     "con.Descricao as condicaopagtonome, con.Descricao as condicaopagtodesc, fp.Descricao as FormaPagtoDesc, "
     "fp.Descricao as formapagtonome, portador.Descricao as PortadorNome, top.Descricao as tipomovdesc, "

@@ -16,6 +16,7 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +157,14 @@ private Q_SLOTS:
             }
             QVERIFY(!text.contains("CANCELADO"));
         }
+    }
+
+    void theGlobalDiscountCountsLineDiscountsOnlyWhereTheGrossSubtotalIsKnown()
+    {
+        Fixture f;
+        QVERIFY(f.exported(PrintModel::Modelo07).contains(QRegularExpression("Descto\\. Global:\\s+75,44")));
+        f.db->execute(u"UPDATE movim SET SubTotalBruto = 0");
+        QVERIFY(f.exported(PrintModel::Modelo07).contains(QRegularExpression("Descto\\. Global:\\s+10,00")));
     }
 
     void aCancelledOrderCarriesTheOverlayOnEveryPage()
