@@ -1,0 +1,182 @@
+#include "mail/mimemessage.h"
+#include "mail/smtp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using mail::SmtpSecurity;
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made once for all the tests.
+struct Certificate {
+    QTemporaryDir dir;
+    QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    QString key = dir.filePath(QStringLiteral("key.pem"));
+    bool made = false;
+
+    Certificate()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
+                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+        made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+};
+
+const Certificate &certificate()
+{
+    static const Certificate made;
+    return made;
+}
+
+// The local SMTP server of tests/support/smtpserver.py in one mode.
+class SmtpServerProcess {
+public:
+    SmtpServerProcess(const QString &mode, const QString &refuse = QStringLiteral("none"))
+    {
+        QDir().mkpath(m_out.path());
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(FV_TEST_SUPPORT_DIR "/smtpserver.py"), "--mode", mode, "--cert",
+                         certificate().cert, "--key", certificate().key, "--refuse", refuse, "--out", m_out.path()});
+        while (m_process.waitForReadyRead(15000)) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("listening ")) {
+                m_port = QString::fromLatin1(line.mid(10));
+                return;
+            }
+        }
+    }
+    ~SmtpServerProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    const QString &port() const { return m_port; }
+    QStringList received() const
+    {
+        QStringList messages;
+        const QDir out(m_out.path());
+        for (const QString &name : out.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+            QFile file(out.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                messages.append(QString::fromUtf8(file.readAll()));
+        }
+        return messages;
+    }
+
+private:
+    QTemporaryDir m_out;
+    QProcess m_process;
+    QString m_port;
+};
+
+mail::SmtpServer server(const SmtpServerProcess &process, SmtpSecurity security)
+{
+    return {QStringLiteral("127.0.0.1"), process.port(), security, QStringLiteral("vendas@teste.com.br"),
+            QStringLiteral("segredo"), certificate().cert};
+}
+
+QByteArray orderMessage(const QString &attachment = {})
+{
+    mail::MailMessage message;
+    message.fromName = QStringLiteral("vendas@teste.com.br");
+    message.fromAddress = QStringLiteral("vendas@teste.com.br");
+    message.to = QStringLiteral("compras@padaria.com.br");
+    message.subject = QStringLiteral("Pedido Nº 000123 – Padaria Ouro");
+    message.html = QStringLiteral("<p>Segue o pedido <b>000123</b>.</p>");
+    if (!attachment.isEmpty())
+        message.attachments = {attachment};
+    return mail::encodeMessage(message).data;
+}
+
+} // namespace
+
+TEST(SmtpTest, DeliversInEachSecurityModeToTheRecipientAndEveryCopy)
+{
+    ASSERT_TRUE(certificate().made);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("PED_1_000123.PDF"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 pedido");
+    file.close();
+    for (const auto &[mode, security] :
+         {std::pair{"plain", SmtpSecurity::Plain}, {"starttls", SmtpSecurity::StartTls}, {"tls", SmtpSecurity::ImplicitTls}}) {
+        SmtpServerProcess process(QString::fromLatin1(mode));
+        ASSERT_FALSE(process.port().isEmpty()) << mode;
+        const QString error = mail::sendMail(server(process, security), QStringLiteral("vendas@teste.com.br"),
+                                             {QStringLiteral("compras@padaria.com.br"), QStringLiteral("jo@ab.com")},
+                                             orderMessage(pdf));
+        EXPECT_EQ(error, QString()) << mode;
+        const QStringList received = process.received();
+        ASSERT_EQ(received.size(), 1) << mode;
+        const QString &message = received.first();
+        EXPECT_TRUE(message.contains("X-Envelope-To: compras@padaria.com.br,jo@ab.com")) << mode;
+        EXPECT_TRUE(message.contains("To: compras@padaria.com.br\r\n")) << mode;
+        EXPECT_EQ(message.count("jo@ab.com"), 1) << "a copy stays out of the message (only in the envelope)";
+        EXPECT_TRUE(message.contains(QStringLiteral("Subject: =?UTF-8?B?")
+                                     + QString::fromLatin1(QStringLiteral("Pedido Nº 000123 – Padaria Ouro").toUtf8().toBase64())))
+            << mode;
+        EXPECT_TRUE(message.contains("Content-Disposition: attachment; filename=\"PED_1_000123.PDF\"")) << mode;
+        EXPECT_TRUE(message.contains(QString::fromLatin1(QByteArray("%PDF-1.4 pedido").toBase64()))) << mode;
+        EXPECT_TRUE(message.contains(
+            QString::fromLatin1(QStringLiteral("<p>Segue o pedido <b>000123</b>.</p>").toUtf8().toBase64())));
+    }
+}
+
+TEST(SmtpTest, EachRefusedStepIsNamedWithTheServersReply)
+{
+    ASSERT_TRUE(certificate().made);
+    const struct {
+        const char *refuse;
+        QString password;
+        QStringList recipients;
+        QString error;
+    } cases[] = {
+        {"none", "errada", {"compras@padaria.com.br"}, "SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"},
+        {"mail", "segredo", {"compras@padaria.com.br"}, "SMTP ERROR: MailFrom: 5.7.1\n550 5.7.1 Remetente recusado"},
+        {"rcpt", "segredo", {"compras@padaria.com.br", "recusado@padaria.com.br"},
+         "SMTP ERROR: MailTo: 5.1.1\n550 5.1.1 Destinatario inexistente"},
+        {"data", "segredo", {"compras@padaria.com.br"}, "SMTP ERROR: MailData: 5.6.0\n554 5.6.0 Mensagem recusada"},
+    };
+    for (const auto &c : cases) {
+        SmtpServerProcess process(QStringLiteral("tls"), QString::fromLatin1(c.refuse));
+        ASSERT_FALSE(process.port().isEmpty());
+        mail::SmtpServer to = server(process, SmtpSecurity::ImplicitTls);
+        to.password = c.password;
+        EXPECT_EQ(mail::sendMail(to, QStringLiteral("vendas@teste.com.br"), c.recipients, orderMessage()), c.error)
+            << c.refuse;
+        EXPECT_TRUE(process.received().isEmpty()) << c.refuse;
+    }
+}
+
+TEST(SmtpTest, AnUntrustedCertificateOrAMissingStarttlsSendsNothing)
+{
+    ASSERT_TRUE(certificate().made);
+    SmtpServerProcess tls(QStringLiteral("tls"));
+    mail::SmtpServer untrusted = server(tls, SmtpSecurity::ImplicitTls);
+    untrusted.caFile.clear(); // the system's authorities only
+    EXPECT_TRUE(mail::sendMail(untrusted, "vendas@teste.com.br", {"compras@padaria.com.br"}, orderMessage())
+                    .startsWith("SMTP ERROR: Login:"));
+    EXPECT_TRUE(tls.received().isEmpty());
+
+    // A server that offers no STARTTLS is not talked to in the clear.
+    SmtpServerProcess plain(QStringLiteral("plain"));
+    EXPECT_TRUE(mail::sendMail(server(plain, SmtpSecurity::StartTls), "vendas@teste.com.br",
+                               {"compras@padaria.com.br"}, orderMessage())
+                    .startsWith("SMTP ERROR: Login:"));
+    EXPECT_TRUE(plain.received().isEmpty());
+}
+
+TEST(SmtpTest, TheServerTextSplitsAtItsFirstColon)
+{
+    EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br:465"), std::pair(QString("smtp.vesmarino.com.br"), QString("465")));
+    EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br"), std::pair(QString("smtp.vesmarino.com.br"), QString()));
+}
