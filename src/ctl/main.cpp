@@ -2,6 +2,7 @@
 #include "ctl/cartcommand.h"
 #include "ctl/customercommands.h"
 #include "ctl/dbcommands.h"
+#include "ctl/mailcommands.h"
 #include "ctl/ordercommands.h"
 #include "ctl/payloadcommands.h"
 #include "ctl/printcommands.h"
@@ -84,6 +85,12 @@ const QList<Command> &commands()
          QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
                         "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),
          ctl::ordersTransmit},
+        {{QStringLiteral("mail"), QStringLiteral("configure")},
+         QStringLiteral("--server SERVIDOR:PORTA --email EMAIL (--password SENHA | --password-stdin) "
+                        "[--tls|--starttls|--plain]: grava a caixa de e-mail do usuário como \"Configurar e-mail\""),
+         ctl::mailConfigure},
+        {{QStringLiteral("mail"), QStringLiteral("test")},
+         QStringLiteral(": envia \"Teste e-mail\" ao próprio endereço configurado, como \"Testar\""), ctl::mailTest},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),

@@ -1,5 +1,9 @@
+#include "common/scriptedmessageservice.h"
+#include "mail/mailbox.h"
 #include "mail/mimemessage.h"
 #include "mail/smtp.h"
+#include "store/database.h"
+#include "support/testhome.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,4 +183,41 @@ TEST(SmtpTest, TheServerTextSplitsAtItsFirstColon)
 {
     EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br:465"), std::pair(QString("smtp.vesmarino.com.br"), QString("465")));
     EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br"), std::pair(QString("smtp.vesmarino.com.br"), QString()));
+}
+
+TEST(SmtpTest, TheMailboxIsStoredForItsUserAndTriedOnItsOwnAddress)
+{
+    ASSERT_TRUE(certificate().made);
+    test::TestHome home;
+    const std::unique_ptr<store::Database> db = home.createDatabaseWithTables({"usuarios"});
+    db->execute(u"INSERT INTO usuarios (login) VALUES ('bruno@vesmarino.com.br'), ('ana@vesmarino.com.br')");
+    ScriptedMessageService messages;
+    SmtpServerProcess process(QStringLiteral("plain"));
+    mail::MailboxPresenter presenter(*db, messages, home.settings(), QStringLiteral("BRUNO@VESMARINO.COM.BR"));
+    presenter.load();
+    EXPECT_FALSE(presenter.mailbox().complete());
+
+    presenter.setMailbox({QStringLiteral("127.0.0.1:") + process.port(), QStringLiteral("vendas@teste.com.br"),
+                          QStringLiteral("segredo"), SmtpSecurity::Plain});
+    ASSERT_TRUE(presenter.ok());
+    EXPECT_EQ(messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});
+    const mail::Mailbox stored = mail::readMailbox(*db, home.settings(), QStringLiteral("bruno@vesmarino.com.br"));
+    EXPECT_EQ(stored.email, "vendas@teste.com.br");
+    EXPECT_EQ(stored.security, SmtpSecurity::Plain);
+    EXPECT_FALSE(mail::readMailbox(*db, home.settings(), QStringLiteral("ana@vesmarino.com.br")).complete());
+
+    messages.clear();
+    EXPECT_TRUE(presenter.testar());
+    EXPECT_TRUE(messages.texts().isEmpty()); // success says nothing
+    const QStringList received = process.received();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received.first().contains("X-Envelope-To: vendas@teste.com.br\r\n"));
+    EXPECT_TRUE(received.first().contains("Subject: Teste e-mail\r\n"));
+
+    mail::Mailbox wrong = presenter.mailbox();
+    wrong.password = QStringLiteral("errada");
+    presenter.setMailbox(wrong);
+    EXPECT_FALSE(presenter.testar());
+    EXPECT_EQ(messages.texts(),
+              QStringList{"SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"});
 }
