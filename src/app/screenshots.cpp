@@ -8,6 +8,8 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "mail/mailbox.h"
+#include "mail/ui/mailboxdialog.h"
 #include "lookups/lookupmodel.h"
 #include "orders/cataloguepresenter.h"
 #include "orders/orderentrypresenter.h"
@@ -705,6 +707,14 @@ int main(int argc, char **argv)
             save(preview, folder,
                  QStringLiteral("print-preview-%1").arg(printing::modelCaption(model).mid(7, 2)));
         }
+    }
+    {
+        // The mailbox of the user, as "Configurar e-mail" shows it.
+        mail::MailboxPresenter presenter(data.db(), messages, *settings, QStringLiteral("ana"));
+        presenter.setMailbox({QStringLiteral("smtp.vesmarino.com.br:465"), QStringLiteral("ana@vesmarino.com.br"),
+                              QStringLiteral("segredo"), mail::SmtpSecurity::ImplicitTls});
+        mail::ui::MailboxDialog dialog(presenter);
+        save(dialog, folder, QStringLiteral("mail-settings"));
     }
     data.session().saidaForcada = kForcedExit;
     return 0;

@@ -5,6 +5,8 @@
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
+#include "mail/mailbox.h"
+#include "mail/ui/mailboxdialog.h"
 #include "orders/creditposition.h"
 #include "orders/orderserver.h"
 #include "orders/ui/orderslistwindow.h"
@@ -136,6 +138,13 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         dialog.exec();
         if (dialog.programMustEnd())
             closeMainWindow(); // no salesperson on this device: nothing can be done
+    };
+
+    services.emailSettings = [&] {
+        mail::MailboxPresenter presenter(data.db(), messages, *settings, data.session().usuarioAtual);
+        presenter.load();
+        mail::ui::MailboxDialog dialog(presenter, mainWindow);
+        dialog.exec();
     };
 
     services.updateWizard = [&](int mode, bool startAtOnce) {

@@ -1,0 +1,65 @@
+#include "common/scriptedmessageservice.h"
+#include "mail/mailbox.h"
+#include "mail/ui/mailboxdialog.h"
+#include "store/database.h"
+#include "support/testhome.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace fv;
+
+class MailboxDialogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theMailboxIsTypedFromTheKeyboardTriedAndStored()
+    {
+        test::TestHome home;
+        const std::unique_ptr<store::Database> db = home.createDatabaseWithTables({"usuarios"});
+        db->execute(u"INSERT INTO usuarios (login) VALUES ('bruno@vesmarino.com.br')");
+        ScriptedMessageService messages;
+        mail::MailboxPresenter presenter(*db, messages, home.settings(), QStringLiteral("BRUNO@VESMARINO.COM.BR"));
+        presenter.load();
+        mail::ui::MailboxDialog dialog(presenter);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.passwordEdit()->echoMode(), QLineEdit::Password);
+
+        // A port nobody answers on: "Testar" names the step that failed.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString port = QString::number(closed.serverPort());
+        closed.close();
+        dialog.serverEdit()->setFocus();
+        QTest::keyClicks(dialog.serverEdit(), "127.0.0.1:" + port);
+        QTest::keyClick(dialog.serverEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.emailEdit());
+        QTest::keyClicks(dialog.emailEdit(), "vendas@teste.com.br");
+        QTest::keyClick(dialog.emailEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.passwordEdit());
+        QTest::keyClicks(dialog.passwordEdit(), "segredo");
+        dialog.securityCombo()->setCurrentIndex(dialog.securityCombo()->findData(int(mail::SmtpSecurity::Plain)));
+        dialog.testButton()->click();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith("SMTP ERROR: Login: "), qPrintable(messages.texts().first()));
+        QVERIFY(!messages.texts().first().contains("segredo")); // the password is never shown
+
+        messages.clear();
+        dialog.okButton()->click();
+        QCOMPARE(messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});
+        QVERIFY(!dialog.isVisible());
+        const mail::Mailbox stored = mail::readMailbox(*db, home.settings(), QStringLiteral("bruno@vesmarino.com.br"));
+        QCOMPARE(stored.server, "127.0.0.1:" + port);
+        QCOMPARE(stored.email, QStringLiteral("vendas@teste.com.br"));
+        QCOMPARE(stored.password, QStringLiteral("segredo"));
+        QCOMPARE(stored.security, mail::SmtpSecurity::Plain);
+    }
+};
+
+QTEST_MAIN(MailboxDialogTest)
+#include "mailboxdialog_test.moc"
