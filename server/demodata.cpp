@@ -113,7 +113,10 @@ QString lookupRows()
         " (5, 'Atendido Estoque', 'Não', 'Sim', 5), (6, 'Faturado', 'Sim', 'Sim', 6), (7, 'Cancelado', 'Sim', 'Sim', 7);"
         "INSERT INTO tipoocorrencia VALUES (0, 'Cancelamento'), (1, 'Contato com o cliente'), (2, 'Reclamação');"
         "INSERT INTO observacoes VALUES ('001', 'Entrega em horário comercial', 'Entregar de segunda a sexta, das 8h às 18h.');"
-        "INSERT INTO parametros_email (Assunto, Corpo) VALUES ('Pedido de Venda', 'Segue o pedido em anexo.');"
+        "INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES ('Pedido de Venda __NUMERO__', "
+        "'<h2>__TITULO__</h2><p>Prezado(a) __DESTINARIO_NOME__ (CNPJ __DESTINATARIO_CNPJ__),</p>"
+        "<p>segue em anexo o pedido emitido em __DATA_EMISSAO__.</p>"
+        "<p>__EMITENTE_NOME__ - CNPJ __EMITENTE_CNPJ__ - IE __EMITENTE_IE__</p>');"
         "INSERT INTO rota VALUES ('001', 'Centro');"
         "INSERT INTO serie VALUES ('00', '1', 'Série 1');");
 }

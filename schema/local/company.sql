@@ -14,7 +14,7 @@ CREATE TABLE auditoria (id INTEGER PRIMARY KEY AUTOINCREMENT, Empresa VARCHAR(3)
 
 -- server
 -- aTabela: _PARAMETROSEMAIL
-CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, Assunto VARCHAR(80), Corpo TEXT);
+CREATE TABLE parametros_email (ID INTEGER PRIMARY KEY, AssuntoPedido VARCHAR(120), EmailBodyPedido TEXT);
 
 CREATE TABLE auxgrid2 (ID INTEGER PRIMARY KEY AUTOINCREMENT, filial VARCHAR(2), NomeColuna VARCHAR(60), acesso INT, Desconto VARCHAR(3));
 

@@ -196,7 +196,7 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
         {Tabela::_GRUPOSUBGRUPO, "", 1, "id_parent"}, {Tabela::_LOCAIS, "", 1, "Descricao"},
         {Tabela::_MUNICIPIOS, "002", 5, "IBGE"}, {Tabela::_NATRECEITA, "", 1, "Codigo"}, {Tabela::_OBS, "", 1, "Texto"},
         {Tabela::_OCORR, "", 3, "ID_Ocorr"}, {Tabela::_PARAMETROS, "", 1, "QtdeDigitosUnitario"},
-        {Tabela::_PARAMETROSEMAIL, "", 1, "Assunto"}, {Tabela::_PORTADOR, "", 3, "Descricao"},
+        {Tabela::_PARAMETROSEMAIL, "", 1, "AssuntoPedido"}, {Tabela::_PORTADOR, "", 3, "Descricao"},
         {Tabela::_PRODUTOS, "", 150, "DisponivelRemoto"}, {Tabela::_PRODUTOS_UPDATE, "2026-11-30 00:00:00", 150, "NCM"},
         {Tabela::_ROTAS, "", 0, "descricao"}, {Tabela::_ROTASITENS, "", 0, "Cliente"}, {Tabela::_SALDOS, "", 150, "Saldo_Reservado"},
         {Tabela::_SALDOS_UPDATE, "2026-11-30 00:00:00", 150, "Saldo_atual"}, {Tabela::_SEGMENTO, "", 3, "Segmento"},

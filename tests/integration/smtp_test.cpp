@@ -1,8 +1,11 @@
 #include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
 #include "mail/mailbox.h"
+#include "mail/ordermailpresenter.h"
 #include "mail/mimemessage.h"
 #include "mail/smtp.h"
 #include "store/database.h"
+#include "store/settings.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -220,4 +223,110 @@ TEST(SmtpTest, TheMailboxIsStoredForItsUserAndTriedOnItsOwnAddress)
     EXPECT_FALSE(presenter.testar());
     EXPECT_EQ(messages.texts(),
               QStringList{"SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"});
+}
+
+namespace {
+
+// Order 00000077 (number 000123) of Padaria Ouro, whose e-mail is compras@padaria.com.br,
+// with the templates and a mailbox on the local server.
+struct OrderMailFixture {
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        {"usuarios", "movim", "cp", "empresas", "parametros", "parametros_email", "email"});
+    SessionSettings session;
+    ScriptedMessageService messages;
+    SmtpServerProcess process{QStringLiteral("plain")};
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("PED_1_000123.PDF"));
+
+    OrderMailFixture()
+    {
+        session.empresaAtual = "010";
+        session.filialAtual = "00";
+        session.usuarioAtual = "BRUNO@VESMARINO.COM.BR";
+        db->execute(u"INSERT INTO usuarios (login, User_Email, User_Email_Senha, User_Email_Servidor) VALUES "
+                    u"('bruno@vesmarino.com.br', 'vendas@teste.com.br', 'segredo', ?)",
+                    {QString(QStringLiteral("127.0.0.1:") + process.port())});
+        home.settings().setText(mail::securityKey(session.usuarioAtual), QStringLiteral("plain"));
+        db->executeScript(
+            u"INSERT INTO empresas (Codigo, Empresa, filial, cnpj, cgf) VALUES ('010', 'Vesmarino', '00', "
+            u"'11.222.333/0001-81', '06.123');"
+            u"INSERT INTO cp (codigo, nome, cnpj, email, datacadastro) VALUES ('00002', 'Padaria Ouro', "
+            u"'12.345.678/0001-95', 'compras@padaria.com.br', '');"
+            u"INSERT INTO movim (xref, Filial, Tipomov, CP, NFiscal, Emissao, EntradaSaida, DataLancamento, "
+            u"DataAlteracao, Hora, Emailed) VALUES ('00000077', '00', '010', '00002', '000123', '2026-12-10', '', '', "
+            u"'', '', 'Não');"
+            u"INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES ('Pedido __NUMERO__', "
+            u"'<h2>__TITULO__</h2> de __DATA_EMISSAO__ para __DESTINARIO_NOME__, por __EMITENTE_NOME__');");
+        QFile file(pdf);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("%PDF-1.4 pedido");
+    }
+
+    mail::OrderMailPresenter composer()
+    {
+        return {*db, messages, session, home.settings(), QStringLiteral("00000077"),
+                [this](const QString &) { return pdf; }};
+    }
+    int recorded() { return db->scalar(u"SELECT count(*) FROM email").toInt(); }
+    QString emailed() { return db->scalar(u"SELECT Emailed FROM movim").toString(); }
+};
+
+} // namespace
+
+TEST(OrderMailTest, TheComposerOpensFilledAndTheSentMessageIsRecorded)
+{
+    OrderMailFixture f;
+    ASSERT_FALSE(f.process.port().isEmpty());
+    mail::OrderMailPresenter composer = f.composer();
+    ASSERT_TRUE(composer.open());
+    EXPECT_EQ(composer.to, "compras@padaria.com.br");
+    EXPECT_EQ(composer.cc, "vendas@teste.com.br;");
+    EXPECT_EQ(composer.subject, "Pedido 000123");
+    EXPECT_EQ(composer.html, "<h2>Pedido __NUMERO__</h2> de 10/12/2026 para Padaria Ouro, por Vesmarino");
+
+    composer.cc += QStringLiteral(" jo@ab.com ; ");
+    ASSERT_TRUE(composer.enviar(mail::sendOrderMail));
+    EXPECT_EQ(f.messages.texts(), QStringList{"Mensagem Enviada."});
+    const QStringList received = f.process.received();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received.first().contains("X-Envelope-To: compras@padaria.com.br,vendas@teste.com.br,jo@ab.com\r\n"));
+    EXPECT_TRUE(received.first().contains("filename=\"PED_1_000123.PDF\""));
+    EXPECT_EQ(f.recorded(), 1);
+    EXPECT_EQ(f.db->scalar(u"SELECT anexos || '|' || xref || '|' || CP FROM email").toString(),
+              QString(" " + f.pdf + " |00000077|00002"));
+    EXPECT_EQ(f.emailed(), "Sim");
+}
+
+TEST(OrderMailTest, NothingIsRecordedUnlessTheServerTookTheMessage)
+{
+    OrderMailFixture f;
+    mail::OrderMailPresenter composer = f.composer();
+    ASSERT_TRUE(composer.open());
+    f.messages.clear();
+    composer.attachPdf = false;
+    EXPECT_FALSE(composer.enviar([](const mail::OrderMail &) {
+        return QStringLiteral("SMTP ERROR: MailTo: 5.1.1\n550 5.1.1 Destinatario inexistente");
+    }));
+    EXPECT_EQ(f.messages.texts(), QStringList{"SMTP ERROR: MailTo: 5.1.1\n550 5.1.1 Destinatario inexistente"});
+    EXPECT_EQ(f.recorded(), 0);
+    EXPECT_EQ(f.emailed(), "Não");
+    EXPECT_EQ(composer.subject, "Pedido 000123"); // the composer keeps its text
+
+    // The checks before anything goes.
+    f.messages.clear();
+    composer.subject.clear();
+    EXPECT_FALSE(composer.enviar(mail::sendOrderMail));
+    composer.subject = QStringLiteral("Pedido 000123");
+    composer.to = QStringLiteral("  ");
+    EXPECT_FALSE(composer.enviar(mail::sendOrderMail));
+    EXPECT_EQ(f.messages.texts(), (QStringList{"Email sem assunto.", "Preencha o campo para: (Destinatário)."}));
+    EXPECT_TRUE(f.process.received().isEmpty());
+
+    // Without a mailbox the composer does not open.
+    f.db->execute(u"UPDATE usuarios SET User_Email_Senha = ''");
+    f.messages.clear();
+    mail::OrderMailPresenter unconfigured = f.composer();
+    EXPECT_FALSE(unconfigured.open());
+    EXPECT_EQ(f.messages.texts(), QStringList{"e-mail ainda não configurado!"});
 }
