@@ -4,7 +4,11 @@
 #include "ctl/consolemessages.h"
 #include "ctl/orderentryrun.h"
 #include "mail/mailbox.h"
+#include "mail/ordermailpresenter.h"
+#include "printing/printpresenter.h"
+#include "store/formsettings.h"
 #include "store/maindatamodule.h"
+#include "store/programpaths.h"
 
 #include <QTextStream>
 
@@ -82,6 +86,48 @@ int mailTest(const CommandContext &context, const QStringList &args)
         return 1;
     }
     return presenter->testar() ? 0 : 1;
+}
+
+int ordersEmail(const CommandContext &context, const QStringList &args)
+{
+    QString xref, to, cc;
+    bool pdf = true, valid = true;
+    for (int i = 0; i < args.size() && valid; ++i) {
+        const QString &word = args.at(i);
+        if ((word == u"--to" || word == u"--cc") && i + 1 < args.size())
+            (word == u"--to" ? to : cc) = args.at(++i);
+        else if (word == u"--no-pdf")
+            pdf = false;
+        else if (!word.startsWith(u"--") && xref.isEmpty())
+            xref = word;
+        else
+            valid = false;
+    }
+    if (!valid || xref.isEmpty() || to.isEmpty()) {
+        context.err << "Uso: fvctl orders email XREF --to EMAIL [--cc \"EMAIL;EMAIL\"] [--no-pdf]" << Qt::endl;
+        return 2;
+    }
+    ConsoleMessages messages(context.err);
+    store::MainDataModule data(context.settings, messages);
+    if (!openDatabase(context, data))
+        return 1;
+    loadSession(data, context.settings);
+    if (!data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref})) {
+        context.err << QStringLiteral("Pedido %1 não encontrado.").arg(xref) << Qt::endl;
+        return 1;
+    }
+    printing::PrintPresenter print(data.db(), messages, data.session(),
+                                   store::ProgramPaths::resolve(context.settings).folder());
+    print.restore(store::FormSettings(context.settings, printing::PrintPresenter::kFormKey));
+    mail::OrderMailPresenter composer(data.db(), messages, data.session(), context.settings, xref,
+                                      [&print](const QString &order) { return print.exportaPdf(order); });
+    if (!composer.open())
+        return 1;
+    composer.to = to;
+    if (!cc.isEmpty())
+        composer.cc = cc;
+    composer.attachPdf = pdf;
+    return composer.enviar(mail::sendOrderMail) ? 0 : 1;
 }
 
 } // namespace fv::ctl

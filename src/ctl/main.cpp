@@ -81,6 +81,10 @@ const QList<Command> &commands()
          QStringLiteral("XREF [--model 07|08|09|10] [--out ARQUIVO]: grava o PDF do pedido como a tela de impressão "
                         "(sem --out, na pasta configurada, PED_serie_numero.PDF); mostra o nome do arquivo"),
          ctl::ordersPdf, true},
+        {{QStringLiteral("orders"), QStringLiteral("email")},
+         QStringLiteral("XREF --to EMAIL [--cc \"EMAIL;EMAIL\"] [--no-pdf]: envia o pedido por e-mail como a tela "
+                        "\"Enviar e-mail...\" (com o PDF); sai com 0 apenas quando o servidor aceitou a mensagem"),
+         ctl::ordersEmail, true},
         {{QStringLiteral("orders"), QStringLiteral("transmit")},
          QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
                         "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),

@@ -50,8 +50,8 @@ bool OrderMailPresenter::open()
     to = column(order, u"email");
     cc = m_mailbox.email.trimmed() + u';';
 
-    const std::optional<store::Row> templates =
-        m_db.firstRow(u"SELECT AssuntoPedido, EmailBodyPedido FROM parametros_email");
+    // Read by name: a table from an older dictionary may lack the columns (then both are blank).
+    const std::optional<store::Row> templates = m_db.firstRow(u"SELECT * FROM parametros_email");
     const QString subjectTemplate = column(templates, u"AssuntoPedido");
     const QString bodyTemplate = column(templates, u"EmailBodyPedido");
     if (subjectTemplate.isEmpty())

@@ -71,6 +71,31 @@ if "$fvctl" orders pdf "$xref" --model 11 > "$work/out" 2>&1; then fail "an unkn
 case "$(cat "$work/out")" in */PED_*_"$nfiscal".PDF) [ -s "$(cat "$work/out")" ] || fail "no PDF at $(cat "$work/out")" ;;
   *) fail "PDF name: $(cat "$work/out")" ;; esac
 
+# The order by e-mail through a local SMTP server, with the mailbox configured
+# as "Configurar e-mail" stores it; recorded only when the server took it.
+smtp_out="$work/smtp"; mkdir -p "$smtp_out"
+coproc SMTP { exec /usr/bin/python3 "$(dirname "$0")/../support/smtpserver.py" --mode plain --out "$smtp_out" 2>/dev/null; }
+read -r -t 20 _ smtp_port <&"${SMTP[0]}" || fail "the SMTP server did not start"
+printf 'segredo\n' | "$fvctl" mail configure --server "127.0.0.1:$smtp_port" --email vendas@teste.com.br \
+  --password-stdin --plain > "$work/out" 2> "$work/err" || fail "mail configure: $(cat "$work/err")"
+grep -qF "OK. Cadastro do Vendedor Atualizado!" "$work/err" || fail "mail configure said: $(cat "$work/err")"
+"$fvctl" orders email "$xref" --to compras@padaria.com.br --cc "gerente@padaria.com.br ; jo@ab.com" \
+  > "$work/out" 2> "$work/err" || fail "orders email: $(cat "$work/err")"
+grep -qF "Mensagem Enviada." "$work/err" || fail "orders email said: $(cat "$work/err")"
+grep -qF "X-Envelope-To: compras@padaria.com.br,gerente@padaria.com.br,jo@ab.com" "$smtp_out"/000.eml \
+  || fail "envelope: $(head -3 "$smtp_out"/000.eml)"
+grep -qF "filename=\"PED_" "$smtp_out"/000.eml || fail "no PDF attached"
+[ "$(query "SELECT Emailed || '/' || (SELECT count(*) FROM email) FROM movim WHERE xref = '$xref'" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = "Sim/1" ] \
+  || fail "the e-mail was not recorded"
+kill "$SMTP_PID" 2>/dev/null; wait "$SMTP_PID" 2>/dev/null
+if "$fvctl" orders email "$xref" --to compras@padaria.com.br --no-pdf > "$work/out" 2> "$work/err"; then
+  fail "an e-mail with no server was reported sent"
+fi
+grep -qF "SMTP ERROR: Login:" "$work/err" || fail "no SMTP error: $(cat "$work/err")"
+[ "$(query "SELECT count(*) FROM email" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = "1" ] \
+  || fail "a failed e-mail was recorded"
+
 # A quotation is the same order under entry type 10.
 "$fvctl" orders new --customer "$customer" --table "$table" --item "$first:1" --payment "$payment" --method "$method" \
   --bearer "$bearer" --quotation > "$work/new" 2> "$work/err" || fail "quotation: $(cat "$work/err")"
