@@ -9,6 +9,8 @@
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
 #include "mail/mailbox.h"
+#include "mail/ordermailpresenter.h"
+#include "mail/ui/composerdialog.h"
 #include "mail/ui/mailboxdialog.h"
 #include "lookups/lookupmodel.h"
 #include "orders/cataloguepresenter.h"
@@ -707,6 +709,22 @@ int main(int argc, char **argv)
             save(preview, folder,
                  QStringLiteral("print-preview-%1").arg(printing::modelCaption(model).mid(7, 2)));
         }
+
+        // The same order in the e-mail composer, from the user's mailbox and the templates.
+        mail::MailboxPresenter mailbox(data.db(), messages, *settings, demo.session.usuarioAtual);
+        mailbox.setMailbox({QStringLiteral("smtp.vesmarino.com.br:465"), QStringLiteral("ana@vesmarino.com.br"),
+                            QStringLiteral("segredo"), mail::SmtpSecurity::ImplicitTls});
+        mailbox.ok();
+        for (const store::SchemaObject &object : store::localSchema())
+            if ((object.table == u"parametros_email" || object.table == u"email") && !data.db().tableExists(object.table))
+                data.db().execute(object.sql);
+        data.db().execute(u"INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES ('Pedido __NUMERO__ "
+                          u"- Vesmarino', '<h2>__TITULO__</h2><p>Prezado(a) <b>__DESTINARIO_NOME__</b>,</p><p>segue em "
+                          u"anexo o pedido emitido em __DATA_EMISSAO__.</p><p>Atenciosamente,<br>__EMITENTE_NOME__</p>')");
+        mail::OrderMailPresenter composerPresenter(data.db(), messages, demo.session, *settings, xref, {});
+        composerPresenter.open();
+        mail::ui::ComposerDialog composer(composerPresenter, *settings);
+        save(composer, folder, QStringLiteral("mail-composer"));
     }
     {
         // The mailbox of the user, as "Configurar e-mail" shows it.

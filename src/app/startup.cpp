@@ -6,6 +6,7 @@
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
 #include "mail/mailbox.h"
+#include "mail/ui/composerdialog.h"
 #include "mail/ui/mailboxdialog.h"
 #include "orders/creditposition.h"
 #include "orders/orderserver.h"
@@ -201,7 +202,11 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                  return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
                                                           std::move(target));
              },
-             &creditQueries, printOrder},
+             &creditQueries, printOrder,
+             [&](const QString &xref) {
+                 mail::ui::showOrderMail({data.db(), messages, data.session(), *settings, paths.folder()}, xref,
+                                         mainWindow);
+             }},
             [&window](QWidget *child) { return window.addChildWindow(child); },
             [printOrder](const orders::PrintRequest &request) { printOrder(request.xref); },
         });

@@ -386,8 +386,23 @@ void OrderEntryPresenter::imprimir(const std::function<void(const QString &)> &p
     if (parameter(QStringLiteral("DoAuditoria")) == u"Sim")
         m_audit.addAudit(operation(QStringLiteral("Codigo")) + u'-' + operation(QStringLiteral("Descricao")),
                          QStringLiteral("Impressão"), {}, {}, xref);
-    // The print window wrote the flag: the document follows, or a later save would undo it.
-    m_document.header.setValue(u"Printed", m_db.scalar(u"SELECT Printed FROM movim WHERE xref = ?", {xref}));
+    followStoredFlag(xref, u"Printed");
+}
+
+void OrderEntryPresenter::enviarEmail(const std::function<void(const QString &)> &email)
+{
+    if (m_state == State::Closed || !m_document.stored || !email)
+        return;
+    const QString xref = m_document.header.text(u"xref");
+    email(xref);
+    followStoredFlag(xref, u"Emailed");
+}
+
+// A window of its own wrote the flag: the document follows, or a later save would undo it.
+void OrderEntryPresenter::followStoredFlag(const QString &xref, QStringView column)
+{
+    m_document.header.setValue(
+        column, m_db.scalar(QStringLiteral("SELECT %1 FROM movim WHERE xref = ?").arg(column), {xref}));
 }
 
 void OrderEntryPresenter::refresh()

@@ -89,6 +89,9 @@ public:
     // "&Imprimir": asks before printing again, shows the print window for the
     // stored order through `print` (which marks it printed), then the audit.
     void imprimir(const std::function<void(const QString &xref)> &print);
+    // "&e-mail": the composer for the stored order through `email` (which
+    // marks it e-mailed when the message went).
+    void enviarEmail(const std::function<void(const QString &xref)> &email);
 
 Q_SIGNALS:
     void stateChanged();
@@ -98,6 +101,7 @@ Q_SIGNALS:
 
 private:
     bool transmissionUnconfirmed(); // shows why the order stays as it is
+    void followStoredFlag(const QString &xref, QStringView column);
     bool zeroValueCheck();
     bool installmentsMatchTotal() const;
     void applyNewRecordDefaults(store::Row &header) const;

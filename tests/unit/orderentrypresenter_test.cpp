@@ -205,7 +205,7 @@ TEST_F(OrderEntryPresenterTest, CancellingAnOrderNeverTransmitted)
     EXPECT_EQ(messages.texts(), QStringList{"Pedido já encontra-se CANCELADO! Averigue."});
 }
 
-TEST_F(OrderEntryPresenterTest, PrintingAsksBeforeAPrintedOrderAndKeepsTheFlagThroughASave)
+TEST_F(OrderEntryPresenterTest, PrintingAsksBeforeAPrintedOrderAndTheFlagsSurviveASave)
 {
     enterOrder();
     presenter.gravar();
@@ -226,11 +226,16 @@ TEST_F(OrderEntryPresenterTest, PrintingAsksBeforeAPrintedOrderAndKeepsTheFlagTh
     EXPECT_EQ(messages.texts(), QStringList{"Pedido já foi impresso. Reimprimir?"});
     EXPECT_EQ(printed.size(), 1); // No prints nothing
 
-    // A later save of the order keeps what the print window recorded.
+    // The composer marks it e-mailed in the same way.
+    presenter.enviarEmail([&](const QString &key) {
+        db->execute(u"UPDATE movim SET Emailed = 'Sim' WHERE xref = ?", {key});
+    });
+
+    // A later save of the order keeps what the print window and the composer recorded.
     ASSERT_TRUE(presenter.edit());
     presenter.setHeaderValue("Obs_New", "depois da impressão");
     presenter.gravar();
-    EXPECT_EQ(db->scalar(u"SELECT Printed FROM movim WHERE xref = ?", {xref}).toString(), "True");
+    EXPECT_EQ(db->scalar(u"SELECT Printed || Emailed FROM movim WHERE xref = ?", {xref}).toString(), "TrueSim");
 }
 
 // Line changes on a stored order are pending until saved; once saved, the

@@ -36,6 +36,7 @@ struct OrderEntryParts {
     CustomerSearch customerSearch;
     CatalogueOpener catalogue; // none: "Adicionar [F8]" starts a typed line
     std::function<void(const QString &xref)> print; // the print window; none prints nothing
+    std::function<void(const QString &xref)> email; // the e-mail composer; none sends nothing
 };
 
 } // namespace fv::orders::ui

@@ -46,7 +46,7 @@ OrderEntryWindow *createOrderEntry(const OrderEntryServices &services)
     auto *window = new OrderEntryWindow(ui::OrderEntryParts{parts->order.entry, parts->order.rules, parts->order.items,
                                                             parts->order.installments, services.lookups, parts->form,
                                                             services.customerSearch, std::move(catalogue),
-                                                            services.print});
+                                                            services.print, services.email});
     *owner = window;
     parts->stockDialog.setOwner(window);
     if (auto *general = window->findChild<GeneralPage *>())

@@ -32,6 +32,7 @@ struct OrderEntryServices {
     CustomerSearch customerSearch;
     CreditQueries *credit = nullptr; // the customer's credit position; none without a server
     std::function<void(const QString &xref)> print; // shows the print window for the order; none prints nothing
+    std::function<void(const QString &xref)> email; // the e-mail composer for the order; none sends nothing
 };
 
 // The order entry with its presenters, rules and remembered layout, all

@@ -93,7 +93,7 @@ void OrderEntryWindow::addCommands()
         {"Nã&o Gravar", [this, &entry] { followFocus(int(entry.naoGravar())); }},
         {"Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
         {"&Imprimir", [this, &entry] { entry.imprimir(m_parts.print); }},
-        {"&e-mail", [] {}},
+        {"&e-mail", [this, &entry] { entry.enviarEmail(m_parts.email); }},
         {"&Fechar", [this] { closeScreen(); }},
     };
     for (const auto &[text, run] : commands) {

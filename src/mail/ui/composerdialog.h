@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/formsettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QToolBar;
+
+namespace fv {
+class MessageService;
+struct SessionSettings;
+} // namespace fv
+namespace fv::store {
+class Database;
+class Settings;
+} // namespace fv::store
+namespace fv::mail {
+class OrderMailPresenter;
+}
+
+namespace fv::mail::ui {
+
+// "Enviar e-mail...": addressee, copies and subject, the HTML body in a rich
+// text editor with its toolbars, the attachments to add, "Enviar" and
+// "Cancelar". The message goes on a worker thread while the window keeps
+// answering; it closes only when the server took the message.
+class ComposerDialog : public QDialog {
+    Q_OBJECT
+public:
+    ComposerDialog(OrderMailPresenter &presenter, store::Settings &settings, QWidget *parent = nullptr);
+
+    QLineEdit *toEdit() const { return m_to; }
+    QLineEdit *ccEdit() const { return m_cc; }
+    QLineEdit *subjectEdit() const { return m_subject; }
+    QTextEdit *bodyEdit() const { return m_body; }
+    QCheckBox *pdfBox() const { return m_pdf; }
+    QPushButton *sendButton() const { return m_send; }
+
+    void enviar();
+
+protected:
+    void done(int result) override;
+
+private:
+    QToolBar *buildEditingBar();
+    QToolBar *buildInsertBar();
+    void readFields();
+
+    OrderMailPresenter &m_presenter;
+    store::FormSettings m_form;
+    QLineEdit *m_to, *m_cc, *m_subject;
+    QTextEdit *m_body;
+    QCheckBox *m_pdf;
+    QPushButton *m_send;
+    int m_fontStep = 2; // the editor's size steps 0 to 7
+};
+
+// What the e-mail windows need from the program.
+struct MailServices {
+    store::Database &db;
+    MessageService &messages;
+    const SessionSettings &session;
+    store::Settings &settings;
+    QString pdfFolder; // where the order's PDF goes while the branch names no folder
+};
+
+// "&e-mail" of the order entry: the composer for the order, or, while the
+// user's mailbox is not configured, "Configurar e-mail" (after saying so).
+void showOrderMail(const MailServices &services, const QString &xref, QWidget *parent);
+
+} // namespace fv::mail::ui
