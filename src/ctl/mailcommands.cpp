@@ -109,13 +109,8 @@ int ordersEmail(const CommandContext &context, const QStringList &args)
     }
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!openDatabase(context, data))
+    if (!openForOrder(context, data, xref))
         return 1;
-    loadSession(data, context.settings);
-    if (!data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref})) {
-        context.err << QStringLiteral("Pedido %1 não encontrado.").arg(xref) << Qt::endl;
-        return 1;
-    }
     printing::PrintPresenter print(data.db(), messages, data.session(),
                                    store::ProgramPaths::resolve(context.settings).folder());
     print.restore(store::FormSettings(context.settings, printing::PrintPresenter::kFormKey));

@@ -236,13 +236,9 @@ int ordersShow(const CommandContext &context, const QStringList &args)
     }
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!openDatabase(context, data))
-        return 1;
     const QString xref = words.first();
-    if (!data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref})) {
-        context.err << QStringLiteral("Pedido %1 não encontrado.").arg(xref) << Qt::endl;
+    if (!openForOrder(context, data, xref))
         return 1;
-    }
     try {
         const orders::OrderJson order = orders::orderJson(data.db(), xref, false);
         context.out << "{\"movim\":" << order.movim << ",\"movimmater\":" << order.movimmater

@@ -27,6 +27,17 @@ void loadSession(store::MainDataModule &data, store::Settings &settings)
         session.usuarioAtual = QStringLiteral("FVCTL");
 }
 
+bool openForOrder(const CommandContext &context, store::MainDataModule &data, const QString &xref)
+{
+    if (!openDatabase(context, data))
+        return false;
+    loadSession(data, context.settings);
+    if (data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref}))
+        return true;
+    context.err << QStringLiteral("Pedido %1 não encontrado.").arg(xref) << Qt::endl;
+    return false;
+}
+
 OrderEntryRun::OrderEntryRun(store::MainDataModule &data, MessageService &messages)
     : order(data.db(), messages, data.session(), stock)
 {}

@@ -17,6 +17,10 @@ bool openDatabase(const CommandContext &context, store::MainDataModule &data);
 // The login's company and branch; before any login, the first branch of the file.
 void loadSession(store::MainDataModule &data, store::Settings &settings);
 
+// The database opened with the login's session for a command on one stored
+// order; false with the reason printed ("Pedido … não encontrado.").
+bool openForOrder(const CommandContext &context, store::MainDataModule &data, const QString &xref);
+
 // The stock dialog has no one to ask: the quantity typed is the one confirmed.
 struct ConfirmingStockDialog : orders::StockDialog {
     void show(orders::StockMovementPresenter &) override {}

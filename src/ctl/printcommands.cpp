@@ -31,13 +31,8 @@ int ordersPdf(const CommandContext &context, const QStringList &args)
     }
     ConsoleMessages messages(context.err);
     store::MainDataModule data(context.settings, messages);
-    if (!openDatabase(context, data))
+    if (!openForOrder(context, data, xref))
         return 1;
-    loadSession(data, context.settings);
-    if (!data.db().firstRow(u"SELECT xref FROM movim WHERE xref = ?", {xref})) {
-        context.err << QStringLiteral("Pedido %1 não encontrado.").arg(xref) << Qt::endl;
-        return 1;
-    }
     const store::ProgramPaths paths = store::ProgramPaths::resolve(context.settings);
     printing::PrintPresenter presenter(data.db(), messages, data.session(), paths.folder());
     presenter.restore(store::FormSettings(context.settings, printing::PrintPresenter::kFormKey));
