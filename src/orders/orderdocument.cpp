@@ -105,6 +105,15 @@ OrderDocument newOrderDocument(store::Database &db, const QString &xref)
     return document;
 }
 
+void writeOccurrences(store::Database &db, const QString &xref, QList<store::Row> &occurrences)
+{
+    db.execute(u"DELETE FROM movimocorrencia WHERE XRef = ?", {xref});
+    for (store::Row &occurrence : occurrences) {
+        occurrence.setValue(u"XRef", xref);
+        insertRow(db, QStringLiteral("movimocorrencia"), occurrence, QStringLiteral("ID"));
+    }
+}
+
 Result<void> saveOrder(store::Database &db, OrderDocument &document, const SaveOptions &options)
 {
     // The document changes only once the file has taken it all.
@@ -135,11 +144,7 @@ Result<void> saveOrder(store::Database &db, OrderDocument &document, const SaveO
             }
         });
         runStep(QStringLiteral("O Registro não pode ser salvo, verifique!"), [&] {
-            db.execute(u"DELETE FROM movimocorrencia WHERE XRef = ?", {xref});
-            for (store::Row &occurrence : written.occurrences) {
-                occurrence.setValue(u"XRef", xref);
-                insertRow(db, QStringLiteral("movimocorrencia"), occurrence, QStringLiteral("ID"));
-            }
+            writeOccurrences(db, xref, written.occurrences);
             written.header.setValue(u"ID_Situacao", 1);
             db.execute(u"DELETE FROM movim WHERE xref = ?", {xref});
             insertRow(db, QStringLiteral("movim"), written.header);

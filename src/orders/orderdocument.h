@@ -37,6 +37,10 @@ OrderDocument newOrderDocument(store::Database &db, const QString &xref);
 // An empty row of one of the order tables, for a new line or installment.
 store::Row emptyRowOf(store::Database &db, const QString &table);
 
+// The order's stored occurrences replaced by these, their new keys written
+// back; throws on failure, inside the caller's transaction.
+void writeOccurrences(store::Database &db, const QString &xref, QList<store::Row> &occurrences);
+
 struct SaveOptions {
     bool numberNewOrder = false; // the branch's GeraIDNaIclusao is "Sim"
 };
