@@ -16,6 +16,7 @@
 #include "orders/cataloguepresenter.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderentrypresenters.h"
+#include "orders/orderoccurrencespresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
@@ -106,11 +107,12 @@ void seedDemoProducts(store::Database &db)
                              "transportadora", "vendedorcodigos", "parametros", "tipolancamento", "segmento",
                              "tipofrete", "corretores", "produto", "saldos", "basereduzitem", "basepiscofins_itens",
                              "codigotributario", "codigotributarioipi", "codigotributariopiscofins",
-                             "situacaolancamento", "tabelaprecositens", "tabelaprecosvendedor"};
+                             "situacaolancamento", "tabelaprecositens", "tabelaprecosvendedor", "tipoocorrencia"};
     for (const store::SchemaObject &object : store::localSchema())
         if (!object.base && tables.contains(object.table))
             db.execute(object.sql);
     db.executeScript(
+        u"INSERT INTO tipoocorrencia VALUES (1, 'Contato com o cliente'), (2, 'Reclamação'), (3, 'Entrega');"
         u"INSERT INTO tipooperacao (Codigo, Descricao, Tipo, Local, Especie, Serie) VALUES "
         u"('010', 'Pedido de Venda', 'S', '01', 'PED', 'VEN');"
         u"INSERT INTO parametros (filial, GeraIDNaIclusao, DoAuditoria, OptIPI, OptSupersimples, "
@@ -315,7 +317,8 @@ struct DemoOrderEntry {
     };
 
     DemoOrderEntry(store::Database &db, MessageService &messages, store::Settings &settings)
-        : session(demoSession()), order(db, messages, session, stock), lookups(db, session),
+        : session(demoSession()), order(db, messages, session, stock), occurrences(order.entry, db, messages, session),
+          lookups(db, session),
           form(settings, QStringLiteral("Parametros/Form/FRMPedidosLanc"))
     {}
 
@@ -331,6 +334,7 @@ struct DemoOrderEntry {
     SessionSettings session;
     ConfirmingStockDialog stock;
     orders::OrderEntryPresenters order;
+    orders::OrderOccurrencesPresenter occurrences;
     lookups::LookupModule lookups;
     store::FormSettings form;
 };
@@ -528,7 +532,8 @@ int main(int argc, char **argv)
         orders::OrderItemsPresenter &items = demo.order.items;
         orders::OrderInstallmentsPresenter &installments = demo.order.installments;
         orders::ui::OrderEntryWindow window({entry, rules, items, installments, demo.lookups, demo.form,
-                                             [](const QString &, customers::SelectionTarget) { return false; }});
+                                             [](const QString &, customers::SelectionTarget) { return false; },
+                                             {}, {}, {}, &demo.occurrences});
         entry.novo();
         rules.trocaCliente(QStringLiteral("000102"), QStringLiteral("CE"), QStringLiteral("Não"), QStringLiteral("R"));
         rules.setTransportadora(QStringLiteral("7"));
@@ -547,6 +552,10 @@ int main(int argc, char **argv)
         items.setAmounts(35.0, 0, 0, 10.0);
         installments.criarParcelas();
         entry.setHeaderValue(QStringLiteral("Obs_New"), QStringLiteral("Entregar pela manhã, portão lateral."));
+        const int occurrence = demo.occurrences.nova();
+        demo.occurrences.setValue(occurrence, QStringLiteral("Assunto"), QStringLiteral("Confirmar horário de entrega"));
+        demo.occurrences.setValue(occurrence, QStringLiteral("Contato"), QStringLiteral("Sr. Raimundo"));
+        demo.occurrences.setValue(occurrence, QStringLiteral("Tel"), QStringLiteral("(85) 3284-1100"));
         const char *pages[] = {"order-entry", "order-entry-items", "order-entry-taxes", "order-entry-carrier",
                                "order-entry-finance"};
         for (int tab = 0; tab < int(std::size(pages)); ++tab) {

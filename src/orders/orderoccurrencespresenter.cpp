@@ -95,6 +95,7 @@ bool OrderOccurrencesPresenter::setValue(int index, const QString &column, const
         return false;
     m_rows[index].setValue(column, value);
     m_changed = true;
+    Q_EMIT rowChanged(index);
     return true;
 }
 

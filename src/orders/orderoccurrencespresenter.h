@@ -45,6 +45,7 @@ public:
 
 Q_SIGNALS:
     void rowsReset();
+    void rowChanged(int index);
 
 private:
     void reload();

@@ -7,6 +7,7 @@
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
+#include "orders/orderoccurrencespresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
 #include "store/audit.h"
@@ -42,6 +43,7 @@ struct OrderEntryRig {
     ConfirmingStockDialog stock;
     orders::OrderItemsPresenter items{entry, *db, messages, session, stock};
     orders::OrderInstallmentsPresenter installments{entry, *db, messages};
+    orders::OrderOccurrencesPresenter occurrences{entry, *db, messages, session};
     lookups::LookupModule lookups{*db, session};
     store::FormSettings form{home.settings(), QStringLiteral("Parametros/Form/FRMPedidosLanc")};
     std::unique_ptr<orders::ui::OrderEntryWindow> window;
@@ -65,7 +67,8 @@ struct OrderEntryRig {
     {
         if (!customerSearch)
             customerSearch = [](const QString &, customers::SelectionTarget) { return false; };
-        return {entry, rules, items, installments, lookups, form, std::move(customerSearch), std::move(catalogue)};
+        return {entry,          rules, items, installments, lookups, form, std::move(customerSearch),
+                std::move(catalogue), {},   {},    &occurrences};
     }
 
     // The window as the next run of the screen shows it.

@@ -9,10 +9,12 @@
 #include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
 #include "orders/ui/orderentrywindow.h"
+#include "orders/ui/occurrencespanel.h"
 #include "orders/ui/orderitemspage.h"
 #include "store/audit.h"
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
+#include "widgets/lookupcombo.h"
 #include "support/productfixture.h"
 #include "support/orderentryrig.h"
 #include "support/testhome.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
@@ -247,6 +250,33 @@ private Q_SLOTS:
         QCOMPARE(header->sectionSize(Column::Descricao), 313);
         QCOMPARE(header->visualIndex(Column::Total), 2);
         QCOMPARE(f.window->size(), QSize(900, 700));
+    }
+
+    void occurrencesAreAddedSavedAndCancelledOnTheTaxesTab()
+    {
+        Fixture f;
+        f.entry.novo();
+        f.entry.setHeaderValue(QStringLiteral("CP"), QStringLiteral("00002"));
+        QTest::keyClick(f.window.get(), Qt::Key_F4);
+        auto *panel = f.window->findChild<orders::ui::OccurrencesPanel *>();
+        QVERIFY(panel);
+        QVERIFY(!panel->field("Assunto")->isEnabled()); // nothing to type into before "Nova"
+        panel->newButton()->click();
+        QCOMPARE(panel->grid()->model()->rowCount(), 1);
+        QCOMPARE(QApplication::focusWidget(), panel->typeCombo());
+        QTest::keyClicks(panel->field("Assunto"), "Entrega atrasada");
+        QTest::keyClicks(panel->field("Contato"), "Sr. Pedro");
+        panel->saveButton()->click();
+        QCOMPARE(f.db->scalar(u"SELECT Assunto || '/' || Contato || '/' || User FROM movimocorrencia").toString(),
+                 QStringLiteral("Entrega atrasada/Sr. Pedro/") + f.session.usuarioAtual);
+
+        panel->newButton()->click();
+        panel->newButton()->click();
+        QCOMPARE(panel->grid()->model()->rowCount(), 3);
+        panel->cancelButton()->click();
+        QCOMPARE(panel->grid()->model()->rowCount(), 1);
+        QCOMPARE(panel->field("Assunto")->text(), QStringLiteral("Entrega atrasada"));
+        f.entry.naoGravar();
     }
 };
 

@@ -15,6 +15,7 @@ namespace fv::orders {
 class OrderHeaderRules;
 class OrderInstallmentsPresenter;
 class OrderItemsPresenter;
+class OrderOccurrencesPresenter;
 } // namespace fv::orders
 
 namespace fv::orders::ui {
@@ -37,6 +38,7 @@ struct OrderEntryParts {
     CatalogueOpener catalogue; // none: "Adicionar [F8]" starts a typed line
     std::function<void(const QString &xref)> print; // the print window; none prints nothing
     std::function<void(const QString &xref)> email; // the e-mail composer; none sends nothing
+    OrderOccurrencesPresenter *occurrences = nullptr; // the "Ocorrências" panel; none shows none
 };
 
 } // namespace fv::orders::ui

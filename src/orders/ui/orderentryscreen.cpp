@@ -2,6 +2,7 @@
 
 #include "orders/creditposition.h"
 #include "orders/orderentrypresenters.h"
+#include "orders/orderoccurrencespresenter.h"
 #include "orders/ui/cataloguewindow.h"
 #include "orders/ui/orderentrywindow.h"
 #include "orders/ui/ordergeneralpage.h"
@@ -20,6 +21,7 @@ namespace {
 struct Presenters final {
     explicit Presenters(const OrderEntryServices &s)
         : stockDialog(nullptr), order(s.db, s.messages, s.session, stockDialog, s.server),
+          occurrences(order.entry, s.db, s.messages, s.session),
           form(s.settings, QStringLiteral("Parametros/Form/FRMPedidosLanc")), credit(s.credit, s.messages)
     {
         order.rules.setLookups(&s.lookups);
@@ -28,6 +30,7 @@ struct Presenters final {
 
     QtStockDialog stockDialog;
     OrderEntryPresenters order;
+    OrderOccurrencesPresenter occurrences;
     store::FormSettings form;
     CreditPosition credit;
 };
@@ -46,7 +49,7 @@ OrderEntryWindow *createOrderEntry(const OrderEntryServices &services)
     auto *window = new OrderEntryWindow(ui::OrderEntryParts{parts->order.entry, parts->order.rules, parts->order.items,
                                                             parts->order.installments, services.lookups, parts->form,
                                                             services.customerSearch, std::move(catalogue),
-                                                            services.print, services.email});
+                                                            services.print, services.email, &parts->occurrences});
     *owner = window;
     parts->stockDialog.setOwner(window);
     if (auto *general = window->findChild<GeneralPage *>())

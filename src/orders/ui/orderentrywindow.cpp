@@ -51,7 +51,7 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
     connect(m_itemsPage, &ItemsPage::focusRequested, this, &OrderEntryWindow::followFocus);
     m_tabs->addTab(m_generalPage, QStringLiteral("[F2] Dados Gerais"));
     m_tabs->addTab(m_itemsPage, QStringLiteral("[F3] Materias"));
-    m_tabs->addTab(taxesPage(*m_fields, m_tabs), QStringLiteral("[F4] Impostos"));
+    m_tabs->addTab(taxesPage(m_parts, *m_fields, m_tabs), QStringLiteral("[F4] Impostos"));
     m_tabs->addTab(carrierPage(m_parts, *m_fields, m_tabs), QStringLiteral("[F5] Transportadora"));
     m_financePage = new FinancePage(m_parts, *m_fields, m_parts.installments, m_tabs);
     m_tabs->addTab(m_financePage, QStringLiteral("[F6] Financeiro"));

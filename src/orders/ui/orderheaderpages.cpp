@@ -4,6 +4,7 @@
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/ui/headerfields.h"
+#include "orders/ui/occurrencespanel.h"
 #include "orders/ui/orderentryparts.h"
 #include "widgets/lookupcombo.h"
 
@@ -33,7 +34,7 @@ QFormLayout *moneyForm(HeaderFields &fields, QWidget *box, const std::vector<Cap
 
 } // namespace
 
-QWidget *taxesPage(HeaderFields &fields, QWidget *parent)
+QWidget *taxesPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent)
 {
     auto *page = new QWidget(parent);
     auto *grid = new QGridLayout;
@@ -54,11 +55,12 @@ QWidget *taxesPage(HeaderFields &fields, QWidget *parent)
         grid->addWidget(box, at / 3, at % 3);
         ++at;
     }
-    auto *occurrences = new QGroupBox(QStringLiteral("Ocorrências"), page);
-    (new QVBoxLayout(occurrences))->addStretch(1);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(grid);
-    layout->addWidget(occurrences, 1);
+    if (parts.occurrences)
+        layout->addWidget(new OccurrencesPanel(*parts.occurrences, parts.lookups, page), 1);
+    else
+        layout->addStretch(1);
     return page;
 }
 

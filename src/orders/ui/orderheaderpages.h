@@ -8,7 +8,7 @@ class HeaderFields;
 struct OrderEntryParts;
 
 // The pages of the order entry that only show or edit header fields.
-QWidget *taxesPage(HeaderFields &fields, QWidget *parent);                                 // "[F4] Impostos"
+QWidget *taxesPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent); // "[F4] Impostos"
 QWidget *carrierPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget *parent); // "[F5] Transportadora"
 
 } // namespace fv::orders::ui
