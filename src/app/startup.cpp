@@ -12,6 +12,7 @@
 #include "orders/orderserver.h"
 #include "orders/ui/orderslistwindow.h"
 #include "orders/ui/ordersscreen.h"
+#include "printing/printpresenter.h"
 #include "printing/ui/printdialog.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
@@ -190,11 +191,12 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     // "Pedidos" is the orders list; it opens the order entry as another child
     // window and transmits through the same server. The services are taken
     // when it opens: the local connection exists only once the window is created.
-    // The orders list and the order entry print through the same window.
-    const auto printOrder = [&](const QString &xref) {
-        printing::ui::showPrintDialog({data.db(), messages, data.session(), *settings, paths.folder()}, xref,
-                                      mainWindow);
+    // The orders list and the order entry print through the same window; the
+    // order entry also sends orders by e-mail with their PDF.
+    const auto orderOutput = [&] {
+        return printing::OrderOutputServices{data.db(), messages, data.session(), *settings, paths.folder()};
     };
+    const auto printOrder = [&](const QString &xref) { printing::ui::showPrintDialog(orderOutput(), xref, mainWindow); };
     window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
         return orders::ui::createOrdersList({
             {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
@@ -203,10 +205,7 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                                                           std::move(target));
              },
              &creditQueries, printOrder,
-             [&](const QString &xref) {
-                 mail::ui::showOrderMail({data.db(), messages, data.session(), *settings, paths.folder()}, xref,
-                                         mainWindow);
-             }},
+             [&](const QString &xref) { mail::ui::showOrderMail(orderOutput(), xref, mainWindow); }},
             [&window](QWidget *child) { return window.addChildWindow(child); },
             [printOrder](const orders::PrintRequest &request) { printOrder(request.xref); },
         });

@@ -12,6 +12,7 @@ struct SessionSettings;
 namespace fv::store {
 class Database;
 class FormSettings;
+class Settings;
 } // namespace fv::store
 
 namespace fv::printing {
@@ -26,6 +27,15 @@ struct PrintChoices {
     QString printer; // empty: the system's current one
     MaterialOrdering ordering = MaterialOrdering::Lancamento;
     bool operator==(const PrintChoices &) const = default;
+};
+
+// What the windows that print an order or send it by e-mail need from the program.
+struct OrderOutputServices {
+    store::Database &db;
+    MessageService &messages;
+    const SessionSettings &session;
+    store::Settings &settings;
+    QString pdfFolder; // where PDFs go while the branch names no folder
 };
 
 // "PED_" + series + "_" + number + ".PDF" in the folder; series and number

@@ -222,7 +222,7 @@ void ComposerDialog::done(int result)
     QDialog::done(result);
 }
 
-void showOrderMail(const MailServices &services, const QString &xref, QWidget *parent)
+void showOrderMail(const printing::OrderOutputServices &services, const QString &xref, QWidget *parent)
 {
     printing::PrintPresenter print(services.db, services.messages, services.session, services.pdfFolder);
     print.restore(store::FormSettings(services.settings, printing::PrintPresenter::kFormKey));

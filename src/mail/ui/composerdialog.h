@@ -10,14 +10,12 @@ class QPushButton;
 class QTextEdit;
 class QToolBar;
 
-namespace fv {
-class MessageService;
-struct SessionSettings;
-} // namespace fv
 namespace fv::store {
-class Database;
 class Settings;
-} // namespace fv::store
+}
+namespace fv::printing {
+struct OrderOutputServices;
+}
 namespace fv::mail {
 class OrderMailPresenter;
 }
@@ -59,17 +57,8 @@ private:
     int m_fontStep = 2; // the editor's size steps 0 to 7
 };
 
-// What the e-mail windows need from the program.
-struct MailServices {
-    store::Database &db;
-    MessageService &messages;
-    const SessionSettings &session;
-    store::Settings &settings;
-    QString pdfFolder; // where the order's PDF goes while the branch names no folder
-};
-
 // "&e-mail" of the order entry: the composer for the order, or, while the
 // user's mailbox is not configured, "Configurar e-mail" (after saying so).
-void showOrderMail(const MailServices &services, const QString &xref, QWidget *parent);
+void showOrderMail(const printing::OrderOutputServices &services, const QString &xref, QWidget *parent);
 
 } // namespace fv::mail::ui

@@ -177,7 +177,7 @@ void PrintDialog::keepOnDesktop()
     move(left, top);
 }
 
-void showPrintDialog(const PrintServices &services, const QString &xref, QWidget *parent)
+void showPrintDialog(const OrderOutputServices &services, const QString &xref, QWidget *parent)
 {
     PrintPresenter presenter(services.db, services.messages, services.session, services.pdfFolder);
     PrintDialog dialog(presenter, xref, services.settings, parent);

@@ -8,17 +8,13 @@ class QButtonGroup;
 class QComboBox;
 class QRadioButton;
 
-namespace fv {
-class MessageService;
-struct SessionSettings;
-} // namespace fv
 namespace fv::store {
-class Database;
 class Settings;
-} // namespace fv::store
+}
 namespace fv::printing {
 class PrintPresenter;
-}
+struct OrderOutputServices;
+} // namespace fv::printing
 
 namespace fv::printing::ui {
 
@@ -59,16 +55,7 @@ private:
     bool m_placed = false;
 };
 
-// What the print window needs from the program.
-struct PrintServices {
-    store::Database &db;
-    MessageService &messages;
-    const SessionSettings &session;
-    store::Settings &settings;
-    QString pdfFolder; // where PDFs go while the branch names no folder
-};
-
 // The print window for an order, shown modally over `parent` and freed when it closes.
-void showPrintDialog(const PrintServices &services, const QString &xref, QWidget *parent);
+void showPrintDialog(const OrderOutputServices &services, const QString &xref, QWidget *parent);
 
 } // namespace fv::printing::ui
