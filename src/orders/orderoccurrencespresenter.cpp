@@ -35,8 +35,8 @@ OrderOccurrencesPresenter::OrderOccurrencesPresenter(OrderEntryPresenter &entry,
                                                      QObject *parent)
     : QObject(parent), m_entry(entry), m_db(db), m_messages(messages), m_session(session)
 {
-    connect(&m_entry, &OrderEntryPresenter::documentReplaced, this, &OrderOccurrencesPresenter::reload);
-    reload();
+    connect(&m_entry, &OrderEntryPresenter::documentReplaced, this, &OrderOccurrencesPresenter::orderReplaced);
+    orderReplaced();
 }
 
 QString OrderOccurrencesPresenter::typeName(const QVariant &idOcorr) const
@@ -49,11 +49,16 @@ QString OrderOccurrencesPresenter::situationName(const QVariant &idSituacao) con
     return m_situations.value(idSituacao.toString(), idSituacao.toString());
 }
 
-void OrderOccurrencesPresenter::reload()
+void OrderOccurrencesPresenter::orderReplaced()
 {
     // Read with each order: a table update may have brought the lookups since.
     m_types = namesOf(m_db, u"SELECT ID_Ocorr, Descricao FROM tipoocorrencia");
     m_situations = namesOf(m_db, u"SELECT ID_Situacao, Situacao FROM situacaolancamento");
+    reload();
+}
+
+void OrderOccurrencesPresenter::reload()
+{
     m_rows = m_entry.document().occurrences;
     m_changed = false;
     Q_EMIT rowsReset();

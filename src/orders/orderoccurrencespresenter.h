@@ -48,7 +48,8 @@ Q_SIGNALS:
     void rowChanged(int index);
 
 private:
-    void reload();
+    void orderReplaced(); // the lookups and the rows of another order
+    void reload();        // the rows last saved
     bool permitted();
 
     OrderEntryPresenter &m_entry;

@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "common/money.h"
 #include "presentation/querymodel.h"
+#include "store/database.h"
 
 namespace fv::orders {
 
@@ -21,7 +22,7 @@ const QString kPurchases = QStringLiteral(
     "where m.tipomov = '010' "
     "and m.CP = ? and mm.data >= ? "
     "and m.Status = 'N' "
-    "order by p.Classe, p.Descricao;");
+    "order by p.Classe, p.Descricao");
 
 } // namespace
 
@@ -35,19 +36,20 @@ bool RecentPurchases::search()
         m_messages.information(QStringLiteral("Preencha o Campo Data."));
         return false;
     }
-    return presentation::runShown(*m_model, m_db, kPurchases, {m_cp, toDatabaseDate(m_date)}, m_messages);
+    m_params = {m_cp, toDatabaseDate(m_date)};
+    return presentation::runShown(*m_model, m_db, kPurchases, m_params, m_messages);
 }
 
 RecentPurchases::Footer RecentPurchases::footer() const
 {
     if (!m_model->isOpen())
         return {};
-    // The model reads a screen at a time: the sums come from all of its rows.
-    const int count = m_model->totalRows();
-    double total = 0;
-    for (int row = 0; row < count; ++row)
-        total += m_model->value(row, u"Total").toDouble();
-    return {QString::number(count), brazilianNumber(total, 2)};
+    // Summed in the database: the grid reads only the rows it shows.
+    const std::optional<store::Row> sums =
+        m_db.firstRow(QStringLiteral("select count(*), total(Total) from (%1)").arg(kPurchases), m_params);
+    if (!sums)
+        return {};
+    return {QString::number(sums->value(0).toLongLong()), brazilianNumber(sums->value(1).toDouble(), 2)};
 }
 
 } // namespace fv::orders

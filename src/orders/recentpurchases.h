@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QVariantList>
 
 namespace fv {
 class MessageService;
@@ -44,6 +45,7 @@ private:
     presentation::QueryModel *m_model;
     QString m_cp;
     QDate m_date;
+    QVariantList m_params; // of the open result
 };
 
 } // namespace fv::orders
