@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "customers/customerlistpresenter.h"
-#include "customers/customerregistration.h"
+#include "customers/ui/customerregistrationscreen.h"
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
@@ -28,6 +28,7 @@
 #include "remote/clientmodule.h"
 #include "remote/login.h"
 #include "remote/remotesettings.h"
+#include "remote/tabledownload.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
@@ -44,6 +45,7 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace fv::app {
@@ -165,13 +167,34 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
 
     // The screens' shared lookups; their statements run when a screen opens them.
     lookups::LookupModule lookupModule(data);
-    customers::NoCustomerRegistration customerRegistration;
+    // The customers' credit position comes through the REST session on worker
+    // threads; at exit the queries still running end before the session goes.
+    orders::SessionCreditSource<remote::Login> creditSource(session);
+    orders::CreditQueries creditQueries(creditSource);
+    const auto customerSearch = [&](const QString &text, customers::SelectionTarget target) {
+        return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text, std::move(target));
+    };
 
     shell::ui::MainWindow window(data, transfer, services);
     mainWindow = &window;
+    // The customer list opens the registration form as another child window;
+    // the form looks typed documents up on the server. Made with the first
+    // list: the local connection exists only once the main window is created.
+    std::unique_ptr<customers::ui::CustomerRegistrationScreen> customerRegistration;
     window.registerScreen(shell::Screen::Clientes, [&]() -> QWidget * {
+        if (!customerRegistration)
+            customerRegistration = std::make_unique<customers::ui::CustomerRegistrationScreen>(
+                customers::ui::CustomerRegistrationServices{
+                    data.db(), messages, data.session(), *settings, lookupModule,
+                    {[&] { return clientModule.servidorOnline(); },
+                     [&](Tabela tabela, const QString &argument) {
+                         return remote::getTabela(clientModule, tabela, argument,
+                                                  {data.session().segmentosVendedor, data.session().loginCredencial});
+                     }},
+                    customerSearch, &creditQueries},
+                [&window](QWidget *child) { window.addChildWindow(child); });
         auto *presenter =
-            new customers::CustomerListPresenter(data.db(), messages, lookupModule, customerRegistration);
+            new customers::CustomerListPresenter(data.db(), messages, lookupModule, *customerRegistration);
         auto *screen = new customers::ui::CustomerListWindow(*presenter, *settings);
         presenter->setParent(screen); // freed with the window
         return screen;
@@ -184,10 +207,6 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         return screen;
     });
     orders::ClientOrderServer<remote::ClientModule> orderServer(clientModule);
-    // The customers' credit position comes through the REST session on worker
-    // threads; at exit the queries still running end before the session goes.
-    orders::SessionCreditSource<remote::Login> creditSource(session);
-    orders::CreditQueries creditQueries(creditSource);
     // "Pedidos" is the orders list; it opens the order entry as another child
     // window and transmits through the same server. The services are taken
     // when it opens: the local connection exists only once the window is created.
@@ -200,11 +219,7 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     window.registerScreen(shell::Screen::Pedidos, [&]() -> QWidget * {
         return orders::ui::createOrdersList({
             {data.db(), messages, data.session(), *settings, lookupModule, &orderServer,
-             [&](const QString &text, customers::SelectionTarget target) {
-                 return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text,
-                                                          std::move(target));
-             },
-             &creditQueries, printOrder,
+             customerSearch, &creditQueries, printOrder,
              [&](const QString &xref) { mail::ui::showOrderMail(orderOutput(), xref, mainWindow); }},
             [&window](QWidget *child) { return window.addChildWindow(child); },
             [printOrder](const orders::PrintRequest &request) { printOrder(request.xref); },

@@ -48,12 +48,13 @@ QString nextOtherCode(store::Database &db)
     return codeAfterFirstGap(codes);
 }
 
-std::optional<QString> duplicateDocument(store::Database &db, const QString &document)
+std::optional<QString> duplicateDocument(store::Database &db, const QString &document, const QString &ownCodigo)
 {
     const DocumentKind kind = documentKind(document);
     if (kind == DocumentKind::Other)
         return std::nullopt;
-    const store::RowSet found = db.query(u"select codigo, nome, cnpj from cp where cnpj = ?", {document});
+    const store::RowSet found = db.query(u"select codigo, nome, cnpj from cp where cnpj = ? and codigo IS NOT ?",
+                                         {document, ownCodigo.isEmpty() ? QVariant() : QVariant(ownCodigo)});
     if (found.size() == 0)
         return std::nullopt;
     return QStringLiteral("%1 já utilizado no Registro : \r\nCódigo : %2 \r\nRazão Social : %3 \r\nCNPJ : %4 ")

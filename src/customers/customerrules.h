@@ -22,8 +22,9 @@ QString nextOtherCode(store::Database &db);
 // The gap rule on codes already sorted.
 QString codeAfterFirstGap(const QStringList &sortedCodes);
 
-// "CNPJ/CPF já utilizado no Registro ..." when another customer holds the document.
-std::optional<QString> duplicateDocument(store::Database &db, const QString &document);
+// "CNPJ/CPF já utilizado no Registro ..." when another customer holds the
+// document; the customer being edited (its stored code) does not count.
+std::optional<QString> duplicateDocument(store::Database &db, const QString &document, const QString &ownCodigo = {});
 
 // tipologr + " " + logradouro + ", " + logrnumero.
 QString montaEndereco(const QString &tipologr, const QString &logradouro, const QString &logrnumero);

@@ -17,9 +17,11 @@ std::variant<QString, RelationshipRefusal> checkClienteRel(store::Database &db, 
     return found.value(0, u"nome").toString();
 }
 
-std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code)
+std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code, const QString &mainCustomer)
 {
-    const store::RowSet found = db.query(u"Select clienteRel, cliente from relacionamentocp where ClienteRel = ?", {code});
+    const store::RowSet found = db.query(
+        u"Select clienteRel, cliente from relacionamentocp where ClienteRel = ? and cliente IS NOT ?",
+        {code, mainCustomer.isEmpty() ? QVariant() : QVariant(mainCustomer)});
     if (found.isEmpty())
         return std::nullopt;
     return QStringLiteral("Cliente já Relacionado com o Código %1, não será possível adicioná-lo.")

@@ -24,7 +24,10 @@ struct RelationshipRefusal {
 std::variant<QString, RelationshipRefusal> checkClienteRel(store::Database &db, const QString &code,
                                                            const QStringList &alreadyRelated);
 
-// Before a relationship row is stored: a dependent belongs to one main customer only.
-std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code);
+// Before a relationship row is stored: a dependent belongs to one main
+// customer only. The rows of `mainCustomer` itself are the screen's to judge:
+// they are replaced when it is saved.
+std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code,
+                                               const QString &mainCustomer = {});
 
 } // namespace fv::customers

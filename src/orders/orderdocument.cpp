@@ -3,7 +3,7 @@
 #include "orders/ordernumbering.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
-#include "store/statementshape.h"
+#include "store/rowwrite.h"
 #include "store/transaction.h"
 
 #include <stdexcept>
@@ -24,33 +24,6 @@ QList<store::Row> rowsOf(const store::RowSet &set)
     for (int i = 0; i < set.size(); ++i)
         rows.append(set.row(i));
     return rows;
-}
-
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(u", ");
-}
-
-// Inserts a row's values; a column left null takes the table's default, and
-// a null autoincrement key gets a new number, written back into the row.
-void insertRow(store::Database &db, const QString &table, store::Row &row, const QString &autoKey = {})
-{
-    QStringList names;
-    QVariantList values;
-    for (int c = 0; c < row.size(); ++c) {
-        if (row.value(c).isNull())
-            continue;
-        names << store::sqlIdentifier(row.columns().at(c).name);
-        values << row.value(c);
-    }
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(store::sqlIdentifier(table), names.join(u", "), placeholders(int(values.size()))),
-               values);
-    if (!autoKey.isEmpty() && row.value(autoKey).isNull())
-        row.setValue(autoKey, db.scalar(u"SELECT last_insert_rowid()"));
 }
 
 void runStep(const QString &failure, const std::function<void()> &step)
@@ -88,19 +61,10 @@ OrderDocument loadOrder(store::Database &db, const QString &xref)
     return document;
 }
 
-store::Row emptyRowOf(store::Database &db, const QString &table)
-{
-    const store::RowSet shape = db.query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(store::sqlIdentifier(table)));
-    QVariantList nulls;
-    for (int c = 0; c < shape.columns().size(); ++c)
-        nulls.append(QVariant());
-    return store::Row(shape.columnSet(), nulls);
-}
-
 OrderDocument newOrderDocument(store::Database &db, const QString &xref)
 {
     OrderDocument document;
-    document.header = emptyRowOf(db, QStringLiteral("movim"));
+    document.header = store::emptyRowOf(db, QStringLiteral("movim"));
     document.header.setValue(u"xref", xref);
     return document;
 }
@@ -110,7 +74,7 @@ void writeOccurrences(store::Database &db, const QString &xref, QList<store::Row
     db.execute(u"DELETE FROM movimocorrencia WHERE XRef = ?", {xref});
     for (store::Row &occurrence : occurrences) {
         occurrence.setValue(u"XRef", xref);
-        insertRow(db, QStringLiteral("movimocorrencia"), occurrence, QStringLiteral("ID"));
+        store::insertRow(db, QStringLiteral("movimocorrencia"), occurrence, QStringLiteral("ID"));
     }
 }
 
@@ -133,21 +97,21 @@ Result<void> saveOrder(store::Database &db, OrderDocument &document, const SaveO
                                          : QStringLiteral("Erro ao salvar os Materiais. Verifique!"),
                     [&] {
                         written.lines[i].setValue(u"xref", xref);
-                        insertRow(db, QStringLiteral("movimmater"), written.lines[i], QStringLiteral("item"));
+                        store::insertRow(db, QStringLiteral("movimmater"), written.lines[i], QStringLiteral("item"));
                     });
         }
         runStep(QStringLiteral("Erro ao salvar as Parcelas. Verifique!"), [&] {
             db.execute(u"DELETE FROM movimdupls WHERE Xref = ?", {xref});
             for (store::Row &installment : written.installments) {
                 installment.setValue(u"Xref", xref);
-                insertRow(db, QStringLiteral("movimdupls"), installment);
+                store::insertRow(db, QStringLiteral("movimdupls"), installment);
             }
         });
         runStep(QStringLiteral("O Registro não pode ser salvo, verifique!"), [&] {
             writeOccurrences(db, xref, written.occurrences);
             written.header.setValue(u"ID_Situacao", 1);
             db.execute(u"DELETE FROM movim WHERE xref = ?", {xref});
-            insertRow(db, QStringLiteral("movim"), written.header);
+            store::insertRow(db, QStringLiteral("movim"), written.header);
         });
         tx.commit();
     } catch (const StepFailed &failure) {

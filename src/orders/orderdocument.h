@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "store/row.h"
+#include "store/rowwrite.h"
 
 #include <QList>
 #include <QString>
@@ -35,7 +36,7 @@ OrderDocument loadOrder(store::Database &db, const QString &xref);
 // A new order's empty document: rows with the tables' columns, nulls, `xref` set.
 OrderDocument newOrderDocument(store::Database &db, const QString &xref);
 // An empty row of one of the order tables, for a new line or installment.
-store::Row emptyRowOf(store::Database &db, const QString &table);
+using store::emptyRowOf;
 
 // The order's stored occurrences replaced by these, their new keys written
 // back; throws on failure, inside the caller's transaction.

@@ -3,6 +3,7 @@
 #include "common/dateformats.h"
 #include "common/money.h"
 
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -13,18 +14,101 @@
 
 namespace fv::printing {
 
+using namespace a4;
+
+bool PageWriter::begin(QPainter &painter, QPagedPaintDevice &device)
+{
+    if (!painter.begin(&device))
+        return false;
+    painter.setPen(QPen(Qt::black, device.logicalDpiX() / 254.0)); // lines 0,1 mm wide
+    return true;
+}
+
+QFont PageWriter::font(double points, bool bold)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QRectF PageWriter::rect(double x, double y, double w, double h) const
+{
+    return QRectF(px(kMargin + x), px(y), px(w), px(h));
+}
+
+void PageWriter::write(double x, double y, double w, const QString &value, int align, double points, bool bold) const
+{
+    if (!m_painter)
+        return;
+    m_painter->setFont(font(points, bold));
+    const QRectF box = rect(x, y, w, kRow);
+    const QString shown = m_painter->fontMetrics().elidedText(value, Qt::ElideRight, int(box.width()));
+    m_painter->drawText(box, align | Qt::AlignVCenter, shown);
+}
+
+void PageWriter::labelled(double x, double y, double w, const QString &caption, const QString &value) const
+{
+    if (!m_painter)
+        return;
+    write(x, y, w, caption, Qt::AlignLeft, 7, true);
+    const double captionWidth = m_painter->fontMetrics().horizontalAdvance(caption) * 25.4 / m_dpi + 0.8;
+    write(x + captionWidth, y, w - captionWidth, value);
+}
+
+void PageWriter::rule(double y) const
+{
+    if (m_painter)
+        m_painter->drawLine(QPointF(px(kMargin), px(y)), QPointF(px(kMargin + kWidth), px(y)));
+}
+
+void PageWriter::frame(double x, double y, double w, double h) const
+{
+    if (m_painter)
+        m_painter->drawRect(rect(x, y, w, h));
+}
+
+void PageWriter::makersLine() const
+{
+    write(0, kPageHeight - kBottomMargin - kRow, kWidth, QStringLiteral("Vornel Dizezura"), Qt::AlignHCenter, 6);
+}
+
+QString displayDate(const QVariant &value)
+{
+    const QDate day = fromDatabaseDate(value.toString());
+    return day.isValid() ? toDisplayDate(day) : value.toString();
+}
+
+void setUpA4(QPagedPaintDevice &device)
+{
+    // Full-page mode too: a printer keeps its own minimum margins otherwise.
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    layout.setMode(QPageLayout::FullPageMode);
+    device.setPageLayout(layout);
+}
+
+bool writeA4Pdf(const QString &fileName, const QString &title, const std::function<bool(QPagedPaintDevice &)> &paint)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        setUpA4(writer);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("FV"));
+        writer.setTitle(title);
+        if (!paint(writer)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return file.commit();
+}
+
 namespace {
 
-// Millimetres of an A4 page and of its parts.
-constexpr double kPageWidth = 210, kPageHeight = 297;
-constexpr double kMargin = 5, kBottomMargin = 10;
-constexpr double kWidth = kPageWidth - 2 * kMargin;
-constexpr double kRow = 4.2;                                  // a row of text
-constexpr double kFooter = 5;                                 // the maker's line
-constexpr double kBodyBottom = kPageHeight - kBottomMargin - kFooter;
 constexpr int kInstallmentColumns = 3;
-
-const QString kMaker = QStringLiteral("Vornel Dizezura");
 
 QString text(const OrderReport &report, const char16_t *column)
 {
@@ -34,12 +118,6 @@ QString text(const OrderReport &report, const char16_t *column)
 QString money(double value)
 {
     return brazilianNumber(value, 2);
-}
-
-QString date(const QVariant &value)
-{
-    const QDate day = fromDatabaseDate(value.toString());
-    return day.isValid() ? toDisplayDate(day) : value.toString();
 }
 
 // "street, number - complement", from the composed address when there is one.
@@ -57,12 +135,12 @@ QString street(const OrderReport &report)
 
 // One run over the printout: with a painter it paints, without one it only
 // finds where the pages break.
-class Pass {
+class Pass : private PageWriter {
 public:
     Pass(const OrderReport &report, PrintModel model, const RenderOptions &options, QPagedPaintDevice *device,
          QPainter *painter, int totalPages)
-        : m_report(report), m_model(model), m_options(options), m_device(device), m_painter(painter),
-          m_total(totalPages), m_dpi(device ? device->logicalDpiX() : 300)
+        : PageWriter(painter, device ? device->logicalDpiX() : 300), m_report(report), m_model(model),
+          m_options(options), m_device(device), m_total(totalPages)
     {}
 
     int run()
@@ -86,73 +164,31 @@ public:
 private:
     static constexpr double kSummaryHeight = 58;
 
-    // Paper and text.
-    double px(double mm) const { return mm * m_dpi / 25.4; }
-    QRectF rect(double x, double y, double w, double h) const
-    {
-        return QRectF(px(kMargin + x), px(y), px(w), px(h));
-    }
-    QFont font(double points, bool bold = false) const
-    {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSizeF(points);
-        f.setBold(bold);
-        return f;
-    }
-    void write(double x, double y, double w, const QString &value, int align = Qt::AlignLeft, double points = 7,
-               bool bold = false)
-    {
-        if (!m_painter)
-            return;
-        m_painter->setFont(font(points, bold));
-        const QRectF box = rect(x, y, w, kRow);
-        const QString shown = m_painter->fontMetrics().elidedText(value, Qt::ElideRight, int(box.width()));
-        m_painter->drawText(box, align | Qt::AlignVCenter, shown);
-    }
-    void rule(double y)
-    {
-        if (m_painter)
-            m_painter->drawLine(QPointF(px(kMargin), px(y)), QPointF(px(kMargin + kWidth), px(y)));
-    }
-    void frame(double x, double y, double w, double h)
-    {
-        if (m_painter)
-            m_painter->drawRect(rect(x, y, w, h));
-    }
-    // "Caption value" with the caption in bold.
-    void labelled(double x, double y, double w, const QString &caption, const QString &value)
-    {
-        if (!m_painter)
-            return;
-        write(x, y, w, caption, Qt::AlignLeft, 7, true);
-        const double captionWidth = m_painter->fontMetrics().horizontalAdvance(caption) * 25.4 / m_dpi + 0.8;
-        write(x + captionWidth, y, w - captionWidth, value);
-    }
-
     // Pages.
     double newPage()
     {
         finishPage();
-        if (m_painter)
+        if (painter())
             m_device->newPage();
         ++m_page;
         return pageHeader();
     }
     void finishPage()
     {
-        write(0, kPageHeight - kBottomMargin - kRow, kWidth, kMaker, Qt::AlignHCenter, 6);
-        if (m_report.cancelled() && m_painter)
+        makersLine();
+        if (m_report.cancelled() && painter())
             overlay();
     }
     void overlay()
     {
-        m_painter->save();
-        m_painter->translate(px(kPageWidth / 2), px(kPageHeight / 2));
-        m_painter->rotate(-45);
-        m_painter->setFont(font(96, true));
-        m_painter->setPen(QColor(150, 150, 150, 120));
-        m_painter->drawText(QRectF(-px(150), -px(25), px(300), px(50)), Qt::AlignCenter, QStringLiteral("CANCELADO"));
-        m_painter->restore();
+        QPainter &p = *painter();
+        p.save();
+        p.translate(px(kPageWidth / 2), px(kPageHeight / 2));
+        p.rotate(-45);
+        p.setFont(font(96, true));
+        p.setPen(QColor(150, 150, 150, 120));
+        p.drawText(QRectF(-px(150), -px(25), px(300), px(50)), Qt::AlignCenter, QStringLiteral("CANCELADO"));
+        p.restore();
     }
     template <typename Block>
     double keepTogether(double y, double height, Block block)
@@ -233,7 +269,7 @@ private:
         const QString vendedor = (text(m_report, u"vendedor") + QStringLiteral(" - ") + text(m_report, u"vendedornome"));
         labelled(0, y, 80, QStringLiteral("Vendedor: "), vendedor);
         labelled(80, y, 70, QStringLiteral("Corretor: "), text(m_report, u"CorretorNome"));
-        labelled(150, y, 50, QStringLiteral("Emissão: "), date(m_report.header(u"emissao")));
+        labelled(150, y, 50, QStringLiteral("Emissão: "), displayDate(m_report.header(u"emissao")));
         y += kRow;
         labelled(0, y, 80, QStringLiteral("Condição de Pagamento: "), text(m_report, u"condicaopagtonome"));
         labelled(80, y, 70, QStringLiteral("Forma de Pagamento: "), text(m_report, u"formapagtonome"));
@@ -318,7 +354,7 @@ private:
             const double rowY = y + (i / kInstallmentColumns) * kRow;
             write(x, rowY, 26, number + u'/' + dupls.value(i, u"parcela").toString());
             write(x + 26, rowY, 18, money(dupls.value(i, u"valor").toDouble()), Qt::AlignRight);
-            write(x + 46, rowY, 20, date(dupls.value(i, u"vencimento")), Qt::AlignRight);
+            write(x + 46, rowY, 20, displayDate(dupls.value(i, u"vencimento")), Qt::AlignRight);
         }
         return y + ((int(dupls.size()) + kInstallmentColumns - 1) / kInstallmentColumns) * kRow + 1.5;
     }
@@ -330,10 +366,10 @@ private:
         const double top = y;
         // Observations on the left, the quantities in the middle, the totals on the right.
         write(0, y, 93, QStringLiteral("Observações"), Qt::AlignLeft, 8, true);
-        if (m_painter) {
-            m_painter->setFont(font(7));
-            m_painter->drawText(rect(0, y + kRow, 93, 6 * kRow), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft,
-                                text(m_report, u"Obs_New"));
+        if (QPainter *p = painter()) {
+            p->setFont(font(7));
+            p->drawText(rect(0, y + kRow, 93, 6 * kRow), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft,
+                        text(m_report, u"Obs_New"));
         }
         write(98, y, 40, QStringLiteral("Totais"), Qt::AlignLeft, 8, true);
         const std::pair<QString, QString> quantities[] = {
@@ -373,9 +409,7 @@ private:
     PrintModel m_model;
     const RenderOptions &m_options;
     QPagedPaintDevice *m_device;
-    QPainter *m_painter;
     int m_total;
-    double m_dpi;
     int m_page = 1;
 };
 
@@ -394,9 +428,8 @@ int OrderRenderer::render(QPagedPaintDevice &device) const
 {
     const int pages = pageCount();
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!PageWriter::begin(painter, device))
         return 0;
-    painter.setPen(QPen(Qt::black, device.logicalDpiX() / 254.0)); // lines 0,1 mm wide
     Pass(m_report, m_model, m_options, &device, &painter, pages).run();
     painter.end();
     return pages;
@@ -404,22 +437,9 @@ int OrderRenderer::render(QPagedPaintDevice &device) const
 
 bool writeOrderPdf(const QString &fileName, const OrderReport &report, PrintModel model, const RenderOptions &options)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("FV"));
-        writer.setTitle(QStringLiteral("Pedido %1").arg(report.header(u"nfiscal").toString()));
-        if (OrderRenderer(report, model, options).render(writer) == 0) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    return writeA4Pdf(
+        fileName, QStringLiteral("Pedido %1").arg(report.header(u"nfiscal").toString()),
+        [&](QPagedPaintDevice &device) { return OrderRenderer(report, model, options).render(device) > 0; });
 }
 
 } // namespace fv::printing

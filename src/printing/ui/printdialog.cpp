@@ -28,8 +28,7 @@ void setUpPrinter(QPrinter &printer, const QString &name)
 {
     if (!name.isEmpty())
         printer.setPrinterName(name);
-    printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    setUpA4(printer);
 }
 
 } // namespace

@@ -1,0 +1,446 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "customers/customerregistrationpresenter.h"
+#include "lookups/lookupmodel.h"
+#include "store/audit.h"
+#include "support/customerfixture.h"
+#include "support/testhome.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace fv;
+using customers::CustomerFocus;
+using customers::CustomerPage;
+using Presenter = customers::CustomerRegistrationPresenter;
+using State = Presenter::State;
+
+namespace {
+
+QStringList registrationTables()
+{
+    return test::customerFixtureTables()
+         + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "veiculos"};
+}
+
+class CustomerRegistrationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::seedCustomers(*db);
+        db->executeScript(
+            u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, UtilizaTabelaPrecos, "
+            u"TabelaPrecosPorClasse, DoAuditoria) VALUES ('00', 'Não', 'Sim', 'Sim', 'Não', 'Não');"
+            u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');"
+            u"INSERT INTO tabelaprecos (Codigo, Descricao, Percentual, ValorMinimo) VALUES ('001', 'Varejo', 5, 100),"
+            u" ('002', 'Atacado', 10, 500);"
+            u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002');"
+            u"INSERT INTO contatos (cliente, contato_nome) VALUES ('00001', 'Ana'), ('00001', 'Bia'), ('00001', 'Caio');"
+            u"INSERT INTO relacionamentocp (cliente, clienterel) VALUES ('00001', '00002');"
+            u"UPDATE cp SET debitopendente = 300, limitecredito = 1000, saldoatual = 700 WHERE codigo = '00001';");
+        session.filialAtual = "00";
+        form.create();
+    }
+
+    int count(const QString &sql) { return db->scalar(sql).toInt(); }
+    void startNew()
+    {
+        ASSERT_TRUE(form.newCustomer());
+        messages.clear();
+    }
+    void open(const QString &codigo)
+    {
+        ASSERT_TRUE(form.openCustomer(codigo));
+        messages.clear();
+    }
+    // A new company customer that passes every check.
+    void fillNew(const QString &document = "11.444.777/0001-61")
+    {
+        startNew();
+        ASSERT_TRUE(form.setValue("cnpj", document));
+        ASSERT_TRUE(form.setValue("nome", "Armazém Novo"));
+    }
+
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(registrationTables());
+    SessionSettings session;
+    ScriptedMessageService messages;
+    store::Audit audit{*db, session, messages};
+    Presenter form{*db, messages, session, audit};
+};
+
+} // namespace
+
+TEST_F(CustomerRegistrationTest, ANewCustomerStartsWithItsDefaultsAndFollowsItsPersonType)
+{
+    startNew();
+    EXPECT_EQ(form.state(), State::Insert);
+    EXPECT_EQ(form.value("TipoPessoa"), "J");
+    EXPECT_EQ(form.value("cliente"), "True");
+    EXPECT_EQ(form.value("Categoria"), "C");
+    EXPECT_EQ(form.value("tp_cliente"), "R");
+    EXPECT_EQ(form.value("uf"), "CE");
+    EXPECT_EQ(form.value("datacadastro"), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(form.value("codigo").toString(), ""); // numbered when saved
+    EXPECT_EQ(form.statusText(), "Inserindo o Registro corrente...");
+    EXPECT_EQ(form.caption(), "Cadastro de Clientes");
+    const customers::CustomerEnabling on = form.enabling();
+    EXPECT_TRUE(on.tipoPessoa);
+    EXPECT_FALSE(on.codigo);
+    EXPECT_FALSE(on.pages[int(CustomerPage::Contatos)]);
+    EXPECT_FALSE(on.pages[int(CustomerPage::Credito)]);
+    EXPECT_EQ(form.commands(), (customers::CustomerCommands{.salvar = true, .cancelar = true, .fechar = false}));
+    EXPECT_EQ(form.personType().documentMask, "00.000.000/0000-00;_");
+
+    ASSERT_TRUE(form.setValue("cnpj", "11.444.777/0001-61"));
+    ASSERT_TRUE(form.setValue("TipoPessoa", "F"));
+    EXPECT_EQ(form.value("cnpj").toString(), ""); // the document follows the new mask
+    EXPECT_EQ(form.personType().documento, "CPF");
+    EXPECT_EQ(form.personType().cgf, "Identidade");
+    EXPECT_EQ(form.personType().im, "Orgão Emissor");
+    EXPECT_EQ(form.personType().documentMask, "000.000.000-00;_");
+}
+
+TEST_F(CustomerRegistrationTest, TheDocumentIsCheckedAsItIsTyped)
+{
+    struct Case {
+        QString tipo, typed;
+        bool taken;
+        QVariant kept;
+        QString message;
+    };
+    const Case cases[] = {
+        {"J", "11.444.777/0001-61", true, "11.444.777/0001-61", {}},
+        {"J", "11.444.777/0001-16", true, "11.444.777/0001-16", "CNPJ incorreto, 11.444.777/0001-16 verifique!"},
+        {"F", "111.111.111-11", true, "111.111.111-11", {}}, // one repeated digit passes
+        {"F", "123.456.789-08", true, "123.456.789-08", "CPF incorreto, 123.456.789-08 verifique!"},
+        {"F", "12A.456.789-09", false, QString(),
+         "O Valor digitado : 12A.456.789-09 Não corresponde a um CPF/CNPJ Válido! Averigue."},
+        {"J", "11.222.333/0001-81", false, QString(),
+         "CNPJ já utilizado no Registro : \r\nCódigo : 00001 \r\nRazão Social : Mercearia Ana Maria \r\nCNPJ : "
+         "11.222.333/0001-81 "},
+        {"F", "123.456.789-09", false, QString(),
+         "CPF já utilizado no Registro : \r\nCódigo : 00003 \r\nRazão Social : João 50% Desconto \r\nCNPJ : "
+         "123.456.789-09 "},
+        {"F", "..-", true, QString(), {}}, // a mask left blank is no document
+    };
+    for (const Case &c : cases) {
+        startNew();
+        ASSERT_TRUE(form.setValue("TipoPessoa", c.tipo));
+        EXPECT_EQ(form.setValue("cnpj", c.typed), c.taken) << c.typed.toStdString();
+        EXPECT_EQ(form.value("cnpj").toString(), c.kept.toString()) << c.typed.toStdString();
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.typed.toStdString();
+    }
+
+    // A customer's own document is no duplicate of itself.
+    open("00001");
+    EXPECT_TRUE(form.setValue("cnpj", "11.222.333/0001-81"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(CustomerRegistrationTest, TheCodeOfANewCustomerComesFromItsDocumentOrTheOtherCodes)
+{
+    fillNew("11.444.777/0001-61");
+    ASSERT_FALSE(form.save()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(form.value("codigo"), "1144477701");
+    EXPECT_EQ(form.state(), State::Browse);
+
+    db->execute(u"DELETE FROM cp WHERE codigo = '00003'");
+    startNew();
+    form.setValue("TipoPessoa", "F");
+    form.setValue("cnpj", "123.456.789-09");
+    form.setValue("nome", "Pessoa");
+    ASSERT_FALSE(form.save());
+    EXPECT_EQ(form.value("codigo"), "1234567891");
+
+    // An "O" customer comes after the highest "O" code.
+    startNew();
+    form.setValue("TipoPessoa", "O");
+    form.setValue("nome", "Outro");
+    ASSERT_FALSE(form.save());
+    EXPECT_EQ(form.value("codigo"), "0000000006");
+}
+
+TEST_F(CustomerRegistrationTest, SavingRefusesInTheOrderTheUserCorrects)
+{
+    // Without numbering from the document and GeraIDNaIclusao "Não", a code is required.
+    startNew();
+    ASSERT_TRUE(form.setValue("nome", "Sem Documento"));
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "codigo"}));
+    EXPECT_EQ(messages.texts(), QStringList{"O campo Código não pode ser vazio!"});
+    EXPECT_EQ(form.state(), State::Insert);
+
+    // The special condition needs a price table: the credit page is shown.
+    messages.clear();
+    ASSERT_TRUE(form.setValue("cnpj", "11.444.777/0001-61"));
+    ASSERT_TRUE(form.setValue("CondicaoEspecial", "Sim"));
+    EXPECT_TRUE(form.enabling().tabela);
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Credito, "tabela"}));
+    EXPECT_EQ(messages.texts(), QStringList{"Cliente sem a Condição especial\r\nVerifique!"});
+    ASSERT_TRUE(form.setValue("CondicaoEspecial", "Não"));
+    EXPECT_EQ(form.value("tabela").toString(), "");
+
+    // A name is required.
+    messages.clear();
+    ASSERT_TRUE(form.setValue("nome", "   "));
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "nome"}));
+    EXPECT_EQ(messages.texts(), QStringList{"O campo Nome / Razão Social não pode ser vazio!"});
+
+    // One stored record with the document is enough to refuse a new one.
+    messages.clear();
+    ASSERT_TRUE(form.setValue("nome", "Armazém"));
+    db->execute(u"INSERT INTO cp (codigo, nome, cnpj, datacadastro) VALUES ('77', 'Chegou Antes', '11.444.777/0001-61', '')");
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "nome"}));
+    EXPECT_EQ(messages.texts(), QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
+                                            "11.444.777/0001-61 \r\n\nVerifique!"});
+    EXPECT_EQ(count("SELECT count(*) FROM cp"), 6);
+}
+
+TEST_F(CustomerRegistrationTest, AnInactiveAgregadoIsSavedWithAWarning)
+{
+    open("00002"); // category "A"
+    ASSERT_TRUE(form.setValue("ativo", "False"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(messages.texts(), QStringList{"A situação deste cliente é Inativo, averigue também seus agregados."});
+    EXPECT_EQ(db->scalar(u"SELECT ativo FROM cp WHERE codigo = '00002'"), "False");
+}
+
+TEST_F(CustomerRegistrationTest, NumberingByHandAndEmptyCodes)
+{
+    db->execute(u"UPDATE parametros SET AutoNumeracaoCP = 'Não', GeraIDNaIclusao = 'Sim'");
+    form.create();
+    startNew();
+    EXPECT_TRUE(form.enabling().codigo);
+    EXPECT_EQ(form.value("codigo"), "0000000006"); // the next free number, to be changed at will
+
+    // With GeraIDNaIclusao "Sim" a customer without document may keep an empty code.
+    form.setValue("codigo", "");
+    form.setValue("nome", "Sem Código");
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(db->scalar(u"SELECT nome FROM cp WHERE codigo = ''"), "SEM CÓDIGO");
+}
+
+TEST_F(CustomerRegistrationTest, CancelClosesANewRecordAndRestoresAnEdit)
+{
+    QSignalSpy closes(&form, &Presenter::closeForm);
+    startNew();
+    form.setValue("nome", "Desistiu");
+    form.cancel();
+    EXPECT_EQ(closes.size(), 1);
+    EXPECT_EQ(form.state(), State::Closed);
+    EXPECT_EQ(count("SELECT count(*) FROM cp"), 5);
+
+    open("00001");
+    form.setValue("nome", "Outro Nome");
+    form.removeContact(0);
+    EXPECT_EQ(form.state(), State::Edit);
+    EXPECT_TRUE(form.hasPendingChanges());
+    form.cancel();
+    EXPECT_EQ(closes.size(), 1);
+    EXPECT_EQ(form.state(), State::Browse);
+    EXPECT_EQ(form.value("nome"), "Mercearia Ana Maria");
+    EXPECT_EQ(form.contactCount(), 3);
+    EXPECT_FALSE(form.hasPendingChanges());
+}
+
+TEST_F(CustomerRegistrationTest, ClosingWithUnsavedChangesAsks)
+{
+    open("00001");
+    EXPECT_TRUE(form.closeRequested());
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    form.setValue("apelido", "ana");
+    EXPECT_EQ(form.value("apelido"), "ANA");
+    messages.answer(false);
+    EXPECT_FALSE(form.closeRequested());
+    EXPECT_EQ(messages.texts(), QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
+    messages.answer(true);
+    EXPECT_TRUE(form.closeRequested());
+}
+
+TEST_F(CustomerRegistrationTest, FieldsComposeTheAddressAndTakeTheCity)
+{
+    open("00001");
+    form.setValue("tipologr", "RUA");
+    form.setValue("logradouro", "das flores");
+    form.setValue("logrnumero", "12");
+    EXPECT_EQ(form.value("endereco"), "RUA DAS FLORES, 12");
+
+    EXPECT_TRUE(form.setValue("municipio", "2211001"));
+    EXPECT_EQ(form.value("cidade"), "Teresina");
+    EXPECT_EQ(form.value("uf"), "PI");
+    EXPECT_FALSE(form.setValue("municipio", "9999999"));
+    EXPECT_EQ(messages.texts(), QStringList{"Município não encontrado: 9999999"});
+    EXPECT_EQ(form.value("municipio"), "2211001");
+    EXPECT_EQ(form.value("cidade"), "Teresina");
+
+    // Texts are cut to their column's width, as the edits do.
+    EXPECT_EQ(form.maxLength("nome"), 60);
+    form.setValue("nome", QString(61, u'x'));
+    EXPECT_EQ(form.value("nome").toString(), QString(60, u'X'));
+}
+
+TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
+{
+    open("00001");
+    EXPECT_FALSE(form.setValue("limitecredito", 100.0));
+    EXPECT_EQ(messages.texts(),
+              QStringList{"O valor do Limite de Crédito não pode ser inferior ao Débito pendente do cliente"});
+    EXPECT_EQ(form.value("limitecredito").toDouble(), 300);
+    EXPECT_TRUE(form.setValue("limitecredito", 2000.0));
+    EXPECT_EQ(form.value("saldoatual").toDouble(), 1700);
+}
+
+TEST_F(CustomerRegistrationTest, BecomingAnAgregadoAsksTwiceWhenItHasDependants)
+{
+    open("00001");
+    ASSERT_EQ(form.relationshipCount(), 1);
+    messages.answer(false);
+    EXPECT_FALSE(form.setValue("Categoria", "A"));
+    EXPECT_EQ(form.value("Categoria"), "C");
+    messages.answer(true);
+    messages.answer(false);
+    EXPECT_FALSE(form.setValue("Categoria", "A"));
+    EXPECT_EQ(form.value("Categoria"), "C");
+    EXPECT_EQ(form.relationshipCount(), 1);
+
+    messages.clear();
+    messages.answer(true);
+    messages.answer(true);
+    EXPECT_TRUE(form.setValue("Categoria", "A"));
+    EXPECT_EQ(messages.texts(), (QStringList{"Ao alterar a Categoria de Cliente para Agregado, o relacionamento \r\nserá "
+                                             "perdido e o crédito zerado, deseja continuar?",
+                                             "Tem certeza?"}));
+    EXPECT_EQ(form.relationshipCount(), 0);
+    EXPECT_EQ(form.value("saldoatual").toDouble(), 0);
+    EXPECT_EQ(form.value("limitecredito").toDouble(), 300); // never below the debit
+    EXPECT_FALSE(form.enabling().limite);
+    EXPECT_FALSE(form.enabling().relationships);
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(count("SELECT count(*) FROM relacionamentocp WHERE cliente = '00001'"), 0);
+
+    // Without dependants nothing is asked.
+    messages.clear();
+    open("00003");
+    EXPECT_TRUE(form.setValue("Categoria", "A"));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(CustomerRegistrationTest, ContactsWaitForTheCustomerAndSaveWithIt)
+{
+    startNew();
+    EXPECT_FALSE(form.addContact());
+    EXPECT_EQ(messages.texts(), QStringList{"Salve primeiramente o Cadastro do Cliente para Adicionar seus contatos"});
+
+    open("00003");
+    ASSERT_TRUE(form.addContact());
+    form.setContactValue(0, 0, "Marta");
+    form.setContactValue(0, 1, "Compras");
+    ASSERT_TRUE(form.addContact()); // left without a name: not kept
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(db->query(u"SELECT contato_nome, contato_funcao FROM contatos WHERE cliente = '00003'").size(), 1);
+    EXPECT_EQ(db->scalar(u"SELECT contato_funcao FROM contatos WHERE cliente = '00003'"), "Compras");
+    EXPECT_EQ(form.contactCount(), 1);
+}
+
+TEST_F(CustomerRegistrationTest, AFailedSaveLeavesTheFileAndTheEditsAsTheyWere)
+{
+    db->execute(u"CREATE TRIGGER refuse BEFORE INSERT ON relacionamentocp BEGIN SELECT RAISE(ABORT, 'sem espaço'); END");
+    open("00001");
+    form.setValue("nome", "Nome Novo");
+    form.removeContact(1);
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, {}}));
+    EXPECT_EQ(messages.texts(), QStringList{"sem espaço"});
+    EXPECT_EQ(form.state(), State::Edit);
+    EXPECT_EQ(form.value("nome"), "NOME NOVO");
+    EXPECT_EQ(form.contactCount(), 2);
+    EXPECT_EQ(db->scalar(u"SELECT nome FROM cp WHERE codigo = '00001'"), "Mercearia Ana Maria");
+    EXPECT_EQ(count("SELECT count(*) FROM contatos WHERE cliente = '00001'"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM relacionamentocp WHERE cliente = '00001'"), 1);
+}
+
+TEST_F(CustomerRegistrationTest, DependantsAreCheckedAsTheyAreChosen)
+{
+    db->executeScript(u"INSERT INTO cp (codigo, nome, cliente, Categoria, datacadastro) VALUES"
+                      u" ('00006', 'Filial Norte', 'True', 'A', ''), ('00007', 'Filial Sul', 'True', 'A', '');"
+                      u"INSERT INTO relacionamentocp (cliente, clienterel) VALUES ('00003', '00007');");
+    open("00001");
+    form.setValue("apelido", "pendente");
+    struct Case {
+        QString code, message;
+    };
+    const Case refused[] = {
+        {"00001", "Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado."}, // itself
+        {"00003", "Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado."},
+        {"00004", "Código não encontrado na situação de cliente"},
+        {"00002", "Relacionamento para este cliente já existe!"},
+        {"00007", "Cliente já Relacionado com o Código 00003, não será possível adicioná-lo."},
+    };
+    const int row = form.addRelationship();
+    for (const Case &c : refused) {
+        messages.clear();
+        EXPECT_FALSE(form.setClienteRel(row, c.code)) << c.code.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{c.message}) << c.code.toStdString();
+    }
+    // A refused dependant costs the customer none of its other edits.
+    EXPECT_EQ(form.value("apelido"), "PENDENTE");
+
+    messages.clear();
+    EXPECT_TRUE(form.setClienteRel(row, "00006"));
+    EXPECT_EQ(form.relationship(row).nome, "Filial Norte");
+    form.addRelationship(); // left empty: not kept
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(db->query(u"SELECT clienterel FROM relacionamentocp WHERE cliente = '00001' ORDER BY id").size(), 2);
+    EXPECT_EQ(db->scalar(u"SELECT apelido FROM cp WHERE codigo = '00001'"), "PENDENTE");
+
+    // Removing a dependant and choosing it again in the same edit is no conflict with itself.
+    form.removeRelationship(0);
+    EXPECT_TRUE(form.setClienteRel(form.addRelationship(), "00002"));
+}
+
+TEST_F(CustomerRegistrationTest, DeletingRefusesReferencedCustomersAndAsksTwice)
+{
+    db->execute(u"INSERT INTO movim (xref, cp, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora) "
+                u"VALUES ('X1', '00003', '', '', '', '', '')");
+    QSignalSpy closes(&form, &Presenter::closeForm);
+    open("00003");
+    EXPECT_FALSE(form.remove());
+    EXPECT_EQ(messages.texts(),
+              QStringList{"O registro não pode ser excluído! \r\nExistem movimentações que o referenciam. "});
+
+    open("00001");
+    messages.answer(true);
+    messages.answer(false);
+    EXPECT_FALSE(form.remove());
+    EXPECT_EQ(count("SELECT count(*) FROM cp WHERE codigo = '00001'"), 1);
+
+    messages.clear();
+    messages.answer(true);
+    messages.answer(true);
+    EXPECT_TRUE(form.remove());
+    EXPECT_EQ(messages.texts(), (QStringList{"Excluir o registro corrente?", "Tem certeza?", "Registro excluído!"}));
+    EXPECT_EQ(count("SELECT count(*) FROM cp WHERE codigo = '00001'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM contatos WHERE cliente = '00001'"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM relacionamentocp WHERE cliente = '00001'"), 0);
+    EXPECT_EQ(closes.size(), 1);
+}
+
+TEST_F(CustomerRegistrationTest, TheSellersPriceTablesFollowTheSeller)
+{
+    open("00001"); // seller 001
+    ASSERT_EQ(form.priceTables()->rowCount(), 1);
+    EXPECT_EQ(form.priceTables()->descriptionOf("001"), "Varejo");
+    form.setValue("vendedor", "002");
+    ASSERT_EQ(form.priceTables()->rowCount(), 1);
+    EXPECT_EQ(form.priceTables()->descriptionOf("002"), "Atacado");
+}
+
+TEST_F(CustomerRegistrationTest, TheCaptionNamesTheCustomerAndItsMain)
+{
+    open("00001");
+    EXPECT_EQ(form.caption(), "Cadastro de Clientes -  [ C-00001-Mercearia Ana Maria]");
+    EXPECT_EQ(form.commands(), (customers::CustomerCommands{.novo = true, .excluir = true, .refresh = true, .imprimir = true}));
+    open("00004"); // a supplier
+    EXPECT_EQ(form.caption(), "Cadastro de Clientes");
+}
