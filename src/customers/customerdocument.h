@@ -33,8 +33,12 @@ struct CustomerDocument {
     QString storedCodigo;
     QVariant storedCodigoPalm;
 
-    QString codigo() const { return customer.text(u"codigo"); }
-    QString text(QStringView column) const { return customer.text(column); }
+    // A column's text; empty while there is no customer.
+    QString text(QStringView column) const
+    {
+        return customer.columns().contains(column) ? customer.text(column) : QString();
+    }
+    QString codigo() const { return text(u"codigo"); }
     bool operator==(const CustomerDocument &other) const;
 };
 

@@ -2,9 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <algorithm>
 
@@ -14,8 +16,10 @@ void EnterNavigation::install(QWidget *form, std::initializer_list<const QWidget
 {
     auto *filter = new EnterNavigation(form);
     for (QWidget *field : form->findChildren<QWidget *>())
-        if (std::find(except.begin(), except.end(), field) == except.end() && (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
-            qobject_cast<QAbstractSpinBox *>(field)))
+        if (std::find(except.begin(), except.end(), field) == except.end()
+            && (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field)
+                || qobject_cast<QAbstractSpinBox *>(field) || qobject_cast<QCheckBox *>(field)
+                || qobject_cast<QRadioButton *>(field)))
             field->installEventFilter(filter);
 }
 

@@ -8,8 +8,8 @@ class QWidget;
 
 namespace fv::widgets {
 
-// Enter in a field moves to the next one, as the program's forms do; on a
-// button it still presses the button.
+// Enter in a field moves to the next one, as the program's forms do (a
+// check box or radio button included); on a push button it still presses it.
 class EnterNavigation : public QObject {
     Q_OBJECT
 public:

@@ -58,13 +58,13 @@ int LookupCombo::rowOfTyped(const QString &typed) const
     // The shown texts are composed here, so the model's own search would not see them.
     if (const int row = m_model->rowOfCode(typed); row >= 0)
         return row;
+    // The whole shown text or description first, then the first that starts so.
     for (const Qt::MatchFlag match : {Qt::MatchFixedString, Qt::MatchStartsWith})
-        for (int row = 0; row < count(); ++row) {
-            const QString shown = itemText(row);
-            if (match == Qt::MatchFixedString ? shown.compare(typed, Qt::CaseInsensitive) == 0
-                                              : shown.startsWith(typed, Qt::CaseInsensitive))
-                return row;
-        }
+        for (int row = 0; row < count(); ++row)
+            for (const QString &shown : {itemText(row), m_model->descriptionAt(row)})
+                if (match == Qt::MatchFixedString ? shown.compare(typed, Qt::CaseInsensitive) == 0
+                                                  : shown.startsWith(typed, Qt::CaseInsensitive))
+                    return row;
     return -1;
 }
 

@@ -10,7 +10,8 @@ class LookupModel;
 namespace fv::widgets {
 
 // A lookup field: each row shows as "code - description" and the value is
-// the code. Typing completes on any part of the shown text.
+// the code. Typing completes on any part of the shown text; a code or a
+// description typed and left chooses its row.
 // `codeChosen` fires when the user picks (or types and leaves) another
 // code, never for `setCode`.
 class LookupCombo : public QComboBox {

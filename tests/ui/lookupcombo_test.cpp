@@ -24,6 +24,8 @@ private Q_SLOTS:
         QTest::newRow("shown text") << "306 - 30/60/90 dias" << QVariant(QStringLiteral("306"));
         QTest::newRow("beginning") << "03" << QVariant(QStringLiteral("030"));
         QTest::newRow("beginning of a shown text") << "306 - 30/6" << QVariant(QStringLiteral("306"));
+        QTest::newRow("description") << "30 DIAS" << QVariant(QStringLiteral("030"));
+        QTest::newRow("beginning of a description") << "30/60" << QVariant(QStringLiteral("306"));
         QTest::newRow("empty") << "" << QVariant();
         QTest::newRow("the current value") << "001" << QVariant();
     }

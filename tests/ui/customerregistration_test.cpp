@@ -1,0 +1,198 @@
+#include "common/scriptedmessageservice.h"
+#include "common/sessionsettings.h"
+#include "customers/customerlistpresenter.h"
+#include "customers/ui/customerdetailpages.h"
+#include "customers/ui/customerlistwindow.h"
+#include "customers/ui/customerregistrationscreen.h"
+#include "lookups/lookupmodule.h"
+#include "presentation/querymodel.h"
+#include "support/customerfixture.h"
+#include "support/testhome.h"
+#include "widgets/lookupcombo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace fv;
+using customers::CustomerPage;
+using customers::ui::CustomerRegistrationWindow;
+using State = customers::CustomerRegistrationPresenter::State;
+
+namespace {
+
+// The customer list and the registration form as children of one MDI area,
+// over the fixture's customers.
+struct Fixture {
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        test::customerFixtureTables()
+        + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
+    SessionSettings session;
+    ScriptedMessageService messages;
+    lookups::LookupModule lookups{*db, session};
+    QMdiArea area;
+    std::unique_ptr<customers::ui::CustomerRegistrationScreen> registration;
+    customers::CustomerListPresenter *list = nullptr;
+    customers::ui::CustomerListWindow *listWindow = nullptr;
+
+    Fixture()
+    {
+        test::seedCustomers(*db);
+        db->executeScript(u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
+                          u"VALUES ('00', 'Não', 'Sim', 'Não');"
+                          u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
+        session.filialAtual = "00";
+        registration = std::make_unique<customers::ui::CustomerRegistrationScreen>(
+            customers::ui::CustomerRegistrationServices{*db, messages, session, home.settings(), lookups, {}, {}, nullptr},
+            [this](QWidget *child) {
+                child->setAttribute(Qt::WA_DeleteOnClose);
+                area.addSubWindow(child)->show();
+            });
+        list = new customers::CustomerListPresenter(*db, messages, lookups, *registration);
+        listWindow = new customers::ui::CustomerListWindow(*list, home.settings());
+        list->setParent(listWindow);
+        area.addSubWindow(listWindow)->show();
+        area.resize(1000, 760);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        if (!QTest::qWaitForWindowActive(&area))
+            qFatal("main area not active");
+    }
+    ~Fixture() { area.closeAllSubWindows(); }
+
+    CustomerRegistrationWindow *form() const { return registration->window(); }
+    template <typename T = QWidget>
+    T *field(const QString &column) const
+    {
+        return qobject_cast<T *>(form()->field(column));
+    }
+    void type(const QString &column, const QString &text)
+    {
+        QWidget *edit = field(column);
+        edit->setFocus();
+        if (auto *line = qobject_cast<QLineEdit *>(edit))
+            line->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void trigger(const QString &command)
+    {
+        QAction *action = form()->command(command);
+        QVERIFY(action->isEnabled());
+        QTest::mouseClick(form()->findChild<QToolBar *>()->widgetForAction(action), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class CustomerRegistrationTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aCustomerRegisteredThroughTheFormIsFoundByTheList()
+    {
+        Fixture f;
+        auto *listBar = f.listWindow->findChild<QToolBar *>();
+        for (QAction *action : listBar->actions())
+            if (action->text() == u"Novo")
+                QTest::mouseClick(listBar->widgetForAction(action), Qt::LeftButton);
+        QVERIFY(f.form());
+        QCOMPARE(f.form()->presenter().state(), State::Insert);
+        QTRY_COMPARE(QApplication::focusWidget(), f.form()->findChild<QComboBox *>(QStringLiteral("CmbTipoPessoa")));
+        QVERIFY(!f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
+
+        // Enter walks on from the person type to the document, typed into its mask.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // past "Ativo"
+        QCOMPARE(QApplication::focusWidget(), f.field("cnpj"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("11444777000161"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("11.444.777/0001-61"));
+        QVERIFY(f.messages.texts().isEmpty());
+
+        f.type(QStringLiteral("nome"), QStringLiteral("Armazem Sertao"));
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("nome")).toString(), QStringLiteral("ARMAZEM SERTAO"));
+        auto *city = f.field<widgets::LookupCombo>(QStringLiteral("municipio"));
+        city->setFocus();
+        QTest::keyClicks(city->lineEdit(), QStringLiteral("Teresina"));
+        city->completer()->popup()->hide(); // the suggestions, which offscreen keep the keyboard
+        QTest::keyClick(city->lineEdit(), Qt::Key_Return);
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("cidade")).toString(), QStringLiteral("Teresina"));
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("uf")).toString(), QStringLiteral("PI"));
+
+        f.trigger(QStringLiteral("Salvar"));
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QCOMPARE(f.form()->presenter().state(), State::Browse);
+        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(), QStringLiteral("Teresina"));
+
+        // Saved, the contacts page opens: one contact typed down its card.
+        QVERIFY(f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
+        f.form()->pages()->setCurrentIndex(int(CustomerPage::Contatos));
+        QTest::mouseClick(f.form()->findChild<QPushButton *>(QStringLiteral("BtnContatoNovo")), Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Marta"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Compras"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f.form()->presenter().state(), State::Edit);
+        f.trigger(QStringLiteral("Salvar"));
+        QCOMPARE(f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
+                     .toString(),
+                 QStringLiteral("Marta/Compras"));
+
+        // The list finds the new customer by its name.
+        f.listWindow->contextEdit()->setFocus();
+        QTest::keyClicks(f.listWindow->contextEdit(), QStringLiteral("sertao"));
+        QTest::keyClick(f.listWindow->contextEdit(), Qt::Key_Return);
+        QCOMPARE(f.list->model()->rowCount(), 1);
+        QCOMPARE(f.list->model()->value(0, u"codigo").toString(), QStringLiteral("1144477701"));
+    }
+
+    void aRefusedSaveShowsThePageToCorrect()
+    {
+        Fixture f;
+        f.registration->openCustomer(QStringLiteral("00001"));
+        QVERIFY(f.form());
+        QCOMPARE(f.form()->windowTitle(), QStringLiteral("Cadastro de Clientes -  [ C-00001-Mercearia Ana Maria]"));
+        f.form()->pages()->setCurrentIndex(int(CustomerPage::Credito));
+        f.field<QCheckBox>(QStringLiteral("CondicaoEspecial"))->click();
+        QVERIFY(f.field(QStringLiteral("tabela"))->isEnabled());
+        f.form()->pages()->setCurrentIndex(int(CustomerPage::Dados));
+        f.trigger(QStringLiteral("Salvar"));
+        QCOMPARE(f.messages.texts(), QStringList{"Cliente sem a Condição especial\r\nVerifique!"});
+        QCOMPARE(f.form()->pages()->currentIndex(), int(CustomerPage::Credito));
+        QCOMPARE(QApplication::focusWidget(), f.field("tabela"));
+
+        // "Cancelar" goes back to the stored customer and keeps the form.
+        f.trigger(QStringLiteral("Cancelar"));
+        QCOMPARE(f.form()->presenter().state(), State::Browse);
+        QVERIFY(!f.field<QCheckBox>(QStringLiteral("CondicaoEspecial"))->isChecked());
+        QVERIFY(!f.field(QStringLiteral("tabela"))->isEnabled());
+    }
+
+    void cancellingANewCustomerClosesTheForm()
+    {
+        Fixture f;
+        f.registration->newCustomer();
+        QPointer<CustomerRegistrationWindow> form = f.form();
+        f.type(QStringLiteral("nome"), QStringLiteral("Desistente"));
+        QCOMPARE(form->findChild<QToolBar *>()->widgetForAction(form->command(QStringLiteral("Fechar")))->isEnabled(),
+                 false);
+        f.trigger(QStringLiteral("Cancelar"));
+        QTRY_VERIFY(form.isNull());
+        QVERIFY(f.messages.texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(CustomerRegistrationTest)
+#include "customerregistration_test.moc"
