@@ -151,7 +151,7 @@ TEST_F(CustomerLookupTest, NotFoundOutsideTheSellersStatesOrOfflineNothingIsCopi
               (QStringList{"Encontrado um registro no servidor com este CNPJ.", "Cliente fora da UF de atuação."}));
     EXPECT_EQ(form->value("cnpj"), kFoundInRj); // the form keeps what was typed
     EXPECT_EQ(form->value("nome").toString(), "");
-    EXPECT_EQ(form->value("uf"), QVariant()); // the company's state, unset in this file
+    EXPECT_EQ(form->value("uf").toString(), ""); // the company's state, unset in this file
 
     // A server that does not answer: its message, the typed document kept.
     messages.clear();
