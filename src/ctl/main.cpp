@@ -1,6 +1,7 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
 #include "ctl/cartcommand.h"
 #include "ctl/customercommands.h"
+#include "ctl/customerformcommands.h"
 #include "ctl/dbcommands.h"
 #include "ctl/mailcommands.h"
 #include "ctl/ordercommands.h"
@@ -59,6 +60,23 @@ const QList<Command> &commands()
          QStringLiteral("TEXTO [--json]: pesquisa clientes como a lista de clientes (código, documento, nome, "
                         "apelido, cidade)"),
          ctl::customersSearch},
+        {{QStringLiteral("customers"), QStringLiteral("show")},
+         QStringLiteral("CODIGO [--json]: mostra o cliente com os contatos e os agregados"), ctl::customersShow},
+        {{QStringLiteral("customers"), QStringLiteral("new")},
+         QStringLiteral("--set COLUNA=VALOR... [--contact NOME[:CARGO[:EMAIL[:TELEFONE]]]]... [--relate CODIGO]... "
+                        "[--offline] [--yes] [--json]: cadastra um cliente como a tela \"Cadastro de Clientes\" (os "
+                        "valores na ordem dada, com as regras de cada campo; --offline: sem consulta ao servidor; "
+                        "--yes: responde sim às perguntas)"),
+         ctl::customersNew},
+        {{QStringLiteral("customers"), QStringLiteral("edit")},
+         QStringLiteral("CODIGO [--set COLUNA=VALOR]... [--contact ...]... [--remove-contact NOME]... "
+                        "[--relate CODIGO]... [--unrelate CODIGO]... [--offline] [--yes] [--json]: altera e grava um "
+                        "cliente como a tela"),
+         ctl::customersEdit},
+        {{QStringLiteral("customers"), QStringLiteral("delete")},
+         QStringLiteral("CODIGO: exclui o cliente, os contatos e os agregados como \"Excluir\""), ctl::customersDelete},
+        {{QStringLiteral("customers"), QStringLiteral("sheet")},
+         QStringLiteral("CODIGO --out ARQUIVO: grava a ficha cadastral do cliente em PDF"), ctl::customersSheet, true},
         {{QStringLiteral("orders"), QStringLiteral("new")},
          QStringLiteral("--customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
                         "[--table TABELA] [--payment CONDICAO] "

@@ -27,6 +27,14 @@ QJsonValue jsonOf(const QVariant &value)
 
 } // namespace
 
+QJsonObject rowObject(const store::Row &row)
+{
+    QJsonObject object;
+    for (int c = 0; c < row.size(); ++c)
+        object.insert(row.columns().at(c).name, jsonOf(row.value(c)));
+    return object;
+}
+
 QByteArray rowSetJson(const store::RowSet &rows)
 {
     QJsonArray columns;
