@@ -6,6 +6,7 @@
 #include "customers/customerregistration.h"
 #include "customers/customersearchpresenter.h"
 #include "customers/ui/customerlistwindow.h"
+#include "customers/ui/customerregistrationscreen.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
 #include "mail/mailbox.h"
@@ -32,6 +33,8 @@
 #include "orders/ui/transmissiondialog.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "presentation/querymodel.h"
+#include "printing/customersheet.h"
+#include "printing/orderrenderer.h"
 #include "printing/printpresenter.h"
 #include "printing/ui/printdialog.h"
 #include "products/pricelookuppresenter.h"
@@ -89,6 +92,61 @@ void save(QWidget &widget, const QString &folder, const QString &name)
     QTextStream(stdout) << file << Qt::endl;
 }
 
+// A printout as its preview window shows it.
+void savePreview(const QString &folder, const QString &name, const std::function<void(QPrinter &)> &paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printing::setUpA4(printer);
+    QPrintPreviewDialog preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter *device) { paint(*device); });
+    preview.resize(900, 1100);
+    save(preview, folder, name);
+}
+
+// The registration form on each of its pages over a demo customer with
+// contacts and a dependant, a new record, and the customer sheet.
+void saveCustomerForm(store::MainDataModule &data, MessageService &messages, store::Settings &settings,
+                      const QString &folder)
+{
+    for (const store::SchemaObject &object : store::localSchema())
+        if (QStringList{"contatos", "relacionamentocp", "tabelaprecosvendedor", "historico", "cfop", "vendedoruf"}
+                .contains(object.table)
+            && !data.db().tableExists(object.table))
+            data.db().execute(object.sql);
+    data.db().executeScript(
+        u"INSERT INTO contatos (cliente, contato_nome, contato_funcao, contato_email, contato_telefone, contato_celular) "
+        u"VALUES ('000102', 'Raimundo Silva', 'Comprador', 'raimundo@mercadinhosilva.com.br', '(85) 3284-1101', "
+        u"'(85) 99876-1234'), ('000102', 'Francisca Lima', 'Financeiro', 'financeiro@mercadinhosilva.com.br', "
+        u"'(85) 3284-1102', '(85) 98765-4321');"
+        u"INSERT INTO relacionamentocp (cliente, clienterel) VALUES ('000102', '000103');"
+        u"INSERT INTO tabelaprecosvendedor VALUES ('T01', '001');"
+        u"UPDATE cp SET municipio = '2304400', tipologr = 'AVENIDA', logradouro = 'BEZERRA DE MENEZES', "
+        u"logrnumero = '1500', limitecredito = 15000, debitopendente = 3250.4, saldoatual = 11749.6, "
+        u"CondicaoEspecial = 'Sim', entcidade = 'Fortaleza', entuf = 'CE', cobnome = 'Mercadinho Silva & Filhos Ltda' "
+        u"WHERE codigo = '000102';");
+    lookups::LookupModule lookups(data);
+    auto *form = customers::ui::createCustomerRegistration(
+        {data.db(), messages, data.session(), settings, lookups, {}, {}, nullptr});
+    form->resize(900, 640);
+    form->presenter().openCustomer(QStringLiteral("000102"));
+    const char *const pages[] = {"dados", "enderecos", "contatos", "outros", "credito"};
+    for (int page = 0; page < int(std::size(pages)); ++page) {
+        form->pages()->setCurrentIndex(page);
+        save(*form, folder, QStringLiteral("customer-form-%1").arg(QLatin1String(pages[page])));
+    }
+    form->startNew();
+    form->presenter().setValue(QStringLiteral("nome"), QStringLiteral("Armazém Novo Horizonte"));
+    save(*form, folder, QStringLiteral("customer-form-new"));
+    form->presenter().cancel();
+    delete form;
+
+    const printing::CustomerSheet sheet = printing::loadCustomerSheet(
+        data.db(), QStringLiteral("000102"), QStringLiteral("Vesmarino Distribuidora"), QStringLiteral("ANA"),
+        QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+    savePreview(folder, QStringLiteral("customer-sheet"),
+                [&sheet](QPrinter &device) { printing::renderCustomerSheet(sheet, device); });
+}
+
 void seedDemoCompany(const QString &databaseFile, const QByteArray &key)
 {
     auto db = store::openLocalDatabase(databaseFile, key);
@@ -109,7 +167,7 @@ void seedDemoProducts(store::Database &db)
                              "codigotributario", "codigotributarioipi", "codigotributariopiscofins",
                              "situacaolancamento", "tabelaprecositens", "tabelaprecosvendedor", "tipoocorrencia"};
     for (const store::SchemaObject &object : store::localSchema())
-        if (!object.base && tables.contains(object.table))
+        if (!object.base && tables.contains(object.table) && !db.tableExists(object.table))
             db.execute(object.sql);
     db.executeScript(
         u"INSERT INTO tipoocorrencia VALUES (1, 'Contato com o cliente'), (2, 'Reclamação'), (3, 'Entrega');"
@@ -490,6 +548,7 @@ int main(int argc, char **argv)
         presenter.searchFields();
         save(dialog, folder, QStringLiteral("customer-search-fields"));
     }
+    saveCustomerForm(data, messages, *settings, folder);
     {
         // A request one more than the balance allows, and a product sold by weight.
         orders::StockMovementPresenter presenter(messages);
@@ -708,15 +767,8 @@ int main(int argc, char **argv)
             print.setChoices(choices);
             const printing::OrderReport report = print.report(xref);
             const printing::OrderRenderer renderer(report, model, print.renderOptions());
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setFullPage(true);
-            printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPrintPreviewDialog preview(&printer);
-            QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                             [&renderer](QPrinter *device) { renderer.render(*device); });
-            preview.resize(900, 1100);
-            save(preview, folder,
-                 QStringLiteral("print-preview-%1").arg(printing::modelCaption(model).mid(7, 2)));
+            savePreview(folder, QStringLiteral("print-preview-%1").arg(printing::modelCaption(model).mid(7, 2)),
+                        [&renderer](QPrinter &device) { renderer.render(device); });
         }
 
         // The same order in the e-mail composer, from the user's mailbox and the templates.
