@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fv::widgets {
@@ -67,8 +68,12 @@ bool RowFields::commit(const QString &column, const Rule &rule, const QVariant &
     if (m_showing)
         return true;
     const bool taken = rule ? rule(value) : m_record.set(column, value);
-    if (!taken)
+    if (!taken) {
         refresh(); // the field goes back to what the record kept
+        // and keeps the user there to type again, wherever Enter or Tab was taking them.
+        if (QWidget *refused = field(column))
+            QTimer::singleShot(0, refused, [refused] { refused->setFocus(Qt::OtherFocusReason); });
+    }
     return taken;
 }
 

@@ -173,6 +173,19 @@ private Q_SLOTS:
         QCOMPARE(f.form()->pages()->currentIndex(), int(CustomerPage::Credito));
         QCOMPARE(QApplication::focusWidget(), f.field("tabela"));
 
+        // A document refused as it is typed keeps the user in its field.
+        f.messages.clear();
+        f.form()->pages()->setCurrentIndex(int(CustomerPage::Dados));
+        f.db->execute(u"UPDATE cp SET cnpj = '12.345.678/0001-95' WHERE codigo = '00002'");
+        f.field(QStringLiteral("cnpj"))->setFocus();
+        qobject_cast<QLineEdit *>(f.field(QStringLiteral("cnpj")))->selectAll();
+        QTest::keyClicks(f.field(QStringLiteral("cnpj")), QStringLiteral("12345678000195"));
+        QTest::keyClick(f.field(QStringLiteral("cnpj")), Qt::Key_Return);
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY(f.messages.texts().first().startsWith(QStringLiteral("CNPJ já utilizado no Registro :")));
+        QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("11.222.333/0001-81"));
+
         // "Cancelar" goes back to the stored customer and keeps the form.
         f.trigger(QStringLiteral("Cancelar"));
         QCOMPARE(f.form()->presenter().state(), State::Browse);

@@ -81,6 +81,7 @@ CustomerDataPage::CustomerDataPage(CustomerRegistrationPresenter &form, widgets:
 
     m_document = text(QStringLiteral("cnpj"));
     m_document->setObjectName(QStringLiteral("EdtCNPJ"));
+    m_document->setMinimumWidth(m_document->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-000")) + 12);
     m_documentCaption = addField(grid, 1, 0, QString(), m_document);
     m_cgfCaption = addField(grid, 1, 1, QString(), text(QStringLiteral("cgf")));
     m_imCaption = addField(grid, 1, 2, QString(), text(QStringLiteral("im")));
