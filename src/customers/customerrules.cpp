@@ -42,7 +42,9 @@ QString nextOtherCode(store::Database &db)
     if (db.query(u"SELECT codigo FROM cp where Codigo = ?", {candidate}).size() == 0)
         return candidate;
     QStringList codes;
-    const store::RowSet all = db.query(u"SELECT codigo FROM cp order by Codigo");
+    // In numeric order: codes of other widths ("000078" beside "0000000006")
+    // sorted as text would put a taken number after the last.
+    const store::RowSet all = db.query(u"SELECT codigo FROM cp order by CAST(Codigo AS INTEGER), Codigo");
     for (int r = 0; r < all.size(); ++r)
         codes.append(all.value(r, 0).toString());
     return codeAfterFirstGap(codes);

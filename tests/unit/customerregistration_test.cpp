@@ -160,6 +160,17 @@ TEST_F(CustomerRegistrationTest, TheCodeOfANewCustomerComesFromItsDocumentOrTheO
     form.setValue("nome", "Outro");
     ASSERT_FALSE(form.save());
     EXPECT_EQ(form.value("codigo"), "0000000006");
+
+    // The next is taken by a customer of another type: the first gap in the
+    // codes taken as numbers, whatever their width (as text, "00005" would
+    // come last before the long codes and give the taken 6 again).
+    db->execute(u"INSERT INTO cp (codigo, nome, TipoPessoa, datacadastro) VALUES ('0000000007', 'J', 'J', ''),"
+                u" ('00003', 'De Volta', 'J', '')");
+    startNew();
+    form.setValue("TipoPessoa", "O");
+    form.setValue("nome", "Outro Mais");
+    ASSERT_FALSE(form.save()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(form.value("codigo"), "0000000008");
 }
 
 TEST_F(CustomerRegistrationTest, SavingRefusesInTheOrderTheUserCorrects)
@@ -386,8 +397,11 @@ TEST_F(CustomerRegistrationTest, DependantsAreCheckedAsTheyAreChosen)
     // A refused dependant costs the customer none of its other edits.
     EXPECT_EQ(form.value("apelido"), "PENDENTE");
 
+    // An inactive dependant may still be related; its own save warns about it.
+    db->execute(u"UPDATE cp SET ativo = 'False' WHERE codigo = '00006'");
     messages.clear();
     EXPECT_TRUE(form.setClienteRel(row, "00006"));
+    EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(form.relationship(row).nome, "Filial Norte");
     form.addRelationship(); // left empty: not kept
     EXPECT_FALSE(form.save());
