@@ -81,9 +81,7 @@ CustomerDocument loadCustomer(store::Database &db, const QString &codigo)
     document.stored = true;
     document.storedCodigo = codigo;
     document.storedCodigoPalm = document.customer.value(u"CodigoPalm");
-    const store::RowSet contacts = db.query(u"SELECT * FROM contatos WHERE cliente = ? ORDER BY seq", {codigo});
-    for (int i = 0; i < contacts.size(); ++i)
-        document.contacts.append(contacts.row(i));
+    document.contacts = db.query(u"SELECT * FROM contatos WHERE cliente = ? ORDER BY seq", {codigo}).toRows();
     const store::RowSet related = db.query(u"SELECT r.id, r.clienterel, cp.nome FROM relacionamentocp r "
                                            u"LEFT JOIN cp ON r.clienterel = cp.codigo WHERE r.cliente = ? ORDER BY r.id",
                                            {codigo});

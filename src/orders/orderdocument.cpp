@@ -17,15 +17,6 @@ struct StepFailed {
     QString message;
 };
 
-QList<store::Row> rowsOf(const store::RowSet &set)
-{
-    QList<store::Row> rows;
-    rows.reserve(set.size());
-    for (int i = 0; i < set.size(); ++i)
-        rows.append(set.row(i));
-    return rows;
-}
-
 void runStep(const QString &failure, const std::function<void()> &step)
 {
     try {
@@ -55,9 +46,9 @@ OrderDocument loadOrder(store::Database &db, const QString &xref)
         return document;
     document.header = header.row(0);
     document.stored = true;
-    document.lines = rowsOf(db.query(u"SELECT * FROM movimmater WHERE xref = ? ORDER BY item", {xref}));
-    document.installments = rowsOf(db.query(u"SELECT * FROM movimdupls WHERE Xref = ? ORDER BY parcela", {xref}));
-    document.occurrences = rowsOf(db.query(u"SELECT * FROM movimocorrencia WHERE XRef = ? ORDER BY ID", {xref}));
+    document.lines = db.query(u"SELECT * FROM movimmater WHERE xref = ? ORDER BY item", {xref}).toRows();
+    document.installments = db.query(u"SELECT * FROM movimdupls WHERE Xref = ? ORDER BY parcela", {xref}).toRows();
+    document.occurrences = db.query(u"SELECT * FROM movimocorrencia WHERE XRef = ? ORDER BY ID", {xref}).toRows();
     return document;
 }
 

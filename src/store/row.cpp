@@ -85,4 +85,13 @@ void RowSet::append(QVariantList values)
     m_rows.append(std::move(values));
 }
 
+QList<Row> RowSet::toRows() const
+{
+    QList<Row> rows;
+    rows.reserve(m_rows.size());
+    for (const QVariantList &values : m_rows)
+        rows.append(Row(m_columns, values));
+    return rows;
+}
+
 } // namespace fv::store

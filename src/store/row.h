@@ -68,6 +68,7 @@ public:
     bool isEmpty() const { return m_rows.isEmpty(); }
 
     Row row(int index) const { return Row(m_columns, m_rows.at(index)); }
+    QList<Row> toRows() const; // every row on its own, sharing the columns
     const QVariant &value(int row, int column) const { return m_rows.at(row).at(column); }
     const QVariant &value(int row, QStringView column) const;
     void append(QVariantList values);

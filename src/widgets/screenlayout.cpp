@@ -59,6 +59,13 @@ void closeScreen(QWidget &screen)
     screenWindow(screen).close();
 }
 
+void restoreScreenLayout(QWidget &screen, const store::FormSettings &settings, QSize firstSize)
+{
+    QWidget &window = screenWindow(screen);
+    if (!restoreWindowLayout(window, settings) && &window != &screen)
+        window.resize(window.size() - screen.size() + firstSize); // the screen's own size inside the frame
+}
+
 void saveScreenLayout(QWidget &screen, store::FormSettings &settings)
 {
     QWidget &window = screenWindow(screen);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,9 @@ bool restoreWindowLayout(QWidget &window, const store::FormSettings &settings);
 QWidget &screenWindow(QWidget &screen);
 // "Fechar": the window closes, and an MDI frame closes the screen with it.
 void closeScreen(QWidget &screen);
+// When first shown: the window as it was left, or the first time the
+// screen at `firstSize` inside its frame.
+void restoreScreenLayout(QWidget &screen, const store::FormSettings &settings, QSize firstSize);
 // At close: the window's normal size and place are the ones remembered.
 void saveScreenLayout(QWidget &screen, store::FormSettings &settings);
 

@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -149,22 +148,14 @@ void CustomerRegistrationWindow::follow(const CustomerFocus &focus)
 
 void CustomerRegistrationWindow::closeScreen()
 {
-    // Inside the main window the frame goes too; it asks the form first.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    widgets::closeScreen(*this); // inside the main window the frame goes too; it asks the form first
 }
 
 void CustomerRegistrationWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (std::exchange(m_layoutRestored, true))
-        return;
-    // An MDI child's frame exists only once it is shown.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_parts.settings) && frame)
-        frame->resize(frame->size() - size() + kFormSize);
+    if (!std::exchange(m_layoutRestored, true))
+        widgets::restoreScreenLayout(*this, m_parts.settings, kFormSize);
 }
 
 void CustomerRegistrationWindow::closeEvent(QCloseEvent *event)
@@ -173,8 +164,7 @@ void CustomerRegistrationWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    widgets::saveWindowLayout(frame ? static_cast<const QWidget &>(*frame) : *this, m_parts.settings);
+    widgets::saveScreenLayout(*this, m_parts.settings);
     event->accept();
 }
 

@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -202,22 +201,14 @@ void OrderEntryWindow::followFocus(int focus)
 
 void OrderEntryWindow::closeScreen()
 {
-    // Inside the main window the frame goes too; it asks the form first.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    widgets::closeScreen(*this); // inside the main window the frame goes too; it asks the form first
 }
 
 void OrderEntryWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (std::exchange(m_layoutRestored, true))
-        return;
-    // An MDI child's frame exists only once it is shown.
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (!widgets::restoreWindowLayout(frame ? static_cast<QWidget &>(*frame) : *this, m_parts.form) && frame)
-        frame->resize(frame->size() - size() + QSize(804, 620)); // the first time: the form's own size inside the frame
+    if (!std::exchange(m_layoutRestored, true))
+        widgets::restoreScreenLayout(*this, m_parts.form, QSize(804, 620));
 }
 
 void OrderEntryWindow::closeEvent(QCloseEvent *event)
@@ -226,8 +217,7 @@ void OrderEntryWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-    widgets::saveWindowLayout(frame ? static_cast<const QWidget &>(*frame) : *this, m_parts.form);
+    widgets::saveWindowLayout(widgets::screenWindow(*this), m_parts.form);
     m_itemsPage->saveLayout();
     m_financePage->saveLayout();
     event->accept();
