@@ -7,13 +7,16 @@
 namespace fv::appserver {
 
 AppServer::AppServer(ServerConfig config, std::unique_ptr<ServerDatabase> database)
-    : m_config(std::move(config)), m_database(std::move(database)), m_methodSessions(m_config.sessionLifetimeMs),
-      m_serviceSessions(m_config.sessionLifetimeMs),
+    : m_config(std::move(config)), m_database(std::move(database)),
+      m_methodSessions(m_config.sessionLifetimeMs, m_config.maximumSessions),
+      m_serviceSessions(m_config.sessionLifetimeMs, m_config.maximumSessions),
       m_methodService(m_methods, m_methodSessions, m_config.methodCredentials, m_config.maximumBodyBytes, &m_faults),
       m_sessionService(m_sessionMethods, m_serviceSessions, m_config.sessionCredentials, m_config.maximumBodyBytes,
                        &m_faults),
-      m_methodFront(m_methodService, m_config.maximumBodyBytes), m_sessionFront(m_sessionService, m_config.maximumBodyBytes)
+      m_methodFront(m_methodService, m_config.maximumBodyBytes, m_config.http),
+      m_sessionFront(m_sessionService, m_config.maximumBodyBytes, m_config.http)
 {
+    m_database->setLimits(m_config.database);
     registerRemoteMethods(m_methods, *m_database, m_config.layout);
     registerOrderMethods(m_methods, *m_database, m_config.layout);
     registerSessionMethods(m_sessionMethods, *m_database);

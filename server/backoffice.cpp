@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <optional>
+
 namespace fv::appserver {
 
 namespace {
@@ -104,7 +106,8 @@ Result<QString> runBackOffice(ServerDatabase &database, const QStringList &comma
     auto locked = database.company();
     store::Database &db = locked.db;
     const QString verb = command.value(0);
-    try {
+    // The server may be writing the same file: a command it held is tried again.
+    auto run = [&]() -> std::optional<Result<QString>> {
         if (verb == u"situacao" && command.size() == 3)
             return advanceSituation(db, command.at(1), command.at(2));
         if (verb == u"preco" && command.size() == 3)
@@ -115,6 +118,11 @@ Result<QString> runBackOffice(ServerDatabase &database, const QStringList &comma
             return addCustomer(db, command.mid(1));
         if (verb == u"cache" && command.size() == 2)
             return bumpCache(db, command.at(1));
+        return std::nullopt;
+    };
+    try {
+        if (std::optional<Result<QString>> done = retryWhenBusy(run))
+            return *done;
     } catch (const store::SqlError &error) {
         return Failure{QString::fromUtf8(error.what())};
     }

@@ -16,8 +16,10 @@ namespace fv::appserver {
 Result<QByteArray> datasetListAnswer(const wire::FdTableSource &table, wire::ListLayout layout);
 
 // A method's answer of one dataset: the rows of a query, encoded as they are
-// read, or the query's failure.
+// read, or the query's failure. Values beyond `maximumBytes` (0: no bound)
+// stop the answer with an error rather than hold the server's memory; so do
+// the request's time limit and its client leaving.
 Result<MethodResult> queryResult(store::Database &db, const QString &statement, const QVariantList &values,
-                                 const QString &name, wire::ListLayout layout);
+                                 const QString &name, wire::ListLayout layout, qint64 maximumBytes = 0);
 
 } // namespace fv::appserver

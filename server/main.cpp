@@ -25,7 +25,8 @@ int usage(QTextStream &err)
            "                     [--layout new|old|plain] [--user U] [--password P | --password-stdin]\n"
            "                     [--session-user U] [--session-password P | --session-password-stdin]\n"
            "                     [--fault Classe.Metodo=delay:MS|error|drop|lose-answer|expire[@P][*N] ...]\n"
-           "                     [--max-body BYTES]\n"
+           "                     [--max-body BYTES] [--max-answer BYTES] [--statement-timeout MS]\n"
+           "                     [--header-timeout MS] [--workers N] [--per-address N]\n"
            "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
         << "  --fault: @P deixa passar as P primeiras chamadas; *N limita a falha às N chamadas seguintes.\n"
            "  drop fecha a conexão sem executar o método; lose-answer executa o método e fecha sem resposta.\n"
@@ -89,6 +90,16 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
             config.sessionCredentials.password = value;
         else if (option == u"--max-body" && value.toLongLong() > 0)
             config.maximumBodyBytes = value.toLongLong();
+        else if (option == u"--max-answer" && value.toLongLong() > 0)
+            config.database.answerBytes = value.toLongLong();
+        else if (option == u"--statement-timeout" && value.toLongLong() > 0)
+            config.database.statementTimeoutMs = value.toLongLong();
+        else if (option == u"--header-timeout" && value.toInt() > 0)
+            config.http.headerDeadlineMs = value.toInt();
+        else if (option == u"--workers" && value.toInt() > 0)
+            config.http.workers = value.toInt();
+        else if (option == u"--per-address" && value.toInt() > 0)
+            config.http.connectionsPerAddress = value.toInt();
         else if (option == u"--fault" && FaultPlan().add(value))
             config.faults.append(value);
         else if (option == u"--layout" && layoutNamed(value))

@@ -166,7 +166,7 @@ Result<MethodResult> datasets(ServerDatabase &database, const QString &statement
                               const QString &name, wire::ListLayout layout)
 {
     auto locked = database.company();
-    return queryResult(locked.db, statement, values, name, layout);
+    return queryResult(locked.db, statement, values, name, layout, locked.answerBytes);
 }
 
 } // namespace
@@ -179,7 +179,8 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
                      if (!call.inputs.value(0).value<QJsonValue>().isObject())
                          return refused;
                      auto locked = database.company();
-                     Result<Received> received = receiveOrder(locked.db, call); // SQL errors roll back and reach the caller
+                     // SQL errors roll back and reach the caller; a file the back office held is tried again.
+                     Result<Received> received = retryWhenBusy([&] { return receiveOrder(locked.db, call); });
                      if (!received)
                          return refused;
                      return MethodResult{{jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},

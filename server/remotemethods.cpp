@@ -26,11 +26,12 @@ QString lookupStatement(const QString &table)
 }
 
 // The client's statements run as they come, as long as they only read.
-Result<MethodResult> selectResult(store::Database &db, const QString &statement, const QString &name, wire::ListLayout layout)
+Result<MethodResult> selectResult(ServerDatabase::Locked &locked, const QString &statement, const QString &name,
+                                  wire::ListLayout layout)
 {
-    if (Result<void> checked = ServerDatabase::checkSelect(db, statement); !checked)
+    if (Result<void> checked = ServerDatabase::checkSelect(locked.db, statement); !checked)
         return Failure{checked.error()};
-    return queryResult(db, keyDerivedTableJoins(statement), {}, name, layout);
+    return queryResult(locked.db, keyDerivedTableJoins(statement), {}, name, layout, locked.answerBytes);
 }
 
 } // namespace
@@ -49,8 +50,8 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
 
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("GetTabela"), 2,
                  [&database, layout](const CallContext &call) -> Result<MethodResult> {
-                     auto locked = call.flag(1) ? database.general() : database.company();
-                     return selectResult(locked.db, call.text(0), QStringLiteral("QTabela"), layout);
+                     auto locked = call.flag(1) ? database.generalReader() : database.companyReader();
+                     return selectResult(locked, call.text(0), QStringLiteral("QTabela"), layout);
                  });
 
     registry.add(QStringLiteral("TdmLookUps"), QStringLiteral("Openlookups"), 3,
@@ -60,14 +61,14 @@ void registerRemoteMethods(MethodRegistry &registry, ServerDatabase &database, w
                          return Failure{QStringLiteral("Tabela de lookup desconhecida: %1").arg(call.text(0))};
                      if (!call.text(1).trimmed().isEmpty() || !call.text(2).trimmed().isEmpty())
                          return Failure{QStringLiteral("Parametro e Ord não são aceitos pela tabela %1").arg(call.text(0))};
-                     auto locked = database.company();
-                     return selectResult(locked.db, statement, QStringLiteral("QLookup"), layout);
+                     auto locked = database.companyReader();
+                     return selectResult(locked, statement, QStringLiteral("QLookup"), layout);
                  });
 
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetDicionario"), 1,
                  [&database, layout](const CallContext &call) -> Result<MethodResult> {
-                     auto locked = database.company();
-                     return selectResult(locked.db, call.text(0), QStringLiteral("QDicionario"), layout);
+                     auto locked = database.companyReader();
+                     return selectResult(locked, call.text(0), QStringLiteral("QDicionario"), layout);
                  });
 }
 

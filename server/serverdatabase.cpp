@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -40,9 +41,57 @@ void uuid(sqlite3_context *context, int, sqlite3_value **)
     resultText(context, QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
-Result<std::unique_ptr<store::Database>> openFile(const QString &path, bool create)
+// The functions a client's statement may call: SQLite's own that only compute
+// and the MySQL ones registered here. Nothing that reads files, changes a
+// setting of the process or builds a blob of any size.
+const QSet<QByteArray> &harmlessFunctions()
 {
-    return store::Database::open({path, {}, store::JournalMode::Wal, create, false});
+    static const QSet<QByteArray> names = {
+        "abs", "avg", "ceil", "ceiling", "char", "coalesce", "concat", "concat_ws", "count", "date", "datetime",
+        "dense_rank", "first_value", "floor", "format", "glob", "group_concat", "hex", "ifnull", "iif", "instr",
+        "julianday", "lag", "last_value", "lead", "left", "length", "like", "likelihood", "likely", "lower", "ltrim",
+        "max", "min", "nth_value", "ntile", "nullif", "octet_length", "percent_rank", "printf", "quote", "random",
+        "rank", "replace", "right", "round", "row_number", "rtrim", "sign", "strftime", "string_agg", "substr",
+        "substring", "sum", "time", "timediff", "total", "trim", "trunc", "typeof", "unicode", "unixepoch",
+        "unlikely", "upper", "uuid", "cume_dist", "mod", "pow", "power", "sqrt",
+    };
+    return names;
+}
+
+// Reads and harmless functions only; a pragma's table or the engine's own
+// virtual tables would show the server's files and settings.
+int readOnlyAuthorizer(void *, int action, const char *first, const char *second, const char *, const char *)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        const QByteArray table = QByteArray(first ? first : "").toLower();
+        return table.startsWith("pragma_") || table.startsWith("sqlite_dbpage") || table.startsWith("sqlite_stmt")
+                       || table == "dbstat"
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    }
+    case SQLITE_FUNCTION:
+        return harmlessFunctions().contains(QByteArray(second ? second : "").toLower()) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+Result<std::unique_ptr<store::Database>> openFile(const QString &path, bool create, bool readOnly)
+{
+    auto opened = store::Database::open({path, {}, store::JournalMode::Wal, create, false, readOnly});
+    if (!opened)
+        return opened;
+    sqlite3 *handle = opened.value()->handle();
+    registerMySqlFunctions(*opened.value());
+    // Every statement answers to its request's time limit and to its client leaving.
+    sqlite3_progress_handler(handle, 1000, interruptWhenSpent, nullptr);
+    if (readOnly)
+        sqlite3_set_authorizer(handle, readOnlyAuthorizer, nullptr);
+    return opened;
 }
 
 } // namespace
@@ -56,6 +105,12 @@ void registerMySqlFunctions(store::Database &db)
     sqlite3_create_function_v2(db.handle(), "uuid", 0, SQLITE_UTF8, nullptr, uuid, nullptr, nullptr, nullptr);
 }
 
+bool isBusy(const std::exception &error)
+{
+    const auto *sql = dynamic_cast<const store::SqlError *>(&error);
+    return sql && (sql->code() == SQLITE_BUSY || sql->code() == SQLITE_LOCKED);
+}
+
 QString ServerDatabase::generalFileFor(const QString &companyFile)
 {
     const QFileInfo info(companyFile);
@@ -65,29 +120,46 @@ QString ServerDatabase::generalFileFor(const QString &companyFile)
 
 Result<std::unique_ptr<ServerDatabase>> ServerDatabase::open(const QString &companyFile, bool create)
 {
-    auto company = openFile(companyFile, create);
-    if (!company)
-        return Failure{company.error()};
-    auto general = openFile(generalFileFor(companyFile), create);
-    if (!general)
-        return Failure{general.error()};
-    registerMySqlFunctions(*company.value());
-    registerMySqlFunctions(*general.value());
-    return std::unique_ptr<ServerDatabase>(new ServerDatabase(std::move(company).value(), std::move(general).value()));
+    std::unique_ptr<ServerDatabase> database(new ServerDatabase);
+    const QString generalFile = generalFileFor(companyFile);
+    const std::pair<std::unique_ptr<store::Database> *, std::pair<QString, bool>> connections[] = {
+        {&database->m_company, {companyFile, false}},
+        {&database->m_general, {generalFile, false}},
+        {&database->m_companyReader, {companyFile, true}},
+        {&database->m_generalReader, {generalFile, true}},
+    };
+    for (const auto &[target, file] : connections) {
+        auto opened = openFile(file.first, create, file.second);
+        if (!opened)
+            return Failure{opened.error()};
+        *target = std::move(opened).value();
+    }
+    database->setLimits({});
+    return database;
 }
 
-ServerDatabase::ServerDatabase(std::unique_ptr<store::Database> company, std::unique_ptr<store::Database> general)
-    : m_company(std::move(company)), m_general(std::move(general))
+void ServerDatabase::setLimits(const DatabaseLimits &limits)
 {
+    m_limits = limits;
+    for (store::Database *reader : {m_companyReader.get(), m_generalReader.get()})
+        sqlite3_limit(reader->handle(), SQLITE_LIMIT_LENGTH, limits.valueBytes);
 }
 
 Result<void> ServerDatabase::checkSelect(store::Database &db, const QString &statement)
 {
+    // The engine stops reading at a NUL: whatever follows it was never checked.
+    if (statement.contains(QChar(0)))
+        return Failure{QStringLiteral("Only a single SELECT statement is accepted")};
     const QByteArray utf8 = statement.toUtf8();
     sqlite3_stmt *prepared = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &prepared, &tail) != SQLITE_OK)
-        return Failure{QString::fromUtf8(sqlite3_errmsg(db.handle()))};
+    if (const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &prepared, &tail); rc != SQLITE_OK) {
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        // The authorizer refused a write, a pragma or a function: the same refusal, with its reason.
+        if (rc == SQLITE_AUTH)
+            return Failure{QStringLiteral("Only a single SELECT statement is accepted (%1)").arg(reason)};
+        return Failure{reason};
+    }
     const bool readOnly = prepared && sqlite3_stmt_readonly(prepared);
     sqlite3_finalize(prepared);
     const QByteArray rest = QByteArray(tail ? tail : "").trimmed();

@@ -109,7 +109,32 @@ struct Handle {
     sqlite3 *release() { return std::exchange(db, nullptr); }
 };
 
+constexpr int kBusyTimeoutMs = 10000;
+
 } // namespace
+
+Result<std::unique_ptr<Database>> Database::openReadOnly(const ConnectionOptions &options, bool existed)
+{
+    if (!existed)
+        return Failure{QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(shown(options.path))};
+    Handle handle;
+    int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &handle.db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        return failureFor(options.path, rc, existed);
+    sqlite3_extended_result_codes(handle.db, 0);
+    sqlite3_busy_timeout(handle.db, kBusyTimeoutMs);
+    if (!options.key.isEmpty()) {
+        sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
+        sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
+        if ((rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()))) != SQLITE_OK)
+            return failureFor(options.path, rc, existed);
+    }
+    if ((rc = tryExecute(handle.db, "SELECT count(*) FROM sqlite_master")) != SQLITE_OK)
+        return failureFor(options.path, rc, existed);
+    registerSqlFunctions(handle.db);
+    return std::unique_ptr<Database>(new Database(handle.release(), options.path));
+}
 
 Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &options)
 {
@@ -119,6 +144,8 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
 
     if (info.isDir())
         return Failure{QStringLiteral("\"%1\" é uma pasta, não um banco de dados.").arg(file)};
+    if (options.readOnly)
+        return openReadOnly(options, existed);
     if (!existed && !options.createIfMissing)
         return Failure{QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(file)};
     if (!existed && !QDir().mkpath(info.absolutePath()))
@@ -152,6 +179,9 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
     if (rc != SQLITE_OK)
         return failureFor(options.path, rc, existed);
     sqlite3_extended_result_codes(handle.db, 0);
+    // Another connection to the file (a worker's, a server's back office) may
+    // hold it for a moment, even while this one probes it: wait rather than fail.
+    sqlite3_busy_timeout(handle.db, kBusyTimeoutMs);
 
     // SQLCipher 4 page format, so that common SQLCipher tools can read the file too.
     // Without a key the file is plain SQLite.
@@ -199,9 +229,6 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
     if (rc != SQLITE_OK)
         return failureFor(options.path, rc, existed);
 
-    // Another connection to the file (a worker's, a server's back office) may
-    // hold it for a moment: wait for it rather than fail.
-    sqlite3_busy_timeout(handle.db, 10000);
     registerSqlFunctions(handle.db);
     created.keep = true;
     return std::unique_ptr<Database>(new Database(handle.release(), options.path));

@@ -22,6 +22,7 @@ struct ConnectionOptions {
     JournalMode journalMode = JournalMode::Delete;
     bool createIfMissing = false;
     bool exclusive = true; // the program holds its file alone; a server shares it with its back office
+    bool readOnly = false; // reads only: opened so, nothing created, probed or changed
 };
 
 // The one connection wrapper over the encrypted SQLite file. Statement
@@ -50,6 +51,7 @@ public:
 
 private:
     Database(sqlite3 *db, QString path);
+    static Result<std::unique_ptr<Database>> openReadOnly(const ConnectionOptions &options, bool existed);
 
     sqlite3 *m_db;
     QString m_path;

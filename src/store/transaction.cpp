@@ -8,7 +8,10 @@ namespace fv::store {
 
 Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_db.executeScript(u"BEGIN");
+    // The write lock is taken now, waiting on the busy timeout: a transaction
+    // that read first and wrote later could only fail once another
+    // connection had written in between.
+    m_db.executeScript(u"BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction()
