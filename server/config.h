@@ -9,6 +9,25 @@
 
 namespace fv::appserver {
 
+// What one use of the database may take.
+struct DatabaseLimits {
+    qint64 statementTimeoutMs = 60 * 1000;  // a use of the database, from taking it to letting it go
+    int valueBytes = 64 << 20;              // one text or blob a statement may build
+    qint64 answerBytes = qint64(512) << 20; // the values of one answer
+};
+
+// What the HTTP layer gives each client. Requests are read by one thread
+// that waits on every connection at once, so a slow client holds no worker;
+// only whole requests reach the workers.
+struct HttpLimits {
+    int workers = 32;
+    int connectionsPerAddress = 512;
+    int maximumConnections = 4096;
+    int headerDeadlineMs = 10'000;           // the request line and headers, from their first byte
+    qint64 minimumBytesPerSecond = 16 << 10; // a body, and an answer being written, at least this fast
+    int keepAliveIdleMs = 30'000;            // between requests on a kept connection
+};
+
 struct ServerConfig {
     QString host = QStringLiteral("127.0.0.1");
     int port = 8081;        // remote methods
@@ -18,7 +37,10 @@ struct ServerConfig {
     wire::ListLayout layout = wire::ListLayout::Newer;
     qint64 maximumBodyBytes = 64 << 20;
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
+    int maximumSessions = 10'000; // live sessions per service; a new one evicts the least recently used
     QStringList faults; // FaultPlan rules, e.g. "TdmLookUps.GetTabela=error"
+    HttpLimits http;
+    DatabaseLimits database;
 };
 
 } // namespace fv::appserver
