@@ -111,6 +111,25 @@ struct Handle {
 
 constexpr int kBusyTimeoutMs = 10000;
 
+// Opens the file and gives it its key; the engine's code.
+int openKeyed(Handle &handle, const ConnectionOptions &options, int flags)
+{
+    int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &handle.db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_extended_result_codes(handle.db, 0);
+    // Another connection to the file (a worker's, a server's back office) may
+    // hold it for a moment, even while this one probes it: wait rather than fail.
+    sqlite3_busy_timeout(handle.db, kBusyTimeoutMs);
+    // SQLCipher 4 page format, so that common SQLCipher tools can read the file too.
+    // Without a key the file is plain SQLite.
+    if (options.key.isEmpty())
+        return SQLITE_OK;
+    sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
+    sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
+    return sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()));
+}
+
 } // namespace
 
 Result<std::unique_ptr<Database>> Database::openReadOnly(const ConnectionOptions &options, bool existed)
@@ -118,18 +137,9 @@ Result<std::unique_ptr<Database>> Database::openReadOnly(const ConnectionOptions
     if (!existed)
         return Failure{QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(shown(options.path))};
     Handle handle;
-    int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &handle.db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = openKeyed(handle, options, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     if (rc != SQLITE_OK)
         return failureFor(options.path, rc, existed);
-    sqlite3_extended_result_codes(handle.db, 0);
-    sqlite3_busy_timeout(handle.db, kBusyTimeoutMs);
-    if (!options.key.isEmpty()) {
-        sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
-        sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
-        if ((rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()))) != SQLITE_OK)
-            return failureFor(options.path, rc, existed);
-    }
     if ((rc = tryExecute(handle.db, "SELECT count(*) FROM sqlite_master")) != SQLITE_OK)
         return failureFor(options.path, rc, existed);
     registerSqlFunctions(handle.db);
@@ -175,23 +185,9 @@ Result<std::unique_ptr<Database>> Database::open(const ConnectionOptions &option
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (options.createIfMissing)
         flags |= SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(QFile::encodeName(options.path).constData(), &handle.db, flags, nullptr);
+    int rc = openKeyed(handle, options, flags);
     if (rc != SQLITE_OK)
         return failureFor(options.path, rc, existed);
-    sqlite3_extended_result_codes(handle.db, 0);
-    // Another connection to the file (a worker's, a server's back office) may
-    // hold it for a moment, even while this one probes it: wait rather than fail.
-    sqlite3_busy_timeout(handle.db, kBusyTimeoutMs);
-
-    // SQLCipher 4 page format, so that common SQLCipher tools can read the file too.
-    // Without a key the file is plain SQLite.
-    if (!options.key.isEmpty()) {
-        sqlite3mc_config(handle.db, "cipher", sqlite3mc_cipher_index("sqlcipher"));
-        sqlite3mc_config_cipher(handle.db, "sqlcipher", "legacy", 4);
-        rc = sqlite3_key_v2(handle.db, "main", options.key.constData(), int(options.key.size()));
-        if (rc != SQLITE_OK)
-            return failureFor(options.path, rc, existed);
-    }
     if (sqlite3_db_readonly(handle.db, "main") == 1)
         return failureFor(options.path, SQLITE_READONLY, existed);
 
