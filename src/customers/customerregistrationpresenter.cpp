@@ -143,12 +143,21 @@ void CustomerRegistrationPresenter::changed()
     Q_EMIT stateChanged(); // the toolbar follows pending changes too
 }
 
-void CustomerRegistrationPresenter::loadDocument(CustomerDocument document)
+bool CustomerRegistrationPresenter::loadDocument(CustomerDocument document)
 {
     m_document = std::move(document);
     m_stored = m_document;
+    // The label is read as the customer is opened or saved, not at every change shown.
+    m_caption = kCaption;
+    bool orphan = false;
+    if (m_document.stored && m_document.text(u"cliente") == u"True") {
+        const orders::ClienteRelacionado label = orders::descricaoClienteRelacionado(m_db, m_document.storedCodigo);
+        m_caption += QStringLiteral(" -  [ ") + label.label + u']';
+        orphan = label.orphan;
+    }
     readPriceTables();
     changed();
+    return orphan;
 }
 
 bool CustomerRegistrationPresenter::newCustomer()
@@ -177,23 +186,16 @@ bool CustomerRegistrationPresenter::openCustomer(const QString &codigo)
     if (!document.stored)
         return false;
     m_lastCodigo = code;
-    if (document.text(u"cliente") == u"True") {
-        const orders::ClienteRelacionado label = orders::descricaoClienteRelacionado(m_db, code);
-        if (label.orphan)
-            m_messages.error(QStringLiteral("Cliente tipado como Agregado sem o Cliente correspondente! Averigue"));
-    }
     m_state = State::Browse;
-    loadDocument(std::move(document));
+    if (loadDocument(std::move(document)))
+        m_messages.error(QStringLiteral("Cliente tipado como Agregado sem o Cliente correspondente! Averigue"));
     audit(QStringLiteral("Cadastro de Clientes"), QStringLiteral("Entrada"));
     return true;
 }
 
 QString CustomerRegistrationPresenter::caption() const
 {
-    if (m_state == State::Insert || !m_document.stored || m_document.text(u"cliente") != u"True")
-        return kCaption;
-    return kCaption + QStringLiteral(" -  [ ") + orders::descricaoClienteRelacionado(m_db, m_document.storedCodigo).label
-         + u']';
+    return m_caption;
 }
 
 bool CustomerRegistrationPresenter::hasPendingChanges() const

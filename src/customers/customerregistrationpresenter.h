@@ -137,7 +137,7 @@ private:
     bool parameterIs(const QString &column, QStringView value) const;
     void setState(State state);
     void edit(); // into edit state, if browsing
-    void loadDocument(CustomerDocument document);
+    bool loadDocument(CustomerDocument document); // true for an agregado without its main customer
     void changed();
     void setColumn(const QString &column, const QVariant &value);
     bool changeDocument(const QString &text);
@@ -162,6 +162,7 @@ private:
     CustomerDocument m_document;
     CustomerDocument m_stored; // as loaded or last saved: what "Cancelar" goes back to
     QString m_lastCodigo;      // the code an empty `openCustomer` reopens
+    QString m_caption;
 };
 
 } // namespace fv::customers

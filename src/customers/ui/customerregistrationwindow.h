@@ -53,8 +53,6 @@ public:
     QTabWidget *pages() const { return m_pages; }
     QAction *command(const QString &text) const { return m_actions.value(text); }
     QWidget *field(const QString &column) const; // the field bound to a column
-    CustomerContactsPage *contactsPage() const { return m_contacts; }
-    CustomerCreditPage *creditPage() const { return m_credit; }
 
     void startNew(); // "Novo", also from the customer list
     void closeScreen();
