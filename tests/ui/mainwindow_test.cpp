@@ -88,6 +88,22 @@ private Q_SLOTS:
         QVERIFY(!f.data.isOpen());
     }
 
+    void aNewChildWindowStartsInsideTheArea()
+    {
+        Fixture f;
+        f.window->resize(900, 700);
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        const QSize room = f.window->mdiArea()->viewport()->size();
+        for (int i = 0; i < 6; ++i) { // each placed where the others leave room
+            auto *screen = new QTextEdit;
+            screen->resize(room.width() * 9 / 10, room.height() * 9 / 10);
+            const QRect frame = f.window->addChildWindow(screen)->geometry();
+            QVERIFY2(QRect(QPoint(0, 0), room).contains(frame), qPrintable(QStringLiteral("window %1").arg(i)));
+        }
+        f.window->mdiArea()->closeAllSubWindows();
+    }
+
     void tabbedModeSwitchesTheWorkspace()
     {
         Fixture f;

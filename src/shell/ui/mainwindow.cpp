@@ -1,5 +1,7 @@
 #include "shell/ui/mainwindow.h"
 
+#include <algorithm>
+
 #include "shell/ribbon.h"
 #include "shell/ui/databaseconsoledialog.h"
 #include "shell/ui/ribbonbar.h"
@@ -84,6 +86,12 @@ QMdiSubWindow *MainWindow::addChildWindow(QWidget *widget)
     if (wanted.isValid())
         window->resize(window->sizeHint() - widget->sizeHint() + wanted);
     window->show();
+    // The area cascades new windows: one that would start past its edge is
+    // moved back in, as far as its size allows.
+    const QSize room = m_mdi->viewport()->size();
+    const QRect frame = window->geometry();
+    window->move(std::clamp(frame.x(), 0, std::max(0, room.width() - frame.width())),
+                 std::clamp(frame.y(), 0, std::max(0, room.height() - frame.height())));
     return window;
 }
 
