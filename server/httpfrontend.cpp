@@ -40,6 +40,13 @@ std::string peerOf(const sockaddr_storage &address)
     return text;
 }
 
+// A short reply sent only if the socket takes it at once: the connection is
+// being refused or closed, and nobody waits on it.
+void sendNow(int fd, const QByteArray &bytes)
+{
+    [[maybe_unused]] const ssize_t ignored = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 // Writes everything before the deadline, waiting while the client's window is full.
 bool writeAll(int fd, const QByteArray &bytes, qint64 deadline)
 {
@@ -226,8 +233,7 @@ void HttpFrontend::acceptAll()
             return;
         const std::string peer = peerOf(address);
         if (int(m_connections.size()) >= m_limits.maximumConnections || m_perAddress[peer] >= m_limits.connectionsPerAddress) {
-            const QByteArray busy = responseBytes(errorReply(503, QStringLiteral("Conexões demais")), false);
-            [[maybe_unused]] const ssize_t ignored = ::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            sendNow(fd, responseBytes(errorReply(503, QStringLiteral("Conexões demais")), false));
             ::close(fd);
             continue;
         }
@@ -285,11 +291,8 @@ void HttpFrontend::advance(Connection &connection)
             now() + m_limits.headerDeadlineMs + connection.head.contentLength * 1000 / std::max<qint64>(1, m_limits.minimumBytesPerSecond);
         for (const auto &[name, value] : connection.head.headers)
             if (name.compare("Expect", Qt::CaseInsensitive) == 0 && value.toLower() == "100-continue"
-                && connection.buffer.size() < connection.head.contentLength) {
-                static const QByteArray goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-                [[maybe_unused]] const ssize_t ignored =
-                    ::send(connection.fd, goOn.constData(), size_t(goOn.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-            }
+                && connection.buffer.size() < connection.head.contentLength)
+                sendNow(connection.fd, "HTTP/1.1 100 Continue\r\n\r\n");
     }
     if (connection.buffer.size() < connection.head.contentLength)
         return;
@@ -307,9 +310,7 @@ void HttpFrontend::advance(Connection &connection)
 
 void HttpFrontend::refuse(Connection &connection, int status, const QString &message)
 {
-    const QByteArray reply = responseBytes(errorReply(status, message), false);
-    [[maybe_unused]] const ssize_t ignored =
-        ::send(connection.fd, reply.constData(), size_t(reply.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    sendNow(connection.fd, responseBytes(errorReply(status, message), false));
     close(connection.fd);
 }
 

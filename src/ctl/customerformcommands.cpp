@@ -164,7 +164,7 @@ bool applyAndSave(CustomerRegistrationPresenter &form, const Changes &changes)
     for (const QStringList &fields : changes.contacts) {
         if (!form.addContact())
             return false;
-        for (int field = 0; field < fields.size() && field < CustomerRegistrationPresenter::kContactFields; ++field)
+        for (int field = 0; field < fields.size() && field < int(customers::contactFields().size()); ++field)
             form.setContactValue(form.contactCount() - 1, field == 3 ? 4 : field, fields.at(field)); // 4th: "Tel"
     }
     return saved(form);

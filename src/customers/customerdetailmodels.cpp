@@ -4,35 +4,30 @@
 
 namespace fv::customers {
 
-namespace {
-
-// The document changes as a whole: a grid of the same shape is only
-// repainted (its current cell and open editor stay), another shape is read again.
-template <typename Model>
-void followShape(Model *model, QSize &shown)
-{
-    const QSize now(model->columnCount(), model->rowCount());
-    if (now == shown) {
-        if (now.width() > 0 && now.height() > 0)
-            Q_EMIT model->dataChanged(model->index(0, 0), model->index(now.height() - 1, now.width() - 1));
-        return;
-    }
-    model->reset();
-    shown = now;
-}
-
-} // namespace
-
-
-ContactCardsModel::ContactCardsModel(CustomerRegistrationPresenter &form, QObject *parent)
+CustomerGridModel::CustomerGridModel(CustomerRegistrationPresenter &form, QObject *parent)
     : QAbstractTableModel(parent), m_form(form)
 {
-    connect(&form, &CustomerRegistrationPresenter::documentChanged, this, [this] { followShape(this, m_shown); });
+    connect(&form, &CustomerRegistrationPresenter::documentChanged, this, &CustomerGridModel::followDocument);
 }
+
+void CustomerGridModel::followDocument()
+{
+    const QSize now(columnCount(), rowCount());
+    if (now == m_shown) {
+        if (now.width() > 0 && now.height() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(now.height() - 1, now.width() - 1));
+        return;
+    }
+    beginResetModel();
+    endResetModel();
+    m_shown = now;
+}
+
+ContactCardsModel::ContactCardsModel(CustomerRegistrationPresenter &form, QObject *parent) : CustomerGridModel(form, parent) {}
 
 int ContactCardsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : CustomerRegistrationPresenter::kContactFields;
+    return parent.isValid() ? 0 : int(contactFields().size());
 }
 
 int ContactCardsModel::columnCount(const QModelIndex &parent) const
@@ -68,11 +63,7 @@ QVariant ContactCardsModel::headerData(int section, Qt::Orientation orientation,
     return QStringLiteral("Contato %1").arg(section + 1);
 }
 
-RelationshipsModel::RelationshipsModel(CustomerRegistrationPresenter &form, QObject *parent)
-    : QAbstractTableModel(parent), m_form(form)
-{
-    connect(&form, &CustomerRegistrationPresenter::documentChanged, this, [this] { followShape(this, m_shown); });
-}
+RelationshipsModel::RelationshipsModel(CustomerRegistrationPresenter &form, QObject *parent) : CustomerGridModel(form, parent) {}
 
 int RelationshipsModel::rowCount(const QModelIndex &parent) const
 {

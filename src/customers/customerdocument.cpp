@@ -97,6 +97,14 @@ CustomerDocument newCustomerDocument(store::Database &db)
     return document;
 }
 
+const QStringList &contactFields()
+{
+    static const QStringList fields = {"contato_nome",     "contato_funcao",   "contato_email",
+                                       "contato_msn",      "contato_telefone", "contato_celular",
+                                       "contato_celular1", "contato_celular2", "contato_obs"};
+    return fields;
+}
+
 store::Row newContactRow(store::Database &db)
 {
     return store::emptyRowOf(db, QStringLiteral("contatos"));

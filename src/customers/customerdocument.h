@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace fv::store {
@@ -47,6 +48,9 @@ struct CustomerDocument {
 CustomerDocument loadCustomer(store::Database &db, const QString &codigo);
 // A new customer: every column of `cp`, null.
 CustomerDocument newCustomerDocument(store::Database &db);
+// The fields of a contact the form shows and the server hands over, in order.
+const QStringList &contactFields();
+
 // A new contact: every column of `contatos`, null.
 store::Row newContactRow(store::Database &db);
 

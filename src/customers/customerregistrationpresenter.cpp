@@ -24,9 +24,6 @@ const QString kAuditForm = QStringLiteral("Clientes/Fornecedores");
 // Texts typed in capitals, whatever the keyboard gave.
 const QStringList kUpperCase = {"nome", "apelido", "logradouro"};
 
-const char *const kContactColumns[] = {"contato_nome",     "contato_funcao",   "contato_email",
-                                       "contato_msn",      "contato_telefone", "contato_celular",
-                                       "contato_celular1", "contato_celular2", "contato_obs"};
 const char *const kContactCaptions[] = {"Nome", "Cargo", "email", "msn", "Tel", "Cel", "Cel2", "Cel3", "Obs"};
 
 bool is(const QString &column, QStringView name)
@@ -403,7 +400,7 @@ void CustomerRegistrationPresenter::readPriceTables()
 
 QString CustomerRegistrationPresenter::contactColumn(int field)
 {
-    return QString::fromLatin1(kContactColumns[field]);
+    return contactFields().at(field);
 }
 
 QString CustomerRegistrationPresenter::contactCaption(int field)

@@ -64,7 +64,6 @@ class CustomerRegistrationPresenter : public QObject {
     Q_OBJECT
 public:
     static inline const QString kFormKey = QStringLiteral("Parametros/Form/FCliFor");
-    static constexpr int kContactFields = 9;
 
     enum class State { Closed, Browse, Edit, Insert };
 
@@ -98,7 +97,7 @@ public:
     // shows the value kept).
     bool setValue(const QString &column, const QVariant &value);
 
-    // Contacts ("Contatos"), each with the nine fields of `contactField`.
+    // Contacts ("Contatos"), each with the fields of `contactFields()`.
     static QString contactColumn(int field); // "contato_nome", ...
     static QString contactCaption(int field); // "Nome", "Cargo", ...
     int contactCount() const { return int(m_document.contacts.size()); }

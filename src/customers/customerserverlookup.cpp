@@ -23,10 +23,6 @@ const QStringList kCopiedColumns = {
     "saldoatual",    "portador",         "CliSuframa", "CondicaoEspecial", "contato",
 };
 
-const QStringList kContactColumns = {"contato_nome",     "contato_funcao",   "contato_email",
-                                     "contato_msn",      "contato_telefone", "contato_celular",
-                                     "contato_celular1", "contato_celular2", "contato_obs"};
-
 QVariant columnOf(const store::RowSet &rows, int row, const QString &column)
 {
     return rows.columns().contains(column) ? rows.value(row, column) : QVariant();
@@ -55,7 +51,7 @@ void replaceContacts(store::Database &db, const store::RowSet &contacts, Custome
     for (int r = 0; r < contacts.size(); ++r) {
         store::Row contact = newContactRow(db);
         contact.setValue(u"cliente", document.codigo());
-        for (const QString &column : kContactColumns)
+        for (const QString &column : contactFields())
             contact.setValue(column, columnOf(contacts, r, column));
         document.contacts.append(contact);
     }
