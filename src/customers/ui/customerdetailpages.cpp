@@ -75,6 +75,7 @@ CustomerContactsPage::CustomerContactsPage(CustomerRegistrationPresenter &form, 
     m_cards->setObjectName(QStringLiteral("CardContatos"));
     widgets::setUpEditableGrid(m_cards, new ContactCardsModel(form, this));
     m_cards->horizontalHeader()->setDefaultSectionSize(220);
+    m_cards->verticalHeader()->setVisible(true); // the field captions of every card
     m_cards->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(button(QStringLiteral("BtnContatoNovo"), QStringLiteral("Novo"), this, [this] { addContact(); }));
