@@ -5,6 +5,7 @@
 #include "common/scriptedmessageservice.h"
 #include "remote/clientmodule.h"
 #include "remote/tabledownload.h"
+#include "serverprocess.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "store/maindatamodule.h"
@@ -15,7 +16,6 @@
 #include "sync/structureupdate.h"
 #include "sync/tableupdate.h"
 #include "sync/updateobserver.h"
-#include "serverprocess.h"
 #include "wire/builtincredentials.h"
 #include "wire/restframing.h"
 #include "wire/rowsetconversion.h"
@@ -30,7 +30,6 @@
 
 #include <curl/curl.h>
 #include <sqlite3.h>
-
 #include <variant>
 #include <vector>
 
@@ -89,8 +88,8 @@ std::vector<RawTable> readBack(store::Database &db, qint64 &rowCount)
         const QString name = names.value(t, 0).toString();
         RawTable table;
         table.create = names.value(t, 1).toString();
-        const store::RowSet indexes =
-            db.query(u"SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", {name});
+        const store::RowSet indexes = db.query(
+            u"SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL", {name});
         for (int i = 0; i < indexes.size(); ++i)
             table.indexes.append(indexes.value(i, 0).toString());
         store::Statement select(db.handle(), QStringLiteral("SELECT * FROM \"%1\"").arg(name));
@@ -226,8 +225,8 @@ int main(int argc, char **argv)
     if (!data.openConnection())
         qFatal("opening the local database failed");
     data.db().execute(u"UPDATE versao SET ID_Device = 'dispositivo-bench'");
-    const remote::ConnectionSettings connection{"127.0.0.1", port,
-                                                {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 600000, {}};
+    const remote::ConnectionSettings connection{
+        "127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 600000, {}};
     remote::ClientModule client(connection, messages);
     if (!sync::atualizaEstruturaBD(client, data))
         qFatal("the structure update failed");
@@ -249,7 +248,8 @@ int main(int argc, char **argv)
     observer.clock.start();
     const sync::UpdateOutcome outcome = update.run(sync::UpdateMode::CargaInicialCadastros);
     const qint64 loadNanoseconds = observer.clock.nsecsElapsed();
-    const qint64 peakGrowth = statusKiB("VmHWM:") - rssBefore;
+    const qint64 peak = statusKiB("VmHWM:");
+    const qint64 peakGrowth = peak - rssBefore;
     client.setDownloadTimings(nullptr);
     if (outcome != sync::UpdateOutcome::Completed)
         qFatal("the load failed: %s", qPrintable(messages.texts().join(" | ")));
@@ -283,19 +283,20 @@ int main(int argc, char **argv)
 
     const double loadRate = observer.rows / (loadNanoseconds / 1e9);
     const double bareRate = rawRows / (bareNanoseconds / 1e9);
-    const double answer = timings.answerNanoseconds / 1e6, read = timings.readNanoseconds / 1e6,
+    const double answer = timings.answerNanoseconds.load() / 1e6, read = timings.readNanoseconds.load() / 1e6,
                  write = observer.writeNanoseconds / 1e6, total = loadNanoseconds / 1e6;
     out << QString("initial master-data load (large, seller 002): %1 rows in %2 downloads, %3 ms, %4 rows/s")
                .arg(observer.rows)
-               .arg(timings.downloads)
+               .arg(timings.downloads.load())
                .arg(total, 0, 'f', 0)
                .arg(loadRate, 0, 'f', 0)
         << Qt::endl;
-    // The downloads run one table ahead of the writing, so the first two
-    // figures overlap the third; the writer's idle time is what they cost.
-    out << QString("  answers (server and transfer, beside the writing): %1 ms, %2 MB")
+    // The downloads run ahead of the writing, side by side, so the first two
+    // figures are summed over them and overlap the third; the writer's idle
+    // time is what they cost.
+    out << QString("  answers (server and transfer, summed over the parallel downloads): %1 ms, %2 MB")
                .arg(answer, 0, 'f', 0)
-               .arg(timings.answerBytes / 1e6, 0, 'f', 1)
+               .arg(timings.answerBytes.load() / 1e6, 0, 'f', 1)
         << Qt::endl;
     out << QString("  reading answers (JSON, base64, zlib, document; beside the writing): %1 ms").arg(read, 0, 'f', 0)
         << Qt::endl;
@@ -317,15 +318,18 @@ int main(int argc, char **argv)
                .arg(bareNanoseconds / 1e6, 0, 'f', 0)
                .arg(bareRate, 0, 'f', 0)
         << Qt::endl;
-    out << QString("peak RSS growth during the load: %1 MiB; largest decoded answer (its inflated FireDAC document): "
-                   "%2 MiB")
+    out << QString("peak RSS during the load: %1 MiB, %2 MiB above the start; largest decoded answer (its inflated "
+                   "FireDAC document): %3 MiB")
+               .arg(peak / 1024.0, 0, 'f', 1)
                .arg(peakGrowth / 1024.0, 0, 'f', 1)
-               .arg(timings.largestDocumentBytes / 1048576.0, 0, 'f', 1)
+               .arg(timings.largestDocumentBytes.load() / 1048576.0, 0, 'f', 1)
         << Qt::endl;
-    out << QString("memory ratio %1 (target < 4)").arg(peakGrowth * 1024.0 / timings.largestDocumentBytes, 0, 'f', 2)
+    out << QString("memory ratio %1 (target < 4)")
+               .arg(peakGrowth * 1024.0 / timings.largestDocumentBytes.load(), 0, 'f', 2)
         << Qt::endl;
     out << QString("writing alone against the bare insert: %1").arg(observer.rows / (write / 1e3) / bareRate, 0, 'f', 2)
         << Qt::endl;
-    out << QString("ratio %1 (target >= 0.5)").arg(loadRate / bareRate, 0, 'f', 2) << Qt::endl;
+    out << QString("target: the load's rate >= 0.5 x the bare insert's") << Qt::endl;
+    out << QString("ratio %1").arg(loadRate / bareRate, 0, 'f', 2) << Qt::endl;
     return 0;
 }

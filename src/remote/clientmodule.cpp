@@ -32,10 +32,16 @@ bool isFailure(const wire::RestAnswer &answer)
 ClientModule::ClientModule(ConnectionSettings settings, MessageService &messages)
     : m_settings(std::move(settings)), m_messages(messages),
       m_connection(std::make_unique<DataSnapConnection>(m_settings))
-{
-}
+{}
 
 ClientModule::~ClientModule() = default;
+
+std::unique_ptr<ClientModule> ClientModule::sibling() const
+{
+    auto module = std::make_unique<ClientModule>(m_settings, m_messages);
+    module->setDownloadTimings(m_timings);
+    return module;
+}
 
 void ClientModule::setAbortFlag(const std::atomic<bool> *abort)
 {
@@ -57,11 +63,13 @@ void ClientModule::handleRestError(const wire::RestAnswer &answer, const QString
     m_messages.information(QStringLiteral("%1: %2").arg(prefix, message));
 }
 
-wire::RestAnswer ClientModule::callOrThrow(const char *className, const char *method, const QList<wire::RestValue> &inputs)
+wire::RestAnswer ClientModule::callOrThrow(const char *className, const char *method,
+                                           const QList<wire::RestValue> &inputs)
 {
     const CatalogueMethod *declared = findMethod(QString::fromLatin1(className), QString::fromLatin1(method));
     if (!declared)
-        throw RemoteError(QStringLiteral("%1.%2 não está no catálogo").arg(QLatin1String(className), QLatin1String(method)));
+        throw RemoteError(
+            QStringLiteral("%1.%2 não está no catálogo").arg(QLatin1String(className), QLatin1String(method)));
     Result<wire::RestCall> call = callOf(*declared, inputs);
     if (!call)
         throw RemoteError(call.error());
@@ -150,7 +158,9 @@ bool ClientModule::incluiPedidoNovo(const QByteArray &movim, const QByteArray &c
                                     const QByteArray &finan, const QString &dispositivo, const QString &deviceNome,
                                     NewOrder &order)
 {
-    const auto json = [](const QByteArray &value) { return wire::JsonText{value.isEmpty() ? QByteArray("null") : value}; };
+    const auto json = [](const QByteArray &value) {
+        return wire::JsonText{value.isEmpty() ? QByteArray("null") : value};
+    };
     const std::optional<wire::RestAnswer> answer =
         callWrapped("TServerMethods1", "IncluiPedido",
                     {json(movim), json(cliente), json(mater), json(finan), dispositivo, deviceNome},
@@ -180,8 +190,8 @@ bool ClientModule::getSituacaoPedido(const QString &xref, int &situacao)
 
 bool ClientModule::cancelaPedido(const QString &xref, const QString &user, int &situacao, int ocorrencia)
 {
-    const auto answer = callWrapped("TdmPedidos", "CancelaPedido", {xref, user, qint64(ocorrencia)},
-                                    QStringLiteral("CancelaPedidos"));
+    const auto answer =
+        callWrapped("TdmPedidos", "CancelaPedido", {xref, user, qint64(ocorrencia)}, QStringLiteral("CancelaPedidos"));
     if (!answer)
         return false;
     situacao = answer->result.at(0).toInt();
@@ -195,17 +205,20 @@ bool ClientModule::getPedidosVendedor(const QString &seller, const QString &stam
 
 bool ClientModule::getPedidosItensVendedor(const QString &seller, const QString &stamp, store::RowSet &target)
 {
-    return datasetWrapper("GetPedidosItensVendedor", {seller, stamp}, QStringLiteral("GetPedidosItensVendedor "), target);
+    return datasetWrapper("GetPedidosItensVendedor", {seller, stamp}, QStringLiteral("GetPedidosItensVendedor "),
+                          target);
 }
 
 bool ClientModule::getPedidosFinanVendedor(const QString &seller, const QString &stamp, store::RowSet &target)
 {
-    return datasetWrapper("GetPedidosFinanVendedor", {seller, stamp}, QStringLiteral("GetPedidosFinanVendedor "), target);
+    return datasetWrapper("GetPedidosFinanVendedor", {seller, stamp}, QStringLiteral("GetPedidosFinanVendedor "),
+                          target);
 }
 
 bool ClientModule::atualizaDHUA_Cadastros(const QString &device)
 {
-    return callWrapped("TdmPedidos", "AtualizaDHUA_Cadastros", {device}, QStringLiteral("AtualizaUltimoAcessoCadastros"))
+    return callWrapped("TdmPedidos", "AtualizaDHUA_Cadastros", {device},
+                       QStringLiteral("AtualizaUltimoAcessoCadastros"))
         .has_value();
 }
 
@@ -259,7 +272,10 @@ wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool gen
     payload = QByteArray();
     if (m_timings) {
         m_timings->readNanoseconds += clock.nsecsElapsed();
-        m_timings->largestDocumentBytes = std::max<qint64>(m_timings->largestDocumentBytes, document->source.size());
+        const qint64 size = document->source.size();
+        qint64 largest = m_timings->largestDocumentBytes;
+        while (largest < size && !m_timings->largestDocumentBytes.compare_exchange_weak(largest, size)) {
+        }
         ++m_timings->downloads;
     }
     return onlyTable(wire::tableRowsOf(std::move(document)));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -25,13 +26,14 @@ public:
 };
 
 // Where the time of table downloads went, for benchmarks; a module records
-// it only when given one.
+// it only when given one. Parallel downloads add to it together, so the
+// times are summed over them.
 struct DownloadTimings {
-    qint64 answerNanoseconds = 0; // request to whole answer: the server's work and the transfer
-    qint64 readNanoseconds = 0;   // JSON, base64, zlib and the document's structure, not the rows
-    qint64 answerBytes = 0;
-    qint64 largestDocumentBytes = 0; // the largest inflated FireDAC document
-    int downloads = 0;
+    std::atomic<qint64> answerNanoseconds = 0; // request to whole answer: the server's work and the transfer
+    std::atomic<qint64> readNanoseconds = 0;   // JSON, base64, zlib and the document's structure, not the rows
+    std::atomic<qint64> answerBytes = 0;
+    std::atomic<qint64> largestDocumentBytes = 0; // the largest inflated FireDAC document
+    std::atomic<int> downloads = 0;
 };
 
 // The client module: one wrapper per server method the program calls. A
@@ -43,6 +45,9 @@ public:
     ~ClientModule();
 
     DataSnapConnection &connection() { return *m_connection; }
+    // Another module to the same server on a connection of its own, with the
+    // same messages and timings: for downloads that run side by side.
+    std::unique_ptr<ClientModule> sibling() const;
 
     struct NewOrder {
         QString xref, number, stamp;

@@ -13,31 +13,29 @@ namespace fv::sync {
 
 namespace {
 
-// A prepared statement that takes a downloaded row's values by column, the
-// row's place in the batch chosen before each row.
-class BatchStatement final : public wire::StoredValueSink {
+// One row's prepared insert, taking a downloaded row's values by column.
+class RowInsert final : public wire::StoredValueSink {
 public:
-    BatchStatement(sqlite3 *db, const QString &sql, int columnCount) : m_db(db), m_columnCount(columnCount)
+    RowInsert(sqlite3 *db, const QString &sql) : m_db(db)
     {
         const QByteArray utf8 = sql.toUtf8();
         check(sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr));
     }
-    ~BatchStatement() override { sqlite3_finalize(m_stmt); }
-    BatchStatement(const BatchStatement &) = delete;
-    BatchStatement &operator=(const BatchStatement &) = delete;
+    ~RowInsert() override { sqlite3_finalize(m_stmt); }
+    RowInsert(const RowInsert &) = delete;
+    RowInsert &operator=(const RowInsert &) = delete;
 
-    void startRow(int rowInBatch) { m_first = rowInBatch * m_columnCount + 1; }
-    void integer(int column, qint64 value) override { check(sqlite3_bind_int64(m_stmt, m_first + column, value)); }
-    void real(int column, double value) override { check(sqlite3_bind_double(m_stmt, m_first + column, value)); }
+    void integer(int column, qint64 value) override { check(sqlite3_bind_int64(m_stmt, column + 1, value)); }
+    void real(int column, double value) override { check(sqlite3_bind_double(m_stmt, column + 1, value)); }
     void text(int column, QByteArrayView utf8) override
     {
         // A null pointer would bind NULL; an empty text stays an empty text.
-        check(sqlite3_bind_text(m_stmt, m_first + column, utf8.isEmpty() ? "" : utf8.data(), int(utf8.size()),
+        check(sqlite3_bind_text(m_stmt, column + 1, utf8.isEmpty() ? "" : utf8.data(), int(utf8.size()),
                                 SQLITE_TRANSIENT));
     }
     void blob(int column, QByteArrayView bytes) override
     {
-        check(sqlite3_bind_blob(m_stmt, m_first + column, bytes.isEmpty() ? "" : bytes.data(), int(bytes.size()),
+        check(sqlite3_bind_blob(m_stmt, column + 1, bytes.isEmpty() ? "" : bytes.data(), int(bytes.size()),
                                 SQLITE_TRANSIENT));
     }
     void execute()
@@ -45,10 +43,10 @@ public:
         int rc;
         while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE)
-            check(rc);
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt); // a column the next row lacks is NULL again
+        if (rc != SQLITE_DONE)
+            check(rc);
     }
 
 private:
@@ -60,8 +58,6 @@ private:
 
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
-    int m_columnCount;
-    int m_first = 1;
 };
 
 } // namespace
@@ -70,53 +66,49 @@ BatchWriter::BatchWriter(store::Database &db, const QString &table, WriteMode mo
     : m_db(db), m_table(table), m_mode(mode)
 {}
 
-QString BatchWriter::statementText(const QStringList &columns, int rowCount) const
+QString BatchWriter::statementText(const QStringList &columns) const
 {
     QStringList names;
     for (const QString &column : columns)
         names.append(store::sqlIdentifier(column));
-    const QString head =
-        (m_mode == WriteMode::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) +
-        store::sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES ");
-    const QString oneRow = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    return head + QStringList(rowCount, oneRow).join(u',');
+    return (m_mode == WriteMode::Insert ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) +
+           store::sqlIdentifier(m_table) + QStringLiteral(" (") + names.join(u',') + QStringLiteral(") VALUES (") +
+           QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
 }
 
-void BatchWriter::write(wire::FdTableRows &rows, const Progress &progress)
+// A batch is one execution over the parameter rows of up to kBatchRows rows:
+// SQLite runs the one-row statement once per row, which costs less than a
+// statement of many rows' values (that is compiled to a program as long as
+// its rows, and wide tables reach thousands of parameters).
+template <typename WriteRow> void BatchWriter::inBatches(int rowCount, const Progress &progress, WriteRow writeRow)
 {
-    const int columnCount = rows.columns().size();
-    if (rows.size() == 0 || columnCount == 0)
-        return;
-    QStringList columns;
-    for (const wire::FdColumn &column : rows.columns())
-        columns.append(column.name);
-
-    // The full batch is prepared once; the last, shorter one gets its own.
-    std::optional<BatchStatement> full;
-    rows.rewind();
     int written = 0;
-    while (written < rows.size()) {
-        const int count = std::min(kBatchRows, rows.size() - written);
-        std::optional<BatchStatement> tail;
-        BatchStatement *statement = nullptr;
-        if (count == kBatchRows) {
-            if (!full)
-                full.emplace(m_db.handle(), statementText(columns, kBatchRows), columnCount);
-            statement = &*full;
-        } else {
-            tail.emplace(m_db.handle(), statementText(columns, count), columnCount);
-            statement = &*tail;
-        }
-        for (int r = 0; r < count && rows.next(); ++r) {
-            statement->startRow(r);
-            wire::readStoredRow(rows, *statement);
-        }
-        statement->execute();
+    while (written < rowCount) {
+        const int count = std::min(kBatchRows, rowCount - written);
+        for (int r = 0; r < count; ++r)
+            writeRow(written + r);
         written += count;
         m_executions.append(count);
         if (progress)
             progress(written);
     }
+}
+
+void BatchWriter::write(wire::FdTableRows &rows, const Progress &progress)
+{
+    if (rows.size() == 0 || rows.columns().isEmpty())
+        return;
+    QStringList columns;
+    for (const wire::FdColumn &column : rows.columns())
+        columns.append(column.name);
+    RowInsert insert(m_db.handle(), statementText(columns));
+    rows.rewind();
+    inBatches(rows.size(), progress, [&](int) {
+        if (!rows.next())
+            return;
+        wire::readStoredRow(rows, insert);
+        insert.execute();
+    });
 }
 
 void BatchWriter::write(const store::RowSet &rows, const Progress &progress)
@@ -124,36 +116,14 @@ void BatchWriter::write(const store::RowSet &rows, const Progress &progress)
     const int columnCount = rows.columns().size();
     if (rows.isEmpty() || columnCount == 0)
         return;
-    const QStringList columns = rows.columns().names();
-    auto statementFor = [&](int rowCount) { return statementText(columns, rowCount); };
-
-    // The full batch is prepared once; the last, shorter one gets its own.
-    std::optional<store::Statement> full;
-    int written = 0;
-    while (written < rows.size()) {
-        const int count = std::min(kBatchRows, rows.size() - written);
-        std::optional<store::Statement> tail;
-        store::Statement *statement = nullptr;
-        if (count == kBatchRows) {
-            if (!full)
-                full.emplace(m_db.handle(), statementFor(kBatchRows));
-            statement = &*full;
-        } else {
-            tail.emplace(m_db.handle(), statementFor(count));
-            statement = &*tail;
+    store::Statement insert(m_db.handle(), statementText(rows.columns().names()));
+    inBatches(rows.size(), progress, [&](int r) {
+        for (int c = 0; c < columnCount; ++c)
+            insert.bind(c + 1, rows.value(r, c));
+        while (insert.step()) {
         }
-        int position = 1;
-        for (int r = written; r < written + count; ++r)
-            for (int c = 0; c < columnCount; ++c)
-                statement->bind(position++, rows.value(r, c));
-        while (statement->step()) {
-        }
-        statement->reset();
-        written += count;
-        m_executions.append(count);
-        if (progress)
-            progress(written);
-    }
+        insert.reset();
+    });
 }
 
 } // namespace fv::sync

@@ -18,8 +18,8 @@ namespace fv::sync {
 // emptied table, an incremental download replaces rows of the same key.
 enum class WriteMode { Insert, InsertOrReplace };
 
-// Writes downloaded rows into a local table in executions of up to 200 rows,
-// each one prepared statement with every value bound. Table and column names
+// Writes downloaded rows into a local table in executions of up to 200 rows
+// of one prepared statement, every value bound. Table and column names
 // come from the download and are quoted as identifiers.
 class BatchWriter {
 public:
@@ -37,7 +37,8 @@ public:
     const QList<int> &executions() const { return m_executions; } // rows per execution
 
 private:
-    QString statementText(const QStringList &columns, int rowCount) const;
+    QString statementText(const QStringList &columns) const;
+    template <typename WriteRow> void inBatches(int rowCount, const Progress &progress, WriteRow writeRow);
 
     store::Database &m_db;
     QString m_table;

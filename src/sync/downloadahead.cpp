@@ -1,11 +1,14 @@
 #include "sync/downloadahead.h"
 
+#include <algorithm>
+
 namespace fv::sync {
 
-DownloadAhead::DownloadAhead(int count, Fetch fetch) : m_fetch(std::move(fetch))
+DownloadAhead::DownloadAhead(int count, int lanes, Fetch fetch)
+    : m_fetch(std::move(fetch)), m_count(count), m_lanes(std::max(1, lanes))
 {
-    if (count > 0)
-        m_thread = std::thread([this, count] { downloadAll(count); });
+    for (int lane = 0; lane < std::min(m_lanes, count); ++lane)
+        m_threads.emplace_back([this, lane] { downloadOn(lane); });
 }
 
 DownloadAhead::~DownloadAhead()
@@ -15,34 +18,34 @@ DownloadAhead::~DownloadAhead()
         m_stopping = true;
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread &thread : m_threads)
+        thread.join();
 }
 
-void DownloadAhead::downloadAll(int count)
+void DownloadAhead::downloadOn(int lane)
 {
-    for (int index = 0; index < count; ++index) {
+    for (;;) {
+        int index;
         {
-            // One table ahead of the one being written, no further.
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopping || index <= m_taken; });
-            if (m_stopping)
+            m_changed.wait(
+                lock, [&] { return m_stopping || m_failed || m_started >= m_count || m_started < m_taken + m_lanes; });
+            if (m_stopping || m_failed || m_started >= m_count)
                 return;
+            index = m_started++;
         }
         Outcome outcome;
         try {
-            outcome.rows = m_fetch(index);
+            outcome.rows = m_fetch(index, lane);
         } catch (...) {
             outcome.failure = std::current_exception();
         }
-        const bool failed = bool(outcome.failure);
         {
             std::lock_guard lock(m_mutex);
+            m_failed = m_failed || bool(outcome.failure);
             m_ready.emplace(index, std::move(outcome));
         }
         m_changed.notify_all();
-        if (failed)
-            return;
     }
 }
 

@@ -8,20 +8,23 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace fv::sync {
 
-// Downloads a known list of tables one ahead of the writer: while a table's
-// rows are written, the server is already answering for the next one. At most
-// two answers are held (the one being written and the one that waits), and a
-// failed download stops the ones after it; its failure reaches the writer when
-// it takes that table, so every table before it is still written.
+// Downloads a known list of tables ahead of the writer, on `lanes` threads:
+// while a table's rows are written, the server is already answering for the
+// next ones. No more than `lanes` tables are fetched or held beyond the ones
+// the writer took, so the answers held stay bounded. A failed download stops
+// the ones not started yet; its failure reaches the writer when it takes that
+// table, so every table before it is still written.
 class DownloadAhead {
 public:
-    using Fetch = std::function<wire::FdTableRows(int index)>;
+    // `lane` (0 .. lanes - 1) tells which of the caller's connections to use.
+    using Fetch = std::function<wire::FdTableRows(int index, int lane)>;
 
-    DownloadAhead(int count, Fetch fetch);
-    ~DownloadAhead(); // waits for the download in flight
+    DownloadAhead(int count, int lanes, Fetch fetch);
+    ~DownloadAhead(); // waits for the downloads in flight
     DownloadAhead(const DownloadAhead &) = delete;
     DownloadAhead &operator=(const DownloadAhead &) = delete;
 
@@ -33,15 +36,19 @@ private:
         wire::FdTableRows rows;
         std::exception_ptr failure;
     };
-    void downloadAll(int count);
+    void downloadOn(int lane);
 
     Fetch m_fetch;
+    const int m_count;
+    const int m_lanes;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<int, Outcome> m_ready;
-    int m_taken = 0; // tables handed to the writer
+    int m_started = 0; // tables whose download began
+    int m_taken = 0;   // tables handed to the writer
+    bool m_failed = false;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace fv::sync

@@ -88,6 +88,28 @@ private:
     remote::ClientModule &m_client;
 };
 
+// The connection's page cache, enlarged for a run and given back after it.
+class RunPageCache {
+public:
+    RunPageCache(store::Database &db, int kibibytes) : m_db(db), m_previous(db.scalar(u"PRAGMA cache_size"))
+    {
+        m_db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kibibytes));
+    }
+    ~RunPageCache()
+    {
+        try {
+            m_db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous.toLongLong()));
+        } catch (...) {
+        }
+    }
+    RunPageCache(const RunPageCache &) = delete;
+    RunPageCache &operator=(const RunPageCache &) = delete;
+
+private:
+    store::Database &m_db;
+    QVariant m_previous;
+};
+
 QString progressText(int position, int count)
 {
     return QStringLiteral("%1/%2").arg(position).arg(count);
@@ -121,6 +143,7 @@ TableUpdate::TableUpdate(store::Database &db, remote::ClientModule &client, Mess
 UpdateOutcome TableUpdate::run(UpdateMode mode)
 {
     UpdateOutcome outcome = UpdateOutcome::Completed;
+    const RunPageCache cache(m_db, kPageCacheKiB);
     try {
         switch (mode) {
         case UpdateMode::CargaInicialCadastros:
@@ -195,12 +218,20 @@ TableUpdate::CacheRows TableUpdate::prepareCacheControl()
     return cache;
 }
 
-wire::FdTableRows TableUpdate::fetchRows(const PlannedDownload &planned)
+wire::FdTableRows TableUpdate::fetchRows(const PlannedDownload &planned, remote::ClientModule &client)
 {
-    serverOnlineOrAbort();
-    const AbortableDownload abortable(m_client, m_cancel);
+    {
+        // Downloads side by side ask one at a time, so a server that is gone
+        // is reported once.
+        std::lock_guard lock(m_availability);
+        if (m_serverLost || !client.servidorOnline()) {
+            m_serverLost = true;
+            throw RunAborted{};
+        }
+    }
+    const AbortableDownload abortable(client, m_cancel);
     // The answer stays encoded: its rows are decoded as their batches are written.
-    return remote::getTabelaRows(m_client, planned.member, planned.parameter, m_session.download);
+    return remote::getTabelaRows(client, planned.member, planned.parameter, m_session.download);
 }
 
 wire::FdTableRows TableUpdate::receivedRows(const std::function<wire::FdTableRows()> &receive)
@@ -218,7 +249,7 @@ wire::FdTableRows TableUpdate::receivedRows(const std::function<wire::FdTableRow
 
 wire::FdTableRows TableUpdate::download(Tabela member, const QString &parameter)
 {
-    return receivedRows([&] { return fetchRows({member, {}, parameter}); });
+    return receivedRows([&] { return fetchRows({member, {}, parameter}, m_client); });
 }
 
 void TableUpdate::writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode)
@@ -255,8 +286,8 @@ QList<TableUpdate::PlannedDownload> TableUpdate::downloadsOf(const QString &key,
     QList<PlannedDownload> downloads;
     if (const QList<GroupMember> *group = groupOf(key, initialLoad)) {
         for (const GroupMember &part : *group)
-            downloads.append({part.member, QString::fromLatin1(part.table),
-                              part.sellerParameter ? m_session.vendedor : QString()});
+            downloads.append(
+                {part.member, QString::fromLatin1(part.table), part.sellerParameter ? m_session.vendedor : QString()});
     } else if (const std::optional<Tabela> member = tabelaNamed(key)) {
         downloads.append({*member, localTable, m_session.vendedor});
     }
@@ -313,7 +344,16 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
                                          cache.local.value(i, u"NomeTabela").toString(), rule == KeyRule::InitialLoad);
         downloads += tablesOfKey[i];
     }
-    DownloadAhead ahead(int(downloads.size()), [&](int index) { return fetchRows(downloads.at(index)); });
+    // Each lane downloads on a connection of its own; the first is the run's.
+    const int lanes = std::min<int>(kDownloadLanes, int(downloads.size()));
+    std::vector<std::unique_ptr<remote::ClientModule>> siblings;
+    for (int lane = 1; lane < lanes; ++lane)
+        siblings.push_back(m_client.sibling());
+    const auto clientOf = [&](int lane) -> remote::ClientModule & {
+        return lane == 0 ? m_client : *siblings.at(size_t(lane - 1));
+    };
+    DownloadAhead ahead(int(downloads.size()), lanes,
+                        [&](int index, int lane) { return fetchRows(downloads.at(index), clientOf(lane)); });
     int nextDownload = 0;
 
     for (int i = 0; i < count; ++i) {

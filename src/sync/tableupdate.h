@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace fv {
@@ -52,9 +53,18 @@ enum class UpdateOutcome { Completed, Cancelled, Failed };
 // caller's own (a worker thread has its own of each); the messages may be shown
 // on another thread. Cancelling is honoured between keys, between the batches
 // of a key and during a download, and the key's transaction then rolls back.
-// The keys' downloads run one ahead of the writing, on a thread of their own.
+// The keys' downloads run ahead of the writing, on threads and connections of
+// their own (kDownloadLanes of them), and the run writes through a page cache
+// of kPageCacheKiB.
 class TableUpdate {
 public:
+    // Two answers on their way while one is written keep the writer busy;
+    // more would hold more answers than they save time (measured).
+    static constexpr int kDownloadLanes = 2;
+    // Large enough for the indexes of the widest downloads to stay in memory
+    // while their rows go in, instead of being encrypted and written again.
+    static constexpr int kPageCacheKiB = 8 * 1024;
+
     TableUpdate(store::Database &db, remote::ClientModule &client, MessageService &messages, UpdateObserver &observer,
                 UpdateSession session, const std::atomic<bool> &cancel);
 
@@ -63,7 +73,6 @@ public:
     // What the run changed in the session, for the caller to apply on its thread.
     bool cacheControlSeeded() const { return m_cacheControlSeeded; }         // a full load is required
     bool initialRegistersLoaded() const { return m_initialRegistersLoaded; } // no longer required
-
 
 private:
     void fazCargaInicialCadastros();
@@ -88,7 +97,8 @@ private:
     void loadKey(const QString &key, const QList<PlannedDownload> &tables, const store::Row &serverRow,
                  DownloadAhead &ahead, int &nextDownload);
     void replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key);
-    wire::FdTableRows fetchRows(const PlannedDownload &planned); // may run on a thread of its own
+    // May run on a thread of its own, with a client module of its own.
+    wire::FdTableRows fetchRows(const PlannedDownload &planned, remote::ClientModule &client);
     wire::FdTableRows receivedRows(const std::function<wire::FdTableRows()> &receive);
     wire::FdTableRows download(Tabela member, const QString &parameter);
     void writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode);
@@ -109,6 +119,8 @@ private:
     UpdateObserver &m_observer;
     UpdateSession m_session;
     const std::atomic<bool> &m_cancel;
+    std::mutex m_availability;
+    bool m_serverLost = false; // a download found the server gone: the others stop without asking again
     bool m_cacheControlSeeded = false;
     bool m_initialRegistersLoaded = false;
 };

@@ -12,9 +12,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace fv;
 using sync::UpdateMode;
@@ -36,8 +35,8 @@ struct RecordingObserver : sync::UpdateObserver {
     void tableProgress(int, int) override {}
     bool loaded(const QString &key) const
     {
-        return obs.contains(QStringLiteral("Atualizando Tabela %1").arg(key), Qt::CaseSensitive)
-               || !obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(key)).isEmpty();
+        return obs.contains(QStringLiteral("Atualizando Tabela %1").arg(key), Qt::CaseSensitive) ||
+               !obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(key)).isEmpty();
     }
 };
 
@@ -85,7 +84,8 @@ protected:
     ScriptedMessageService messages;
     store::MainDataModule data{home.settings(), messages};
     remote::ClientModule client{
-        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}}, messages};
+        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
+        messages};
     sync::UpdateSession session;
     std::atomic<bool> cancel = false;
     RecordingObserver observer;
@@ -98,11 +98,13 @@ TEST_F(TableUpdateTest, InitialLoadBringsTheSellersRows)
 {
     ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
     EXPECT_EQ(messages.texts(), QStringList{"Arquivos Atualizados."});
-    const int customers = client.getTabela("SELECT count(*) FROM cp WHERE uf IN ('MG','SP') AND Disponivel_FV = 'Sim' "
-                                           "AND codigo IN (SELECT Cliente FROM cpsegmentos WHERE ID_Segmento IN ('1','2'))",
-                                           false)
-                              .value(0, 0)
-                              .toInt();
+    const int customers =
+        client
+            .getTabela("SELECT count(*) FROM cp WHERE uf IN ('MG','SP') AND Disponivel_FV = 'Sim' "
+                       "AND codigo IN (SELECT Cliente FROM cpsegmentos WHERE ID_Segmento IN ('1','2'))",
+                       false)
+            .value(0, 0)
+            .toInt();
     EXPECT_EQ(rows("SELECT count(*) FROM cp"), customers);
     EXPECT_GT(rows("SELECT count(*) FROM produto"), 0);
     EXPECT_EQ(rows("SELECT count(*) FROM vendedorsegmento"), 2);
@@ -111,7 +113,8 @@ TEST_F(TableUpdateTest, InitialLoadBringsTheSellersRows)
     EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "N");
     EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES [%1]").arg(customers)));
     const store::RowSet device = client.getTabela("SELECT DHUA_Cadastros FROM dispositivos WHERE Dispositivo = "
-                                                  "'dispositivo-teste'", false);
+                                                  "'dispositivo-teste'",
+                                                  false);
     EXPECT_TRUE(device.isEmpty() || !device.value(0, 0).isNull());
 }
 
@@ -171,11 +174,14 @@ TEST_F(TableUpdateTest, SystemUpdateFollowsTheServersMarksAndBringsChanges)
     // After the force-update dialog put customers at 0: every customer again.
     session.forcaClientes = true;
     ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed);
-    EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES_UPDATE [%1]").arg(rows("SELECT count(*) FROM cp"))));
+    EXPECT_TRUE(observer.obs.contains(
+        QString("Atualizando Tabela _CLIENTES_UPDATE [%1]").arg(rows("SELECT count(*) FROM cp"))));
 }
 
 // A server that fails in the middle keeps what was committed and leaves the failed key as
-// it was, though the failed download ran while the key before it was still being written.
+// it was, though the failed download ran while the keys before it were still being written.
+// Downloads run side by side, so which call the server sees second is not fixed: the key
+// that failed is found, and every key before it must be whole and every key from it untouched.
 TEST_F(TableUpdateTest, ServerFailureInTheMiddleKeepsCommittedKeys)
 {
     const struct {
@@ -186,19 +192,21 @@ TEST_F(TableUpdateTest, ServerFailureInTheMiddleKeepsCommittedKeys)
                     {"expired session", appserver::FaultPlan::Fault::Kind::ExpireSession}};
     ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
     const store::RowSet keys = data.db().query(u"SELECT * FROM controlecache"); // in the order the run takes them
-    const QString first = keys.value(0, 0).toString(), second = keys.value(1, 0).toString();
-    const int downloadsOfFirst = int(observer.obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(first)).size());
-    ASSERT_GT(downloadsOfFirst, 0);
+    const int passed = 3;
     for (const auto &failure : failures) {
         server.server().faults().clear();
         data.db().execute(u"UPDATE controlecache SET ID = 2");
-        // Every download of the first key is answered; the second key's first one fails.
-        server.server().faults().set("TdmLookUps.GetTabela", {failure.kind, 0, downloadsOfFirst});
+        server.server().faults().set("TdmLookUps.GetTabela", {failure.kind, 0, passed});
         EXPECT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Failed) << failure.what;
         EXPECT_FALSE(messages.texts().isEmpty()) << failure.what;
-        EXPECT_EQ(localCounter(first), 3) << failure.what;
-        EXPECT_EQ(localCounter(second), 2) << failure.what;
-        EXPECT_EQ(localCounter(keys.value(2, 0).toString()), 2) << failure.what;
+        int failed = -1;
+        for (int k = 0; k < keys.size() && failed < 0; ++k)
+            if (localCounter(keys.value(k, 0).toString()) == 2)
+                failed = k;
+        ASSERT_GE(failed, 0) << failure.what;
+        EXPECT_LE(failed, passed) << failure.what; // no more keys than answered downloads
+        for (int k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(localCounter(keys.value(k, 0).toString()), k < failed ? 3 : 2) << failure.what << " " << k;
         EXPECT_EQ(data.db().scalar(u"PRAGMA integrity_check").toString(), "ok");
         EXPECT_FALSE(data.db().inTransaction());
     }
@@ -229,14 +237,16 @@ TEST_F(TableUpdateTest, InitialOrdersLoadKeepsUntransmittedOrders)
     ASSERT_TRUE(client.incluiPedidoNovo(R"({"xref":"00000001","cp":"000002","vendedor":"002","emissao":"2026-12-14",)"
                                         R"("entradasaida":"2026-12-14","datalancamento":"2026-12-14",)"
                                         R"("dataalteracao":"2026-12-14","hora":"09:00:00","total":10})",
-                                        {}, R"([{"codigo":"10002","data":"2026-12-14","qtde":1}])", {}, "dispositivo-teste",
-                                        "NB", sent));
-    const char *local = "INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
-                        "Hora, Total) VALUES (?, '000002', ?, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
-                        "'10:00:00', 50)";
+                                        {}, R"([{"codigo":"10002","data":"2026-12-14","qtde":1}])", {},
+                                        "dispositivo-teste", "NB", sent));
+    const char *local =
+        "INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
+        "Hora, Total) VALUES (?, '000002', ?, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
+        "'10:00:00', 50)";
     data.db().execute(QString::fromLatin1(local), {"00000007", 1}); // typed here, never sent
     data.db().execute(QString::fromLatin1(local), {"00000008", 2}); // sent: the server's copy wins
-    data.db().execute(u"INSERT INTO movimmater (xref, item, codigo, data, Qtde) VALUES ('00000007', 1, '10004', '2026-12-14', 3)");
+    data.db().execute(
+        u"INSERT INTO movimmater (xref, item, codigo, data, Qtde) VALUES ('00000007', 1, '10004', '2026-12-14', 3)");
     data.db().execute(u"INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) "
                       u"VALUES ('00000007', 1, 50, 30, '2027-01-13', '2027-01-13')");
 
