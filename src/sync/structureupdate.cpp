@@ -187,15 +187,21 @@ void StructureUpdate::rebuildVersion(const QString &sql)
                      values);
 }
 
-std::optional<StructureChanges> atualizaEstruturaBD(remote::ClientModule &client, store::MainDataModule &data)
+std::optional<StructureChanges> atualizaEstruturaBD(remote::ClientModule &client, store::Database &db)
 {
     store::RowSet dictionary;
     bool obtained = false;
     client.getDicionario(QString::fromLatin1(kDictionaryStatement), dictionary, &obtained);
     if (!obtained)
         return std::nullopt;
-    const StructureChanges changes = StructureUpdate(data.db()).apply(dictionary);
-    data.refreshVersion();
+    return StructureUpdate(db).apply(dictionary);
+}
+
+std::optional<StructureChanges> atualizaEstruturaBD(remote::ClientModule &client, store::MainDataModule &data)
+{
+    const std::optional<StructureChanges> changes = atualizaEstruturaBD(client, data.db());
+    if (changes)
+        data.refreshVersion();
     return changes;
 }
 

@@ -66,5 +66,8 @@ inline constexpr auto kDictionaryStatement = "SELECT * FROM dicionario ORDER BY 
 // and applies it. nullopt when the dictionary could not be obtained (the client
 // module has said why); StructureError when it could not be applied.
 std::optional<StructureChanges> atualizaEstruturaBD(remote::ClientModule &client, store::MainDataModule &data);
+// The same on a connection of the caller's (a worker's); the main data
+// module's version row is then the caller's to read again.
+std::optional<StructureChanges> atualizaEstruturaBD(remote::ClientModule &client, store::Database &db);
 
 } // namespace fv::sync

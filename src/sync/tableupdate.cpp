@@ -310,7 +310,7 @@ void TableUpdate::loadKey(const QString &key, const QList<PlannedDownload> &tabl
                  {toDatabaseText(serverRow.value(u"DH")), serverRow.value(u"ID"), key});
 }
 
-void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
+void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps, const std::function<void()> &completion)
 {
     const int count = cache.local.size();
     const bool importPending = m_db.scalar(u"select ImportaCadastros from versao").toString() == QLatin1String("S");
@@ -356,6 +356,7 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
                         [&](int index, int lane) { return fetchRows(downloads.at(index), clientOf(lane)); });
     int nextDownload = 0;
 
+    bool completed = false;
     for (int i = 0; i < count; ++i) {
         const QString key = cache.local.value(i, u"Tabela").toString();
         m_observer.overallProgress(i + 1, count + extraSteps, progressText(i + 1, count + extraSteps));
@@ -363,9 +364,18 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps)
         if (loads(i)) {
             store::Transaction tx(m_db);
             loadKey(key, tablesOfKey[i], *cache.serverRow(key), ahead, nextDownload);
+            if (i == count - 1 && completion) {
+                completion();
+                completed = true;
+            }
             tx.commit();
         }
         throwIfCancelled();
+    }
+    if (completion && !completed) {
+        store::Transaction tx(m_db);
+        completion();
+        tx.commit();
     }
 }
 
@@ -393,12 +403,12 @@ void TableUpdate::markDevice(bool orders)
 void TableUpdate::fazCargaInicialCadastros()
 {
     const CacheRows cache = prepareCacheControl();
-    loadKeys(cache, KeyRule::InitialLoad, 0);
-    m_messages.information(QStringLiteral("Arquivos Atualizados."));
-    store::Transaction tx(m_db);
-    m_db.execute(u"UPDATE versao SET ImportaCadastros = 'N'");
-    tx.commit();
+    // The import is over in the transaction of its last key, before the box
+    // is shown: a program stopped after that key, or while the box waits,
+    // does not load everything again at the next run.
+    loadKeys(cache, KeyRule::InitialLoad, 0, [this] { m_db.execute(u"UPDATE versao SET ImportaCadastros = 'N'"); });
     m_initialRegistersLoaded = true;
+    m_messages.information(QStringLiteral("Arquivos Atualizados."));
     markDevice(false);
 }
 
@@ -407,14 +417,20 @@ QString TableUpdate::maxStamp(const QString &table)
     return m_db.scalar(QStringLiteral("Select max(DHUA) from %1 ").arg(table)).toString();
 }
 
-int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes)
+int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes,
+                            const QString &counterKey)
 {
     wire::FdTableRows rows = download(member, parameter);
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(tabelaName(member)).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
-    if (rows.size() > 0) {
+    if (rows.size() > 0 || !counterKey.isEmpty()) {
+        // The rows and the key's counter step go in together, so the counter
+        // never tells of rows that are not there.
         store::Transaction tx(m_db);
-        writeRows(rows, localTable, WriteMode::InsertOrReplace);
+        if (rows.size() > 0)
+            writeRows(rows, localTable, WriteMode::InsertOrReplace);
+        if (!counterKey.isEmpty())
+            m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = ? ", {counterKey});
         tx.commit();
     }
     if (codes && rows.size() > 0) {
@@ -432,7 +448,7 @@ int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QStri
 
 void TableUpdate::refreshStep(const QString &failure, const std::function<void()> &work)
 {
-    // Each refresh step names what failed; the cause follows on the next line.
+    // The box names the step that failed; what went wrong goes to the log.
     try {
         work();
     } catch (const RunCancelled &) {
@@ -440,7 +456,8 @@ void TableUpdate::refreshStep(const QString &failure, const std::function<void()
     } catch (const RunAborted &) {
         throw;
     } catch (const std::exception &error) {
-        m_messages.error(failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what()));
+        m_observer.addObs(QString::fromUtf8(error.what()));
+        m_messages.error(failure);
         throw RunAborted{};
     }
 }
@@ -460,8 +477,7 @@ void TableUpdate::atualizaSistema()
     const QString sellerSince = m_session.vendedor + u'|' + customersSince;
     QStringList codes;
     refreshStep(QStringLiteral("Falha ao tentar atualizar os Clientes."), [&] {
-        updateFrom(Tabela::_CLIENTES_UPDATE, sellerSince, QStringLiteral("CP"), &codes);
-        m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_CLIENTES' ");
+        updateFrom(Tabela::_CLIENTES_UPDATE, sellerSince, QStringLiteral("CP"), &codes, QStringLiteral("_CLIENTES"));
     });
     if (!codes.isEmpty()) {
         m_observer.showTable(QStringLiteral("CONTATOS"));
@@ -480,8 +496,8 @@ void TableUpdate::atualizaSistema()
     m_observer.showTable(QStringLiteral("PRODUTOS"));
     const QString productsSince = m_session.forcaProdutos ? QString() : maxStamp(QStringLiteral("produto"));
     refreshStep(QStringLiteral("Falha ao tentar atualizar os Produtos"), [&] {
-        updateFrom(Tabela::_PRODUTOS_UPDATE, productsSince, QStringLiteral("produto"));
-        m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = '_PRODUTOS' ");
+        updateFrom(Tabela::_PRODUTOS_UPDATE, productsSince, QStringLiteral("produto"), nullptr,
+                   QStringLiteral("_PRODUTOS"));
     });
 
     m_observer.overallProgress(count + 3, total, progressText(count + 3, total));
@@ -513,29 +529,34 @@ void TableUpdate::atualizaProdutosESaldos()
 }
 
 void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
-                              const QString &failure, int step, const QString &label, const QString &table)
+                              const QString &failure, int step, const QString &label, const QString &table,
+                              const QSet<QString> &keptOrders)
 {
     store::RowSet rows;
-    if (!(m_client.*fetch)(m_session.vendedor, QString(), rows)) {
+    bool fetched = false;
+    {
+        const AbortableDownload abortable(m_client, m_cancel);
+        fetched = (m_client.*fetch)(m_session.vendedor, QString(), rows);
+    }
+    throwIfCancelled(); // a download the user stopped is a cancel, not a failure
+    if (!fetched) {
         m_messages.error(failure);
         throw RunAborted{};
     }
-    throwIfCancelled();
     m_observer.overallProgress(step, 3, progressText(step, 3));
     m_observer.showTable(label);
     m_observer.tableProgress(0, rows.size());
 
-    // Orders never transmitted (situation below 2) exist nowhere else: they
-    // stay, with their lines and installments, and the server's copies of the
-    // others replace the rest.
-    const QString kept = QStringLiteral("(SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2)");
-    QSet<QString> keptOrders;
-    const store::RowSet keptRows = m_db.query(kept.mid(1, kept.size() - 2));
-    for (int i = 0; i < keptRows.size(); ++i)
-        keptOrders.insert(keptRows.value(i, 0).toString());
-    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE xref NOT IN %2").arg(table, kept));
+    const QString keptList = QStringList(keptOrders.size(), QStringLiteral("?")).join(u',');
+    QVariantList keptValues;
+    for (const QString &xref : keptOrders)
+        keptValues.append(xref);
+    m_db.execute(QStringLiteral("DELETE FROM %1 WHERE xref NOT IN (%2)").arg(table, keptList), keptValues);
 
-    store::RowSet incoming(rows.columnSet());
+    // A server line whose number a kept line holds gets a number of its own,
+    // after every line that keeps its number, so that no new number can be
+    // one a later server line brings.
+    store::RowSet keeping(rows.columnSet()), renumbered(rows.columnSet());
     const int xref = rows.columns().indexOf(u"xref");
     const int item = table == u"movimmater" ? rows.columns().indexOf(u"item") : -1;
     QSet<qint64> keptItems;
@@ -548,11 +569,15 @@ void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString 
         store::Row row = rows.row(i);
         if (xref >= 0 && keptOrders.contains(row.value(xref).toString()))
             continue; // a local order keeps its own rows
-        if (item >= 0 && keptItems.contains(row.value(item).toLongLong()))
-            row.setValue(u"item", QVariant()); // the line gets a number of its own
-        incoming.append(row.values());
+        if (item >= 0 && keptItems.contains(row.value(item).toLongLong())) {
+            row.setValue(u"item", QVariant());
+            renumbered.append(row.values());
+        } else {
+            keeping.append(row.values());
+        }
     }
-    writeRows(incoming, table, WriteMode::Insert);
+    writeRows(keeping, table, WriteMode::Insert);
+    writeRows(renumbered, table, WriteMode::Insert);
 }
 
 void TableUpdate::fazCargaInicialPedidos()
@@ -560,14 +585,22 @@ void TableUpdate::fazCargaInicialPedidos()
     m_observer.overallProgress(0, 3, {});
     store::Transaction tx(m_db);
     serverOnlineOrAbort();
+    // Orders never transmitted (situation below 2) exist nowhere else: they
+    // stay, with their lines and installments, and the server's copies of the
+    // others replace the rest.
+    QSet<QString> keptOrders;
+    const store::RowSet kept =
+        m_db.query(u"SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2");
+    for (int i = 0; i < kept.size(); ++i)
+        keptOrders.insert(kept.value(i, 0).toString());
     fetchOrders(&remote::ClientModule::getPedidosVendedor, QStringLiteral("Falha ao tentar importar os Pedidos"), 1,
-                QStringLiteral("_PEDIDOS"), QStringLiteral("movim"));
+                QStringLiteral("_PEDIDOS"), QStringLiteral("movim"), keptOrders);
     fetchOrders(&remote::ClientModule::getPedidosItensVendedor,
                 QStringLiteral("Falha ao tentar importar os Itens dos Pedidos"), 2, QStringLiteral("_PEDIDOS_ITENS"),
-                QStringLiteral("movimmater"));
+                QStringLiteral("movimmater"), keptOrders);
     fetchOrders(&remote::ClientModule::getPedidosFinanVendedor,
                 QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3,
-                QStringLiteral("_PEDIDOS_FINAN"), QStringLiteral("movimdupls"));
+                QStringLiteral("_PEDIDOS_FINAN"), QStringLiteral("movimdupls"), keptOrders);
     m_db.execute(u"UPDATE versao SET ImportaPedidos = 'N'");
     tx.commit();
     m_messages.information(QStringLiteral("Pedidos Importados."));
@@ -579,7 +612,13 @@ void TableUpdate::atualizaPedidos()
     m_observer.overallProgress(1, 1, progressText(1, 1));
     m_observer.showTable(QStringLiteral("_PEDIDOS - Atualização"));
     store::RowSet orders;
-    if (!m_client.getPedidosVendedor(m_session.vendedor, maxStamp(QStringLiteral("movim")), orders)) {
+    bool fetched = false;
+    {
+        const AbortableDownload abortable(m_client, m_cancel);
+        fetched = m_client.getPedidosVendedor(m_session.vendedor, maxStamp(QStringLiteral("movim")), orders);
+    }
+    throwIfCancelled();
+    if (!fetched) {
         m_messages.error(QStringLiteral("Falha ao tentar importar os Pedidos"));
         throw RunAborted{};
     }

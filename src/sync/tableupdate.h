@@ -5,6 +5,8 @@
 #include "store/row.h"
 #include "sync/batchwriter.h"
 
+#include <QSet>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -87,7 +89,9 @@ private:
     };
     CacheRows prepareCacheControl();
     enum class KeyRule { InitialLoad, SystemUpdate };
-    void loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps);
+    // `completion` runs in the transaction of the last key (in one of its own
+    // when that key is not loaded).
+    void loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps, const std::function<void()> &completion = {});
     struct PlannedDownload {
         Tabela member;
         QString localTable;
@@ -103,9 +107,12 @@ private:
     wire::FdTableRows download(Tabela member, const QString &parameter);
     void writeRows(const store::RowSet &rows, const QString &localTable, WriteMode mode);
     void writeRows(wire::FdTableRows &rows, const QString &localTable, WriteMode mode);
-    int updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes = nullptr);
+    // `counterKey`: the controlecache key whose counter steps with the rows.
+    int updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes = nullptr,
+                   const QString &counterKey = {});
     void fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
-                     const QString &failure, int step, const QString &label, const QString &table);
+                     const QString &failure, int step, const QString &label, const QString &table,
+                     const QSet<QString> &keptOrders);
     QString maxStamp(const QString &table);
     void refreshStep(const QString &failure, const std::function<void()> &work);
     void markDevice(bool orders);

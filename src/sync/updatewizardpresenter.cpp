@@ -93,20 +93,15 @@ void UpdateWizardPresenter::start()
         return;
     m_cancel = false;
     addObs(QStringLiteral("Analiza estrutura das Tabelas..."));
-    // The structure first, here: an error or a dictionary that did not come ends
-    // the click, and the window stays open with its buttons.
-    try {
-        if (!atualizaEstruturaBD(m_client, m_data))
-            return;
-    } catch (const std::exception &error) {
-        m_data.messages().error(QString::fromUtf8(error.what()));
-        return;
-    }
+    runOnWorker();
+}
+
+void UpdateWizardPresenter::structureUpdated()
+{
     addObs(QStringLiteral("OK"));
     setButtons(QStringLiteral("Atualizando..."), m_cancelCaption, false);
     if (m_mode == UpdateMode::CargaInicialCadastros || m_mode == UpdateMode::AtualizaSistema)
         m_data.session().atualizacaoEmCurso = true;
-    runOnWorker();
 }
 
 void UpdateWizardPresenter::runOnWorker()
@@ -121,18 +116,29 @@ void UpdateWizardPresenter::runOnWorker()
     m_data.db().setExclusiveLocking(false);
 
     m_worker = QThread::create([this, file, key, server, session, &messages] {
-        UpdateOutcome outcome = UpdateOutcome::Failed;
+        std::optional<UpdateOutcome> outcome; // none: the structure update ended the click
         bool seeded = false, loaded = false;
         auto opened = store::Database::open({file, key, store::JournalMode::Delete, false, false});
         if (!opened) {
             messages.error(opened.error());
         } else {
             remote::ClientModule client(server, messages);
-            QueuedObserver observer(this);
-            TableUpdate update(*opened.value(), client, messages, observer, session, m_cancel);
-            outcome = update.run(m_mode);
-            seeded = update.cacheControlSeeded();
-            loaded = update.initialRegistersLoaded();
+            // The structure first, here too: the network and the rebuilds stay
+            // off the window's thread.
+            bool structured = false;
+            try {
+                structured = atualizaEstruturaBD(client, *opened.value()).has_value();
+            } catch (const std::exception &error) {
+                messages.error(QString::fromUtf8(error.what()));
+            }
+            if (structured) {
+                QMetaObject::invokeMethod(this, [this] { structureUpdated(); }, Qt::QueuedConnection);
+                QueuedObserver observer(this);
+                TableUpdate update(*opened.value(), client, messages, observer, session, m_cancel);
+                outcome = update.run(m_mode);
+                seeded = update.cacheControlSeeded();
+                loaded = update.initialRegistersLoaded();
+            }
         }
         QMetaObject::invokeMethod(
             this, [this, outcome, seeded, loaded] { workerFinished(outcome, seeded, loaded); }, Qt::QueuedConnection);
@@ -140,14 +146,21 @@ void UpdateWizardPresenter::runOnWorker()
     m_worker->start();
 }
 
-void UpdateWizardPresenter::workerFinished(UpdateOutcome outcome, bool cacheControlSeeded, bool initialRegistersLoaded)
+void UpdateWizardPresenter::workerFinished(std::optional<UpdateOutcome> ran, bool cacheControlSeeded,
+                                           bool initialRegistersLoaded)
 {
     m_worker->wait();
     delete m_worker;
     m_worker = nullptr;
     m_running = false;
-    m_outcome = outcome;
     m_data.db().setExclusiveLocking(true);
+    if (!ran) {
+        // The structure update ended the click; the window stays with its buttons.
+        Q_EMIT buttonsChanged();
+        return;
+    }
+    const UpdateOutcome outcome = *ran;
+    m_outcome = outcome;
 
     SessionSettings &session = m_data.session();
     if (cacheControlSeeded)

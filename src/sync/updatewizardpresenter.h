@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -16,9 +17,9 @@ class MainDataModule;
 
 namespace fv::sync {
 
-// The table update window: "Iniciar" brings the structure up to date here,
-// then runs the mode's routine on a worker thread with a connection of its own
-// to the local file and a client module of its own, so the window keeps
+// The table update window: "Iniciar" brings the structure up to date, then
+// runs the mode's routine, both on a worker thread with a connection of its
+// own to the local file and a client module of its own, so the window keeps
 // painting and "Cancelar" answers at once. Progress and log lines come back
 // to this thread as queued calls.
 class UpdateWizardPresenter : public QObject {
@@ -57,7 +58,8 @@ Q_SIGNALS:
 private:
     void addObs(const QString &line);
     void runOnWorker();
-    void workerFinished(UpdateOutcome outcome, bool cacheControlSeeded, bool initialRegistersLoaded);
+    void structureUpdated();
+    void workerFinished(std::optional<UpdateOutcome> outcome, bool cacheControlSeeded, bool initialRegistersLoaded);
     void setButtons(const QString &start, const QString &cancel, bool startEnabled);
 
     store::MainDataModule &m_data;

@@ -4,6 +4,7 @@
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
 #include "support/testdevice.h"
+#include "sync/cachecontrolpresenter.h"
 #include "sync/ui/updatewizard.h"
 #include "sync/updatewizardpresenter.h"
 
@@ -54,12 +55,20 @@ private Q_SLOTS:
         QVERIFY(wizard.startButton()->hasFocus());
 
         QSignalSpy finished(&presenter, &sync::UpdateWizardPresenter::finished);
+        // The structure update runs on the worker too: the buttons change when it is done.
+        QStringList startCaptions;
+        bool disabledWhileLoading = false;
+        connect(&presenter, &sync::UpdateWizardPresenter::buttonsChanged, this, [&] {
+            startCaptions << wizard.startButton()->text();
+            if (wizard.startButton()->text() == u"Atualizando...")
+                disabledWhileLoading = !wizard.startButton()->isEnabled() && !wizard.optionsButton()->isEnabled();
+        });
         QTest::keyClick(wizard.startButton(), Qt::Key_Return);
-        QCOMPARE(wizard.startButton()->text(), QStringLiteral("Atualizando..."));
-        QVERIFY(!wizard.startButton()->isEnabled());
-        QVERIFY(!wizard.optionsButton()->isEnabled());
-        QVERIFY(device.data.session().atualizacaoEmCurso);
+        QVERIFY(!presenter.canClose()); // already while the structure is brought up to date
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(startCaptions.value(0), QStringLiteral("Atualizando..."));
+        QVERIFY(disabledWhileLoading);
+        QVERIFY(device.data.session().atualizacaoEmCurso);
         QCOMPARE(presenter.outcome(), UpdateOutcome::Completed);
         QTRY_VERIFY(!wizard.isVisible());
 
@@ -96,6 +105,56 @@ private Q_SLOTS:
         QCOMPARE(device.messages.texts(), QStringList{"Atualização cancelada pelo usuário."});
         QTRY_VERIFY(!wizard.isVisible());
         QCOMPARE(device.data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), QStringLiteral("S"));
+    }
+
+    // A dictionary that does not come ends the click: the window stays with its buttons.
+    void structureFailureKeepsTheWindow()
+    {
+        m_server->server().faults().set("TdmPedidos.GetDicionario", {appserver::FaultPlan::Fault::Kind::Error});
+        Device device(m_server->port());
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::CargaInicialCadastros);
+        sync::ui::UpdateWizard wizard(presenter);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QTest::mouseClick(wizard.startButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.canClose(), 10000);
+        QVERIFY(wizard.isVisible());
+        QVERIFY(wizard.startButton()->isEnabled());
+        QCOMPARE(wizard.startButton()->text(), QStringLiteral("Iniciar"));
+        QCOMPARE(wizard.log()->toPlainText(), QStringLiteral("Analiza estrutura das Tabelas..."));
+        QVERIFY(!device.messages.texts().isEmpty());
+        QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM controlecache").toInt(), 0);
+        device.data.db().execute(u"UPDATE versao SET Device_Nome = 'ui'"); // the file is the main connection's again
+    }
+
+    // "Opções..." with _CLIENTES at 0, then the system update in the same window:
+    // every customer again, from an empty starting point.
+    void forcedCustomersReloadInTheSameWindow()
+    {
+        Device device(m_server->port());
+        {
+            sync::UpdateWizardPresenter first(device.data, device.client, UpdateMode::CargaInicialCadastros);
+            QSignalSpy finished(&first, &sync::UpdateWizardPresenter::finished);
+            first.start();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+            QCOMPARE(first.outcome(), UpdateOutcome::Completed);
+        }
+        const int customers = device.data.db().scalar(u"SELECT count(*) FROM cp").toInt();
+        QVERIFY(customers > 0);
+        device.data.db().execute(u"UPDATE cp SET nome = 'ALTERADO LOCALMENTE'");
+
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::AtualizaSistema);
+        sync::CacheControlPresenter options(device.data);
+        QVERIFY(options.setId(options.rowOf(QStringLiteral("_CLIENTES")), 0));
+        options.ok();
+        QVERIFY(device.data.session().forcaClientes);
+        QSignalSpy finished(&presenter, &sync::UpdateWizardPresenter::finished);
+        presenter.start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(presenter.outcome(), UpdateOutcome::Completed);
+        QVERIFY2(presenter.log().contains(QString("Atualizando Tabela _CLIENTES_UPDATE [%1]").arg(customers)),
+                 qPrintable(presenter.log().join('\n')));
+        QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM cp WHERE nome = 'ALTERADO LOCALMENTE'").toInt(), 0);
     }
 
     void cancelBeforeIniciarClosesAtOnce()
