@@ -9,7 +9,13 @@
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +108,50 @@ TEST_F(FirstAccessTest, BindsTheDeviceToTheSalesperson)
         device.client, "SELECT Vendedor FROM dispositivos WHERE Dispositivo = '" + versao.text(u"ID_Device") + "'");
     ASSERT_EQ(registered.size(), 1);
     EXPECT_EQ(registered.value(0, 0), "002");
+}
+
+// The seller's password from the server stays in memory: the user's row holds only the new password's hash.
+TEST_F(FirstAccessTest, TheServersPasswordIsWrittenNowhereLocally)
+{
+    ASSERT_EQ(device.define("ana@vesmarino.com.br", "ana123", "outra-senha"), Presenter::Outcome::Done);
+    const store::RowSet users = device.data.db().query(u"SELECT * FROM usuarios");
+    ASSERT_EQ(users.size(), 1);
+    for (int c = 0; c < users.columns().size(); ++c)
+        EXPECT_FALSE(users.value(0, c).toString().contains("ana123")) << users.columns().at(c).name.toStdString();
+    for (const char *column : {"senha", "senha2"}) {
+        const QString stored = users.row(0).text(QString::fromLatin1(column));
+        EXPECT_TRUE(store::isPasswordHash(stored)) << column;
+        EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+        EXPECT_EQ(store::checkPassword(stored, "outra-senha"), store::PasswordCheck::Match) << column;
+    }
+}
+
+// Raw answers kept for debugging leave out the seller's row, which carries the password.
+TEST_F(FirstAccessTest, KeptAnswersLeaveOutTheSellersPassword)
+{
+    QTemporaryDir folder;
+    Device keeping(s_server->port(), 5000, folder.filePath("respostas"));
+    ASSERT_EQ(keeping.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Done);
+    QStringList statementsAnswered;
+    int tables = 0;
+    for (const QFileInfo &saved : QDir(folder.filePath("respostas")).entryInfoList(QDir::Files)) {
+        QFile file(saved.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray body = file.readAll();
+        EXPECT_FALSE(body.contains("ana123")) << saved.fileName().toStdString();
+        if (!saved.fileName().contains("TdmLookUps.GetTabela"))
+            continue;
+        // Dataset answers are compressed: look at their rows.
+        const store::RowSet rows =
+            remote::singleDataset(QJsonDocument::fromJson(body).object().value("result").toArray().at(0));
+        ++tables;
+        for (int c = 0; c < rows.columns().size(); ++c) {
+            EXPECT_NE(rows.columns().at(c).name.compare("SenhaKTR_FV", Qt::CaseInsensitive), 0);
+            for (int r = 0; r < rows.size(); ++r)
+                EXPECT_NE(rows.value(r, c).toString(), "ana123");
+        }
+    }
+    EXPECT_EQ(tables, 2); // the device identifier and the segments; not the seller's row
 }
 
 // Refusals by the server's data leave the local file exactly as it was.
