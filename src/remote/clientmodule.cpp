@@ -70,6 +70,10 @@ wire::RestAnswer ClientModule::callOrThrow(const char *className, const char *me
         throw RemoteError(answer.error());
     if (answer->kind == wire::RestAnswer::Kind::Malformed)
         throw RemoteError(answer->message);
+    // Whoever deals with the failure, the next call must open a new session,
+    // or it would be refused as well.
+    if (answer->kind == wire::RestAnswer::Kind::SessionExpired)
+        m_connection->clearSession();
     return answer.value();
 }
 

@@ -5,6 +5,7 @@
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "support/demoserversuite.h"
+#include "support/qtprinters.h"
 #include "support/testdevice.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
@@ -185,6 +186,56 @@ TEST_F(FirstAccessTest, ADroppedConnectionRollsEverythingBack)
     EXPECT_TRUE(device.messages.texts().first().contains("servidor"));
     EXPECT_EQ(device.localState(), before);
     EXPECT_FALSE(device.data.session().vendedorAtivo);
+}
+
+// The server failing inside the first access, by each of its fault options: the local file stays as it
+// was, the box says what failed, and the next try binds the device. The calls of a first access are the
+// seller's row, the device identifier and the segments (GetTabela 1 to 3) and the device registration.
+TEST_F(FirstAccessTest, ServerFaultsInsideTheFirstAccessChangeNothing)
+{
+    using Kind = appserver::FaultPlan::Fault::Kind;
+    const QString failed = QString("Falha na comunicação com http://127.0.0.1:%1: ").arg(s_server->port());
+    const QString nothing = failed + "o servidor encerrou a conexão sem responder.";
+    const struct {
+        const char *what;
+        const char *method;
+        appserver::FaultPlan::Fault fault;
+        QString message;
+    } cases[] = {
+        {"identifier dropped", "TdmLookUps.GetTabela", {Kind::Drop, 0, 1, 1}, nothing},
+        {"segments dropped", "TdmLookUps.GetTabela", {Kind::Drop, 0, 2, 1}, nothing},
+        {"segments answer lost", "TdmLookUps.GetTabela", {Kind::LoseAnswer, 0, 2, 1}, nothing},
+        {"registration answer lost", "TdmPedidos.InsereNovoDispositivo", {Kind::LoseAnswer, 0, 0, 1}, nothing},
+        {"identifier too late",
+         "TdmLookUps.GetTabela",
+         {Kind::Delay, 1500, 1, 1},
+         failed + "o servidor não respondeu dentro do tempo limite de 0,5 segundos."},
+        {"registration too late",
+         "TdmPedidos.InsereNovoDispositivo",
+         {Kind::Delay, 1500, 0, 1},
+         failed + "o servidor não respondeu dentro do tempo limite de 0,5 segundos."},
+        {"session expired at the identifier",
+         "TdmLookUps.GetTabela",
+         {Kind::ExpireSession, 0, 1, 1},
+         "The specified session has expired due to inactivity or was an invalid Session ID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Device fresh(s_server->port(), 500);
+        const QString before = fresh.localState();
+        s_server->faults().set(c.method, c.fault);
+        EXPECT_EQ(fresh.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Stayed);
+        EXPECT_EQ(fresh.messages.texts(), QStringList{c.message});
+        EXPECT_EQ(fresh.localState(), before);
+        EXPECT_FALSE(fresh.data.session().vendedorAtivo);
+        EXPECT_TRUE(fresh.data.session().vendedorAtual.isEmpty());
+
+        s_server->faults().clear();
+        fresh.messages.clear();
+        EXPECT_EQ(fresh.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Done);
+        EXPECT_EQ(fresh.messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});
+        EXPECT_EQ(fresh.segments(), QStringList{"001/1"});
+    }
 }
 
 TEST_F(FirstAccessTest, AnUnreachableServerStopsBeforeAnything)
