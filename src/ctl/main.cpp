@@ -10,6 +10,7 @@
 #include "ctl/querycommand.h"
 #include "ctl/remotecommands.h"
 #include "ctl/synccommands.h"
+#include "remote/remotesettings.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -17,9 +18,8 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <memory>
-
 #include <functional>
+#include <memory>
 
 using namespace fv;
 
@@ -138,7 +138,9 @@ void usage(QTextStream &out)
 {
     out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
            "A pasta do programa vem da variável FV_HOME ou da configuração Geral/PastaPrograma.\n"
-           "As senhas do servidor podem vir de --password-stdin ou de FV_SERVER_PASSWORD em vez de --password.\n\n"
+           "A senha do servidor pode vir de FV_SERVER_PASSWORD ou, com --server-password-stdin, da primeira linha da\n"
+           "entrada padrão, em todo comando que fala com o servidor; os comandos remote aceitam também --password e\n"
+           "--password-stdin.\n\n"
            "Comandos:\n";
     for (const Command &command : commands())
         out << "  " << command.words.join(u' ').leftJustified(18) << command.summary << '\n';
@@ -164,6 +166,14 @@ int main(int argc, char **argv)
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage(out);
         return args.isEmpty() ? 2 : 0;
+    }
+    // Before the command reads its own lines of standard input, if any.
+    if (const qsizetype at = args.indexOf(QStringLiteral("--server-password-stdin")); at >= 0) {
+        args.removeAt(at);
+        if (!remote::takeServerPasswordFromInput()) {
+            err << "Nenhuma senha recebida pela entrada padrão (--server-password-stdin)." << Qt::endl;
+            return 2;
+        }
     }
     for (const Command &command : commands()) {
         if (args.mid(0, command.words.size()) != command.words)

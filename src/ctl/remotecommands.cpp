@@ -29,11 +29,7 @@ std::optional<Options> parse(const CommandContext &context, const QStringList &a
 {
     Options options;
     options.methods = remote::methodConnectionSettings(context.settings);
-    options.session = remote::sessionSettings(context.settings);
-    // A password on the command line is visible to every user of the machine
-    // (ps, /proc); the environment and standard input are not.
-    if (const QString password = qEnvironmentVariable("FV_SERVER_PASSWORD"); !password.isEmpty())
-        options.methods.credentials.password = options.session.senhaWS = password;
+    options.session = remote::sessionSettings(context.settings); // FV_SERVER_PASSWORD included
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool valued = arg == u"--server" || arg == u"--session-server" || arg == u"--user" || arg == u"--password"

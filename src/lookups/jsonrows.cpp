@@ -32,7 +32,7 @@ QJsonValue textToJson(const QString &text, QString *errorMessage)
     const QJsonDocument document = QJsonDocument::fromJson(toSevenBit(text).toLatin1(), &error);
     if (error.error != QJsonParseError::NoError) {
         if (errorMessage)
-            *errorMessage = QStringLiteral("%1 (posição %2)").arg(error.errorString()).arg(error.offset);
+            *errorMessage = QStringLiteral("A resposta não é um JSON válido (erro na posição %1).").arg(error.offset);
         return QJsonValue(QJsonValue::Undefined);
     }
     if (document.isArray())
@@ -154,36 +154,60 @@ store::ColumnSetPtr columnsOf(const QString &sevenBitText, const QString &tableN
     return std::make_shared<const store::ColumnSet>(std::move(columns));
 }
 
+// The member's name as the object spells it: the exact name, else the first
+// that differs only in letter case; empty when there is none.
+QString memberName(const QJsonObject &object, const QString &name)
+{
+    if (object.contains(name))
+        return name;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return {};
+}
+
 } // namespace
 
-bool loadJsonTable(const QString &tableName, const QString &text, store::RowSet &target)
+JsonTableError::JsonTableError(const QString &tableName, const QString &reason)
+    : std::runtime_error(
+          QString(QStringLiteral("Ocorreu um erro ao buscar os dados da Tabela: ") + tableName + u"\r\n" + reason)
+              .toStdString()),
+      m_reason(reason)
+{}
+
+bool loadJsonTable(const QString &tableName, const QString &text, store::RowSet &target, JsonTableMiss *miss)
 {
-    if (text.isEmpty()) {
+    const auto missed = [&](JsonTableMiss why) {
         emptyRows(target);
+        if (miss)
+            *miss = why;
         return false;
-    }
-    const auto fail = [&](const QString &why) {
-        const QString message =
-            QStringLiteral("Ocorreu um erro ao buscar os dados da Tabela: ") + tableName + QStringLiteral("\r\n") + why;
-        return JsonTableError(message.toStdString());
     };
+    if (miss)
+        *miss = JsonTableMiss::None;
+    if (text.isEmpty())
+        return missed(JsonTableMiss::NoText);
+    const auto fail = [&](const QString &why) { return JsonTableError(tableName, why); };
     QString parseError;
     const QJsonValue root = textToJson(text, &parseError);
     if (root.isUndefined())
         throw fail(parseError);
+    if (!root.isObject())
+        return missed(JsonTableMiss::NotAnObject);
+    const QString member = memberName(root.toObject(), tableName);
+    if (member.isEmpty())
+        return missed(JsonTableMiss::NoMember);
     QJsonArray objects;
-    if (!findJsonArray(root, tableName, objects)) {
-        emptyRows(target);
-        return false;
-    }
+    if (!findJsonArray(root, member, objects))
+        return missed(JsonTableMiss::NotAnArray);
     for (qsizetype i = 0; i < objects.size(); ++i)
         if (!objects.at(i).isObject())
-            throw fail(QStringLiteral("o item %1 da tabela não é um objeto").arg(i + 1));
+            throw fail(QStringLiteral("O registro %1 de %2 não é um objeto.").arg(i + 1).arg(tableName));
 
     try {
         RowSetBatch batch(target);
         if (target.columns().size() == 0)
-            batch.begin(columnsOf(toSevenBit(text), tableName));
+            batch.begin(columnsOf(toSevenBit(text), member));
         else
             batch.begin();
         const store::ColumnSet &columns = batch.columns();

@@ -46,15 +46,23 @@ private:
 
 class JsonTableError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    JsonTableError(const QString &tableName, const QString &reason);
+    const QString &reason() const { return m_reason; } // the text after the table's name
+private:
+    QString m_reason;
 };
 
+// Why loadJsonTable found no rows to load, for callers that tell these apart.
+enum class JsonTableMiss { None, NoText, NotAnObject, NoMember, NotAnArray };
+
 // Loads the array `tableName` of the JSON text into target, one row per
-// object, fields matched to columns by name (case-insensitive). A target
-// without columns takes them from the objects' members in the order they first
-// appear. Empty text, no such member or a member that is not an array: target
-// emptied (columns kept), false. Text that does not parse or load throws
+// object, fields matched to columns by name (case-insensitive). The member is
+// the one of that name, else one whose name differs only in letter case. A
+// target without columns takes them from the objects' members in the order
+// they first appear. Empty text, a text that is not an object, no such member
+// or a member that is not an array: target emptied (columns kept), false, and
+// *miss (when given) says which. Text that does not parse or load throws
 // JsonTableError "Ocorreu um erro ao buscar os dados da Tabela: <name>\r\n<why>".
-bool loadJsonTable(const QString &tableName, const QString &text, store::RowSet &target);
+bool loadJsonTable(const QString &tableName, const QString &text, store::RowSet &target, JsonTableMiss *miss = nullptr);
 
 } // namespace fv::lookups

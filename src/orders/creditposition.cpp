@@ -1,14 +1,10 @@
 #include "orders/creditposition.h"
 
 #include "common/messageservice.h"
+#include "lookups/jsonrows.h"
 #include "orders/orderentrypresenter.h"
 
 #include <QCoreApplication>
-#include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 
 #include <exception>
 
@@ -18,30 +14,34 @@ namespace {
 
 const QString kTable = QStringLiteral("LimiteCredito");
 
-// A member's value by its name in any letter case, as a data set's fields match.
-QJsonValue member(const QHash<QString, QJsonValue> &folded, const char *name)
+// The figures in the order of CreditFigures' members, as the server names them.
+const std::pair<const char *, std::optional<double> CreditFigures::*> kFields[] = {
+    {"LimiteCredito", &CreditFigures::limiteCredito},
+    {"EmAberto", &CreditFigures::emAberto},
+    {"AVencer", &CreditFigures::aVencer},
+    {"Vencidos", &CreditFigures::vencidos},
+    {"Disponivel", &CreditFigures::disponivel},
+};
+
+store::ColumnSetPtr creditColumns()
 {
-    return folded.value(QString::fromLatin1(name).toLower(), QJsonValue(QJsonValue::Undefined));
+    QList<store::Column> columns;
+    for (const auto &[name, field] : kFields)
+        columns.append({QString::fromLatin1(name), QStringLiteral("DOUBLE")});
+    return std::make_shared<const store::ColumnSet>(std::move(columns));
 }
 
-// A value as the answer wrote it, for the message.
-QString written(const QJsonValue &value)
+// A figure as loaded: a number, a text holding one, or nothing.
+Result<std::optional<double>> number(const QVariant &value, const char *name)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    const QJsonDocument nested = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
-    return QString::fromUtf8(nested.toJson(QJsonDocument::Compact));
-}
-
-Result<std::optional<double>> number(const QJsonValue &value, const char *name)
-{
-    if (value.isUndefined() || value.isNull())
+    if (value.isNull())
         return std::optional<double>();
-    if (value.isDouble())
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
         return std::optional<double>(value.toDouble());
-    if (value.isString()) {
+    case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return std::optional<double>();
@@ -49,54 +49,43 @@ Result<std::optional<double>> number(const QJsonValue &value, const char *name)
         const double parsed = text.toDouble(&ok);
         if (ok)
             return std::optional<double>(parsed);
+        break;
+    }
+    default:
+        break;
     }
     return Failure{
-        QStringLiteral("O valor \"%1\" do campo %2 não é um número.").arg(written(value), QLatin1String(name))};
+        QStringLiteral("O valor \"%1\" do campo %2 não é um número.").arg(value.toString(), QLatin1String(name))};
 }
 
 } // namespace
 
 Result<QList<CreditFigures>> readCreditPosition(const QString &json)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return Failure{QStringLiteral("A resposta não é um JSON válido (erro na posição %1).").arg(error.offset)};
-    if (!document.isObject())
+    store::RowSet rows(creditColumns());
+    lookups::JsonTableMiss miss = lookups::JsonTableMiss::None;
+    try {
+        lookups::loadJsonTable(kTable, json, rows, &miss);
+    } catch (const lookups::JsonTableError &error) {
+        return Failure{error.reason()};
+    }
+    // Unlike an absent member, an answer of another shape is the server failing.
+    if (miss == lookups::JsonTableMiss::NotAnObject)
         return Failure{QStringLiteral("A resposta não é um objeto JSON.")};
-    const QJsonObject answer = document.object();
-    QJsonValue table(QJsonValue::Undefined);
-    for (auto it = answer.begin(); it != answer.end(); ++it)
-        if (it.key().compare(kTable, Qt::CaseInsensitive) == 0)
-            table = it.value();
-    QList<CreditFigures> rows;
-    if (table.isUndefined())
-        return rows;
-    if (!table.isArray())
+    if (miss == lookups::JsonTableMiss::NotAnArray)
         return Failure{QStringLiteral("O membro %1 não é uma lista de registros.").arg(kTable)};
-    const QJsonArray records = table.toArray();
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!records.at(i).isObject())
-            return Failure{QStringLiteral("O registro %1 de %2 não é um objeto.").arg(i + 1).arg(kTable)};
-        const QJsonObject record = records.at(i).toObject();
-        QHash<QString, QJsonValue> folded;
-        for (auto it = record.begin(); it != record.end(); ++it)
-            folded.insert(it.key().toLower(), it.value());
+    QList<CreditFigures> figures;
+    for (int r = 0; r < rows.size(); ++r) {
         CreditFigures row;
-        const std::pair<const char *, std::optional<double> CreditFigures::*> fields[] = {
-            {"LimiteCredito", &CreditFigures::limiteCredito}, {"EmAberto", &CreditFigures::emAberto},
-            {"AVencer", &CreditFigures::aVencer},             {"Vencidos", &CreditFigures::vencidos},
-            {"Disponivel", &CreditFigures::disponivel},
-        };
-        for (const auto &[name, field] : fields) {
-            Result<std::optional<double>> value = number(member(folded, name), name);
+        for (int c = 0; c < int(std::size(kFields)); ++c) {
+            Result<std::optional<double>> value = number(rows.value(r, c), kFields[c].first);
             if (!value)
                 return Failure{value.error()};
-            row.*field = value.value();
+            row.*kFields[c].second = value.value();
         }
-        rows.append(row);
+        figures.append(row);
     }
-    return rows;
+    return figures;
 }
 
 CreditQueries::CreditQueries(CreditSource &source, QObject *parent) : QObject(parent), m_source(source) {}

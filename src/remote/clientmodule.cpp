@@ -54,8 +54,6 @@ void ClientModule::handleRestError(const wire::RestAnswer &answer, const QString
     QString message;
     // The error is the member written first, whatever its name sorts as.
     if (const std::optional<wire::JsonMember> first = wire::firstJsonMember(answer.body)) {
-        if (first->name == u"SessionExpired")
-            m_connection->clearSession(); // the next call opens a new session
         message = first->kind == wire::JsonMember::Kind::Null ? QString() : first->value;
     } else {
         message = answer.body.isEmpty() ? answer.message : QString::fromUtf8(answer.body);
@@ -78,6 +76,13 @@ wire::RestAnswer ClientModule::callOrThrow(const char *className, const char *me
         throw RemoteError(answer.error());
     if (answer->kind == wire::RestAnswer::Kind::Malformed)
         throw RemoteError(answer->message);
+    // Whoever deals with the failure, the next call must open a new session,
+    // or it would be refused as well. The error is the member written first.
+    if (isFailure(answer.value())) {
+        const std::optional<wire::JsonMember> first = wire::firstJsonMember(answer->body);
+        if (first && first->name == u"SessionExpired")
+            m_connection->clearSession();
+    }
     return answer.value();
 }
 

@@ -3,8 +3,25 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace fv::remote {
+
+namespace {
+
+// The seller table holds every seller's password (SenhaKTR_FV): an answer to a
+// statement that reads the table or names the column is never kept on disk.
+bool carriesCredential(const wire::RestCall &call)
+{
+    static const QRegularExpression credential(QStringLiteral(R"(\bSenhaKTR_FV\b|\b(from|join)\s+[`"]?vendedor\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const wire::RestValue &input : call.inputs)
+        if (const QString *text = std::get_if<QString>(&input); text && credential.match(*text).hasMatch())
+            return true;
+    return false;
+}
+
+} // namespace
 
 DataSnapConnection::DataSnapConnection(ConnectionSettings settings)
     : m_settings(std::move(settings)), m_transport(m_settings.maxAnswerBytes)
@@ -34,7 +51,7 @@ Result<wire::RestAnswer> DataSnapConnection::call(const wire::RestCall &call)
         std::lock_guard lock(m_mutex);
         m_sessionId = session->id;
     }
-    if (!m_settings.rawAnswerFolder.isEmpty())
+    if (!m_settings.rawAnswerFolder.isEmpty() && !carriesCredential(call))
         saveRawAnswer(call, response.value());
     return wire::parseAnswer(response->status, response->body);
 }

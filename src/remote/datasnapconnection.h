@@ -15,7 +15,7 @@ struct ConnectionSettings {
     int port = 8081;
     wire::Credentials credentials;
     int timeoutMs = 60000;
-    QString rawAnswerFolder; // debugging: every raw answer is saved there when set
+    QString rawAnswerFolder; // debugging: raw answers are saved there when set, but those with a credential
     qint64 maxAnswerBytes = HttpTransport::defaultMaxBodyBytes;
 };
 

@@ -1,5 +1,6 @@
 #include "remote/remotesettings.h"
 
+#include "common/standardinput.h"
 #include "store/serverendpoint.h"
 #include "store/settings.h"
 #include "wire/builtincredentials.h"
@@ -27,14 +28,41 @@ qint64 answerLimit(const store::Settings &settings)
     return ok && bytes > 0 ? bytes : HttpTransport::defaultMaxBodyBytes;
 }
 
+// Read once, before anything connects.
+std::optional<QString> &passwordFromInput()
+{
+    static std::optional<QString> password;
+    return password;
+}
+
+// The password given to this run, else the setting, else the built-in one.
+QString password(const store::Settings &settings, const QString &key, const QString &builtin)
+{
+    if (const std::optional<QString> &given = passwordFromInput())
+        return *given;
+    if (const QString given = qEnvironmentVariable("FV_SERVER_PASSWORD"); !given.isEmpty())
+        return given;
+    return settings.text(key, builtin);
+}
+
 } // namespace
+
+bool takeServerPasswordFromInput()
+{
+    std::optional<QString> line = readLineOfInput();
+    if (!line)
+        return false;
+    passwordFromInput() = std::move(line);
+    return true;
+}
 
 ConnectionSettings methodConnectionSettings(const store::Settings &settings)
 {
     const store::ServerEndpoint endpoint = store::ServerEndpoint::resolve(settings);
     return {endpoint.host,
             endpoint.port,
-            {settings.text(keys::user, wire::builtin::dataSnapUser), settings.text(keys::password, wire::builtin::dataSnapPassword)},
+            {settings.text(keys::user, wire::builtin::dataSnapUser),
+             password(settings, keys::password, wire::builtin::dataSnapPassword)},
             settings.text(keys::timeout, QStringLiteral("60000")).toInt(),
             settings.text(keys::rawAnswers),
             answerLimit(settings)};
@@ -46,7 +74,7 @@ Login::Settings sessionSettings(const store::Settings &settings)
     return {QStringLiteral("%1:%2").arg(endpoint.host).arg(endpoint.sessionPort),
             settings.text(keys::sessionLogin, wire::builtin::sessionLogin),
             settings.text(keys::sessionUser, wire::builtin::sessionServiceUser),
-            settings.text(keys::sessionPassword, wire::builtin::sessionServicePassword),
+            password(settings, keys::sessionPassword, wire::builtin::sessionServicePassword),
             settings.text(keys::timeout, QStringLiteral("60000")).toInt(),
             answerLimit(settings)};
 }

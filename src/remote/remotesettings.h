@@ -14,4 +14,11 @@ namespace fv::remote {
 ConnectionSettings methodConnectionSettings(const store::Settings &settings);
 Login::Settings sessionSettings(const store::Settings &settings);
 
+// A process's arguments can be read by every user of the machine, so a server
+// password is also taken from the environment (FV_SERVER_PASSWORD) or, once
+// this has read it, from the first line of standard input, which wins over the
+// environment. Either replaces the settings' password of both services. False
+// when standard input had no line.
+bool takeServerPasswordFromInput();
+
 } // namespace fv::remote

@@ -9,6 +9,8 @@
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
+#include <QDebug>
+
 namespace fv::shell {
 
 namespace {
@@ -36,9 +38,7 @@ bool LoginPresenter::initialize()
 
     auto opened = store::openLocalDatabase(m_databasePath, store::databaseKey(m_settings), store::JournalMode::Wal);
     if (!opened) {
-        m_messages.error(QStringLiteral("Servidor de Banco de Dados [") + m_serverText
-                         + QStringLiteral("] não disponível!\r\n\r\n") + opened.error());
-        m_companyItems.clear();
+        databaseUnavailable(opened.error());
         return false;
     }
     m_db = std::move(opened).value();
@@ -49,9 +49,7 @@ bool LoginPresenter::initialize()
     } catch (const store::SqlError &error) {
         // An old or damaged file without the company table: the same box as a file that does not open.
         m_db.reset();
-        m_messages.error(QStringLiteral("Servidor de Banco de Dados [") + m_serverText
-                         + QStringLiteral("] não disponível!\r\n\r\n") + QString::fromUtf8(error.what()));
-        m_companyItems.clear();
+        databaseUnavailable(QString::fromUtf8(error.what()));
         return false;
     }
     if (companies.isEmpty()) {
@@ -68,6 +66,15 @@ bool LoginPresenter::initialize()
     }
     Q_EMIT fieldsChanged();
     return true;
+}
+
+void LoginPresenter::databaseUnavailable(const QString &cause)
+{
+    // The box names the server alone; support finds the engine's cause in the log.
+    qWarning().noquote() << "Banco de dados local não disponível:" << cause;
+    m_messages.error(QStringLiteral("Servidor de Banco de Dados [") + m_serverText +
+                     QStringLiteral("] não disponível!"));
+    m_companyItems.clear();
 }
 
 void LoginPresenter::connectPressed()

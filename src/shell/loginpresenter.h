@@ -63,6 +63,7 @@ Q_SIGNALS:
 private:
     enum class Lookup { Accepted, Refused };
     Lookup lookUpUser();
+    void databaseUnavailable(const QString &cause); // the box, and the cause to the log
     void rehashClearPasswords(const store::Row &user);
     void handOver(const store::Row &user);
     void finish(bool accepted);

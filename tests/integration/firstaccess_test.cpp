@@ -5,11 +5,18 @@
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "support/demoserversuite.h"
+#include "support/qtprinters.h"
 #include "support/testdevice.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +111,50 @@ TEST_F(FirstAccessTest, BindsTheDeviceToTheSalesperson)
     EXPECT_EQ(registered.value(0, 0), "002");
 }
 
+// The seller's password from the server stays in memory: the user's row holds only the new password's hash.
+TEST_F(FirstAccessTest, TheServersPasswordIsWrittenNowhereLocally)
+{
+    ASSERT_EQ(device.define("ana@vesmarino.com.br", "ana123", "outra-senha"), Presenter::Outcome::Done);
+    const store::RowSet users = device.data.db().query(u"SELECT * FROM usuarios");
+    ASSERT_EQ(users.size(), 1);
+    for (int c = 0; c < users.columns().size(); ++c)
+        EXPECT_FALSE(users.value(0, c).toString().contains("ana123")) << users.columns().at(c).name.toStdString();
+    for (const char *column : {"senha", "senha2"}) {
+        const QString stored = users.row(0).text(QString::fromLatin1(column));
+        EXPECT_TRUE(store::isPasswordHash(stored)) << column;
+        EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+        EXPECT_EQ(store::checkPassword(stored, "outra-senha"), store::PasswordCheck::Match) << column;
+    }
+}
+
+// Raw answers kept for debugging leave out the seller's row, which carries the password.
+TEST_F(FirstAccessTest, KeptAnswersLeaveOutTheSellersPassword)
+{
+    QTemporaryDir folder;
+    Device keeping(s_server->port(), 5000, folder.filePath("respostas"));
+    ASSERT_EQ(keeping.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Done);
+    QStringList statementsAnswered;
+    int tables = 0;
+    for (const QFileInfo &saved : QDir(folder.filePath("respostas")).entryInfoList(QDir::Files)) {
+        QFile file(saved.filePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray body = file.readAll();
+        EXPECT_FALSE(body.contains("ana123")) << saved.fileName().toStdString();
+        if (!saved.fileName().contains("TdmLookUps.GetTabela"))
+            continue;
+        // Dataset answers are compressed: look at their rows.
+        const store::RowSet rows =
+            remote::singleDataset(QJsonDocument::fromJson(body).object().value("result").toArray().at(0));
+        ++tables;
+        for (int c = 0; c < rows.columns().size(); ++c) {
+            EXPECT_NE(rows.columns().at(c).name.compare("SenhaKTR_FV", Qt::CaseInsensitive), 0);
+            for (int r = 0; r < rows.size(); ++r)
+                EXPECT_NE(rows.value(r, c).toString(), "ana123");
+        }
+    }
+    EXPECT_EQ(tables, 2); // the device identifier and the segments; not the seller's row
+}
+
 // Refusals by the server's data leave the local file exactly as it was.
 TEST_F(FirstAccessTest, RefusalsChangeNothing)
 {
@@ -135,6 +186,56 @@ TEST_F(FirstAccessTest, ADroppedConnectionRollsEverythingBack)
     EXPECT_TRUE(device.messages.texts().first().contains("servidor"));
     EXPECT_EQ(device.localState(), before);
     EXPECT_FALSE(device.data.session().vendedorAtivo);
+}
+
+// The server failing inside the first access, by each of its fault options: the local file stays as it
+// was, the box says what failed, and the next try binds the device. The calls of a first access are the
+// seller's row, the device identifier and the segments (GetTabela 1 to 3) and the device registration.
+TEST_F(FirstAccessTest, ServerFaultsInsideTheFirstAccessChangeNothing)
+{
+    using Kind = appserver::FaultPlan::Fault::Kind;
+    const QString failed = QString("Falha na comunicação com http://127.0.0.1:%1: ").arg(s_server->port());
+    const QString nothing = failed + "o servidor encerrou a conexão sem responder.";
+    const struct {
+        const char *what;
+        const char *method;
+        appserver::FaultPlan::Fault fault;
+        QString message;
+    } cases[] = {
+        {"identifier dropped", "TdmLookUps.GetTabela", {Kind::Drop, 0, 1, 1}, nothing},
+        {"segments dropped", "TdmLookUps.GetTabela", {Kind::Drop, 0, 2, 1}, nothing},
+        {"segments answer lost", "TdmLookUps.GetTabela", {Kind::LoseAnswer, 0, 2, 1}, nothing},
+        {"registration answer lost", "TdmPedidos.InsereNovoDispositivo", {Kind::LoseAnswer, 0, 0, 1}, nothing},
+        {"identifier too late",
+         "TdmLookUps.GetTabela",
+         {Kind::Delay, 1500, 1, 1},
+         failed + "o servidor não respondeu dentro do tempo limite de 0,5 segundos."},
+        {"registration too late",
+         "TdmPedidos.InsereNovoDispositivo",
+         {Kind::Delay, 1500, 0, 1},
+         failed + "o servidor não respondeu dentro do tempo limite de 0,5 segundos."},
+        {"session expired at the identifier",
+         "TdmLookUps.GetTabela",
+         {Kind::ExpireSession, 0, 1, 1},
+         "The specified session has expired due to inactivity or was an invalid Session ID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Device fresh(s_server->port(), 500);
+        const QString before = fresh.localState();
+        s_server->faults().set(c.method, c.fault);
+        EXPECT_EQ(fresh.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Stayed);
+        EXPECT_EQ(fresh.messages.texts(), QStringList{c.message});
+        EXPECT_EQ(fresh.localState(), before);
+        EXPECT_FALSE(fresh.data.session().vendedorAtivo);
+        EXPECT_TRUE(fresh.data.session().vendedorAtual.isEmpty());
+
+        s_server->faults().clear();
+        fresh.messages.clear();
+        EXPECT_EQ(fresh.define("ana@vesmarino.com.br", "ana123"), Presenter::Outcome::Done);
+        EXPECT_EQ(fresh.messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});
+        EXPECT_EQ(fresh.segments(), QStringList{"001/1"});
+    }
 }
 
 TEST_F(FirstAccessTest, AnUnreachableServerStopsBeforeAnything)

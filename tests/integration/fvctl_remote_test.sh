@@ -65,6 +65,34 @@ FV_SERVER_PASSWORD=segredo-env "$fvctl" remote ping --server "127.0.0.1:$port3" 
 FV_SERVER_PASSWORD=segredo-env-sessao "$fvctl" remote login --session-server "127.0.0.1:$session3" > "$work/out" 2>&1 \
   || fail "session password from FV_SESSION_PASSWORD: $(cat "$work/out")"
 if "$fvctl" remote login --session-server "127.0.0.1:$session3" > "$work/out" 2>&1; then fail "session service took the built-in password"; fi
+# Every command that reaches the server takes its password in the same ways: FV_SERVER_PASSWORD, or
+# the first line of standard input with --server-password-stdin (a command's own lines come after it).
+# Each run starts on a new database: a seeded cache control is not asked for again.
+export FV_SERVER="127.0.0.1:$port2:$session2"
+own_lines() { [ "$1" = first-access ] && printf 'ana123\nnova-senha\n'; }
+new_device() { export FV_HOME="$work/device-$RANDOM$RANDOM"; "$fvctl" init > /dev/null || fail "init"; }
+for command in "cache check" "first-access --email ana@vesmarino.com.br --password-stdin" "sync structure"; do
+  words=($command)
+  new_device
+  if own_lines "${words[0]}" | "$fvctl" "${words[@]}" > "$work/out" 2>&1; then
+    fail "$command: the built-in password opened a server started with --password-stdin"
+  fi
+  new_device
+  own_lines "${words[0]}" | FV_SERVER_PASSWORD=segredo-metodos "$fvctl" "${words[@]}" > "$work/out" 2>&1 \
+    || fail "$command with FV_SERVER_PASSWORD: $(cat "$work/out")"
+  new_device
+  { echo segredo-metodos; own_lines "${words[0]}"; } | "$fvctl" "${words[@]}" --server-password-stdin > "$work/out" 2>&1 \
+    || fail "$command with --server-password-stdin: $(cat "$work/out")"
+  new_device
+  if { echo errada; own_lines "${words[0]}"; } | FV_SERVER_PASSWORD=segredo-metodos "$fvctl" "${words[@]}" \
+    --server-password-stdin > "$work/out" 2>&1; then
+    fail "$command: standard input did not win over the environment"
+  fi
+done
+if "$fvctl" cache check --server-password-stdin < /dev/null > "$work/out" 2>&1; then fail "empty input accepted"; fi
+grep -qF "Nenhuma senha recebida pela entrada padrão (--server-password-stdin)." "$work/out" \
+  || fail "empty input message: $(cat "$work/out")"
+unset FV_SERVER
 if "$appserver" serve --db "$work/demo.db" --port 0 --session-port 0 --password-stdin < /dev/null > "$work/out" 2>&1; then
   fail "server started without the password it was told to read"
 fi

@@ -1,7 +1,8 @@
 #include "appserver.h"
-#include "support/loopbackserver.h"
 #include "remote/datasnapconnection.h"
 #include "remote/methodcatalogue.h"
+#include "remote/tabledownload.h"
+#include "support/loopbackserver.h"
 #include "support/qtprinters.h"
 
 #include <QDir>
@@ -93,4 +94,33 @@ TEST(DataSnapConnection, RawAnswersCanBeKeptForDebugging)
     const QStringList files = QDir(settings.rawAnswerFolder).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.first().endsWith("DSAdmin.GetPlatformName-200.json")) << files.first();
+}
+
+// A seller's password never reaches the folder: answers to statements that read the seller table are not kept.
+TEST(DataSnapConnection, AnswersThatMayCarryACredentialAreNotKept)
+{
+    Loopback loopback;
+    const DownloadContext context{"\"1\"", "ana@vesmarino.com.br"};
+    const struct {
+        QString statement;
+        bool kept;
+    } cases[] = {
+        {tableStatement(Tabela::_VENDEDORACESSO, {}, context).sql, false},
+        {tableStatement(Tabela::_VENDEDOR, "001", context).sql, false},
+        {"SELECT c.Nome FROM cp c JOIN `vendedor` v ON v.Codigo = c.Vendedor", false},
+        {"select senhaktr_fv as s from outra", false},
+        {tableStatement(Tabela::_VENDEDORUFS, "001", context).sql, true},
+        {tableStatement(Tabela::_VENDEDORSEGMENTO, "001", context).sql, true},
+        {"SELECT UUID();", true},
+    };
+    const CatalogueMethod &getTabela = *findMethod(u"TdmLookUps", u"GetTabela");
+    int n = 0;
+    for (const auto &c : cases) {
+        ConnectionSettings settings = loopback.settings();
+        settings.rawAnswerFolder = loopback.loopback.path(QString("respostas-%1").arg(++n));
+        DataSnapConnection connection(settings);
+        ASSERT_TRUE(connection.call(callOf(getTabela, {c.statement, false}).value())) << c.statement.toStdString();
+        EXPECT_EQ(QDir(settings.rawAnswerFolder).entryList(QDir::Files).size(), c.kept ? 1 : 0)
+            << c.statement.toStdString();
+    }
 }

@@ -20,8 +20,12 @@ struct TestDevice {
     remote::ClientModule client;
     sync::TransferModule transfer{data, &client};
 
-    explicit TestDevice(int port, int timeoutMs = 5000)
-        : client({"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}},
+    explicit TestDevice(int port, int timeoutMs = 5000, const QString &rawAnswerFolder = {})
+        : client({"127.0.0.1",
+                  port,
+                  {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword},
+                  timeoutMs,
+                  rawAnswerFolder},
                  messages)
     {
         home.createDatabase();

@@ -171,3 +171,54 @@ TEST(LoadJsonTable, FailuresNameTheTable)
         EXPECT_GT(error.size(), prefix.size()) << text; // the reason follows
     }
 }
+
+TEST(LoadJsonTable, SaysWhyNothingWasLoaded)
+{
+    const struct {
+        const char *text;
+        JsonTableMiss miss;
+    } cases[] = {
+        {"", JsonTableMiss::NoText},
+        {R"([{"Codigo": "1"}])", JsonTableMiss::NotAnObject},
+        {R"({"_OUTRA": [{"Codigo": "1"}]})", JsonTableMiss::NoMember},
+        {R"({"_UF": {"Codigo": "1"}})", JsonTableMiss::NotAnArray},
+        {R"({"_UF": null})", JsonTableMiss::NotAnArray},
+        {R"({"_UF": []})", JsonTableMiss::None},
+    };
+    for (const auto &c : cases) {
+        store::RowSet target = filledTarget();
+        JsonTableMiss miss = JsonTableMiss::NoText;
+        EXPECT_EQ(loadJsonTable("_UF", c.text, target, &miss), c.miss == JsonTableMiss::None) << c.text;
+        EXPECT_EQ(miss, c.miss) << c.text;
+        EXPECT_EQ(target.size(), 0) << c.text;
+    }
+}
+
+TEST(LoadJsonTable, TheTableIsFoundInAnyLetterCaseTheExactNameFirst)
+{
+    store::RowSet target = filledTarget();
+    ASSERT_TRUE(loadJsonTable("_UF", R"({"_uf": [{"codigo": "CE"}]})", target));
+    ASSERT_EQ(target.size(), 1);
+    EXPECT_EQ(target.value(0, u"Codigo"), "CE");
+
+    ASSERT_TRUE(loadJsonTable("_UF", R"({"_uf": [{"Codigo": "x"}], "_UF": [{"Codigo": "SP"}]})", target));
+    ASSERT_EQ(target.size(), 1);
+    EXPECT_EQ(target.value(0, u"Codigo"), "SP");
+
+    store::RowSet bare; // its columns come from the member as the answer spells it
+    ASSERT_TRUE(loadJsonTable("_UF", R"({"_Uf": [{"Sigla": "CE", "Nome": "Ceara"}]})", bare));
+    EXPECT_EQ(bare.columns().names(), QStringList({"Sigla", "Nome"}));
+}
+
+TEST(LoadJsonTable, TheReasonOfAFailureComesApartFromTheTablesName)
+{
+    store::RowSet target = filledTarget();
+    try {
+        loadJsonTable("_UF", R"({"_UF": [{"Codigo": "1"}, 7]})", target);
+        ADD_FAILURE() << "no error";
+    } catch (const JsonTableError &error) {
+        EXPECT_EQ(error.reason(), "O registro 2 de _UF não é um objeto.");
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  "Ocorreu um erro ao buscar os dados da Tabela: _UF\r\n" + error.reason());
+    }
+}

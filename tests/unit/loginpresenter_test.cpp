@@ -3,6 +3,7 @@
 #include "store/localdatabase.h"
 #include "store/passwords.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <QSignalSpy>
 
@@ -159,16 +160,18 @@ TEST_F(LoginPresenterTest, ClearTextPasswordIsAcceptedOnceAndRewrittenAsHash)
     EXPECT_TRUE(login->accepted());
 }
 
-TEST_F(LoginPresenterTest, UnreadableDatabaseEndsTheProgramNamingTheFile)
+TEST_F(LoginPresenterTest, UnreadableDatabaseEndsTheProgramAndTheLogNamesTheFile)
 {
     home.createDatabase();
     home.settings().setText("Geral/BancoDados/Chave", "errada");
     shell::LoginPresenter broken(home.settings(), home.paths(), messages);
+    test::WarningLog log;
     EXPECT_FALSE(broken.initialize());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
-    EXPECT_TRUE(messages.shown()[0].text.startsWith("Servidor de Banco de Dados [Local] não disponível!"));
-    EXPECT_TRUE(messages.shown()[0].text.contains("fvdb.3db"));
+    EXPECT_EQ(messages.shown()[0].text, "Servidor de Banco de Dados [Local] não disponível!");
+    ASSERT_EQ(log.lines().size(), 1); // the cause, for support
+    EXPECT_TRUE(log.lines()[0].contains("fvdb.3db")) << log.lines()[0].toStdString();
 }
 
 TEST_F(LoginPresenterTest, PortOfTheCurrentServerIsHandedOver)
@@ -187,9 +190,12 @@ TEST_F(LoginPresenterTest, FileWithoutTheCompanyTableIsReported)
 {
     home.createDatabase()->execute(u"DROP TABLE empresas");
     shell::LoginPresenter presenter(home.settings(), home.paths(), messages);
+    test::WarningLog log;
     EXPECT_FALSE(presenter.initialize());
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
-    EXPECT_TRUE(messages.texts()[0].startsWith("Servidor de Banco de Dados [Local] não disponível!\r\n\r\nno such table: empresas"))
-        << messages.texts()[0];
+    EXPECT_EQ(messages.texts()[0], "Servidor de Banco de Dados [Local] não disponível!");
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains("no such table: empresas")) << log.lines()[0].toStdString();
+    EXPECT_TRUE(presenter.companyItems().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "store/maindatamodule.h"
 #include "store/sqlerror.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <QSet>
 
@@ -12,29 +13,9 @@
 using namespace fv;
 using lookups::LookupModel;
 using lookups::LookupModule;
+using test::WarningLog;
 
 namespace {
-
-// Collects the warnings logged while it lives.
-class WarningLog {
-public:
-    WarningLog()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&WarningLog::handle);
-    }
-    ~WarningLog() { qInstallMessageHandler(m_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
-    {
-        if (type == QtWarningMsg)
-            s_lines.append(text);
-    }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // Counts the resets of every model of a module, to tell which ones an open touched.
 class ResetCounter {

@@ -148,6 +148,47 @@ TEST_F(StructureUpdateTest, OrderTablesKeepTheirRowsOnRebuild)
     EXPECT_FALSE(db->tableExists(u"movim_fv_anterior"));
 }
 
+// Every order table keeps its row when its statement changes: the new column comes first, so the copy
+// goes by column name, and the row keeps a value in every column it had.
+TEST_F(StructureUpdateTest, EveryOrderTableKeepsItsRowsOnRebuild)
+{
+    const QStringList orderTables{"movim", "movimmater", "movimdupls", "movimocorrencia", "movimpedido", "auxmovim"};
+    db.reset();
+    db = home.createDatabaseWithTables(orderTables);
+    for (const QString &table : orderTables) {
+        SCOPED_TRACE(table.toStdString());
+        const store::RowSet columns =
+            db->query(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table));
+        ASSERT_GT(columns.size(), 1);
+        QStringList names, marks;
+        QVariantList values;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString type = columns.value(c, 1).toString().toUpper();
+            names.append(u'"' + columns.value(c, 0).toString() + u'"');
+            marks.append("?");
+            values.append(type.contains("INT")      ? QVariant(40 + c)
+                          : type.contains("DOUBLE") ? QVariant(c + 0.25)
+                                                    : QVariant(QString("%1-%2").arg(table).arg(c)));
+        }
+        db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+                    values);
+
+        QString changed = storedSql(table);
+        changed.insert(changed.indexOf(u'(') + 1, "Nova VARCHAR(3) DEFAULT 'Sim', ");
+        const auto changes = StructureUpdate(*db).apply(dictionaryOf({tableRow(table, changed)}));
+        EXPECT_EQ(changes.rebuilt, QStringList{table});
+        EXPECT_EQ(storedSql(table), changed);
+
+        const store::RowSet rows = db->query(QStringLiteral("SELECT * FROM %1").arg(table));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.value(0, u"Nova"), "Sim");
+        for (int c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(rows.row(0).value(columns.value(c, 0).toString()).toString(), values.at(c).toString())
+                << columns.value(c, 0).toString().toStdString();
+        EXPECT_FALSE(db->tableExists(QString(table + "_fv_anterior")));
+    }
+}
+
 TEST_F(StructureUpdateTest, TablesOutsideTheDictionaryStay)
 {
     db->execute(u"CREATE TABLE anotacoes (texto TEXT)");
