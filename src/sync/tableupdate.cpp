@@ -310,7 +310,8 @@ void TableUpdate::loadKey(const QString &key, const QList<PlannedDownload> &tabl
                  {toDatabaseText(serverRow.value(u"DH")), serverRow.value(u"ID"), key});
 }
 
-void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps, const std::function<void()> &completion)
+void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps,
+                           const std::function<void()> &completion)
 {
     const int count = cache.local.size();
     const bool importPending = m_db.scalar(u"select ImportaCadastros from versao").toString() == QLatin1String("S");
@@ -589,8 +590,7 @@ void TableUpdate::fazCargaInicialPedidos()
     // stay, with their lines and installments, and the server's copies of the
     // others replace the rest.
     QSet<QString> keptOrders;
-    const store::RowSet kept =
-        m_db.query(u"SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2");
+    const store::RowSet kept = m_db.query(u"SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2");
     for (int i = 0; i < kept.size(); ++i)
         keptOrders.insert(kept.value(i, 0).toString());
     fetchOrders(&remote::ClientModule::getPedidosVendedor, QStringLiteral("Falha ao tentar importar os Pedidos"), 1,

@@ -132,7 +132,8 @@ void UpdateWizardPresenter::runOnWorker()
                 messages.error(QString::fromUtf8(error.what()));
             }
             if (structured) {
-                QMetaObject::invokeMethod(this, [this] { structureUpdated(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { structureUpdated(); }, Qt::QueuedConnection);
                 QueuedObserver observer(this);
                 TableUpdate update(*opened.value(), client, messages, observer, session, m_cancel);
                 outcome = update.run(m_mode);

@@ -10,6 +10,7 @@
 #include "sync/updateobserver.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -268,6 +269,159 @@ TEST_F(TableUpdateTest, InitialOrdersLoadKeepsUntransmittedOrders)
     EXPECT_EQ(messages.texts(), QStringList{"Pedidos Atualizados."});
     EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {sent.xref}).toInt(), 5);
     EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = '00000007'").toInt(), 1);
+}
+
+// Kept lines may hold numbers the server's lines bring too: those server lines get
+// numbers of their own, and no new number can be one a later server line brings.
+TEST_F(TableUpdateTest, InitialOrdersLoadRenumbersServerLinesAroundKeptOnes)
+{
+    remote::ClientModule::NewOrder sent;
+    ASSERT_TRUE(client.incluiPedidoNovo(R"({"xref":"00000001","cp":"000002","vendedor":"002","emissao":"2026-12-14",)"
+                                        R"("entradasaida":"2026-12-14","datalancamento":"2026-12-14",)"
+                                        R"("dataalteracao":"2026-12-14","hora":"09:00:00","total":10})",
+                                        {},
+                                        R"([{"codigo":"10002","data":"2026-12-14","qtde":1},)"
+                                        R"({"codigo":"10003","data":"2026-12-14","qtde":2},)"
+                                        R"({"codigo":"10004","data":"2026-12-14","qtde":3},)"
+                                        R"({"codigo":"10002","data":"2026-12-14","qtde":4},)"
+                                        R"({"codigo":"10003","data":"2026-12-14","qtde":5}])",
+                                        {}, "dispositivo-teste", "NB", sent));
+    const store::RowSet serverItems = client.getTabela(
+        QStringLiteral("SELECT item FROM movimmater WHERE xref = '%1' ORDER BY item").arg(sent.xref), false);
+    ASSERT_EQ(serverItems.size(), 5);
+    data.db().execute(u"INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, "
+                      u"DataAlteracao, Hora, Total) VALUES ('00000007', '000002', 1, '2026-12-14', '2026-12-14', "
+                      u"'2026-12-14', '2026-12-14', '10:00:00', 50)");
+    for (int i = 0; i < 3; ++i) // the first three server numbers, held by a local order
+        data.db().execute(u"INSERT INTO movimmater (xref, item, codigo, data, Qtde) VALUES ('00000007', ?, '10004', "
+                          u"'2026-12-14', 1)",
+                          {serverItems.value(i, 0)});
+
+    ASSERT_EQ(run(UpdateMode::CargaInicialPedidos), UpdateOutcome::Completed)
+        << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM movimmater WHERE xref = '00000007'"), 3);
+    EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movimmater WHERE xref = ?", {sent.xref}).toInt(), 5);
+    EXPECT_EQ(data.db().scalar(u"SELECT sum(Qtde) FROM movimmater WHERE xref = ?", {sent.xref}).toInt(), 15);
+    for (int i = 3; i < 5; ++i) // lines whose numbers nobody held keep them
+        EXPECT_EQ(data.db().scalar(u"SELECT xref FROM movimmater WHERE item = ?", {serverItems.value(i, 0)}).toString(),
+                  sent.xref);
+}
+
+// Which keys the initial load takes: the stale ones, every one while the import is
+// pending and none is stale, and never one the server does not know.
+TEST_F(TableUpdateTest, InitialLoadTakesStaleKeysAndSkipsUnknownOnes)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    data.db().execute(u"INSERT INTO controlecache (Tabela, DH, NomeTabela, ID) VALUES ('_NADA', NULL, 'nada', 0)");
+    const int keys = rows("SELECT count(*) FROM controlecache WHERE Tabela <> '_NADA'");
+    const struct {
+        const char *importa;
+        const char *staleKey; // its counter one below the server's, or none
+        int loadedKeys;
+    } cases[] = {{"N", nullptr, 0}, {"N", "_UF", 1}, {"S", nullptr, keys}, {"S", "_UF", 1}};
+    for (const auto &c : cases) {
+        data.db().execute(u"UPDATE versao SET ImportaCadastros = ?", {QString::fromLatin1(c.importa)});
+        if (c.staleKey)
+            data.db().execute(u"UPDATE controlecache SET ID = ID - 1 WHERE Tabela = ?",
+                              {QString::fromLatin1(c.staleKey)});
+        ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed) << c.importa;
+        QSet<QString> loaded;
+        for (const QString &line : observer.obs)
+            if (line.startsWith(u"Atualizando Tabela "))
+                loaded.insert(line.section(u' ', 2, 2));
+        EXPECT_EQ(int(loaded.size()), c.loadedKeys) << c.importa << " " << (c.staleKey ? c.staleKey : "-");
+        if (c.staleKey) {
+            EXPECT_TRUE(loaded.contains(QString::fromLatin1(c.staleKey)));
+        }
+        EXPECT_FALSE(loaded.contains("_NADA"));
+        EXPECT_EQ(localCounter("_NADA"), 0);
+        EXPECT_EQ(rows("SELECT count(*) FROM controlecache WHERE ID <> 3 AND Tabela <> '_NADA'"), 0);
+        EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "N");
+    }
+}
+
+// Each refresh and import step that fails says which one in its own words, changes
+// nothing of its own, and keeps what the steps before it committed.
+TEST_F(TableUpdateTest, AFailingStepNamesItselfAndKeepsTheStepsBefore)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    ASSERT_EQ(run(UpdateMode::CargaInicialPedidos), UpdateOutcome::Completed);
+    const int orders = rows("SELECT count(*) FROM movim");
+    const struct {
+        UpdateMode mode;
+        bool changedCustomer; // so that contacts and relationships are asked for
+        const char *method;
+        int passCalls;
+        const char *message;
+        const char *counterKept; // the key whose counter must not have moved, if any
+    } cases[] = {
+        {UpdateMode::AtualizaSistema, false, "TdmLookUps.GetTabela", 0, "Falha ao tentar atualizar os Clientes.",
+         "_CLIENTES"},
+        {UpdateMode::AtualizaSistema, true, "TdmLookUps.GetTabela", 1,
+         "Falha ao tentar atualizar os Contatos dos Clientes.", nullptr},
+        {UpdateMode::AtualizaSistema, true, "TdmLookUps.GetTabela", 2,
+         "Falha ao tentar atualizar o Relacionamento dos Clientes.", nullptr},
+        {UpdateMode::AtualizaSistema, false, "TdmLookUps.GetTabela", 1, "Falha ao tentar atualizar os Produtos",
+         "_PRODUTOS"},
+        {UpdateMode::AtualizaSistema, false, "TdmLookUps.GetTabela", 2,
+         "Falha ao tentar atualizar os Saldos dos Produtos", nullptr},
+        {UpdateMode::ProdutosESaldos, false, "TdmLookUps.GetTabela", 0, "Falha ao tentar atualizar os Produtos",
+         nullptr},
+        {UpdateMode::CargaInicialPedidos, false, "TdmPedidos.GetPedidosVendedor", 0,
+         "Falha ao tentar importar os Pedidos", nullptr},
+        {UpdateMode::CargaInicialPedidos, false, "TdmPedidos.GetPedidosItensVendedor", 0,
+         "Falha ao tentar importar os Itens dos Pedidos", nullptr},
+        {UpdateMode::CargaInicialPedidos, false, "TdmPedidos.GetPedidosFinanVendedor", 0,
+         "Falha ao tentar importar o Financeiro dos Pedidos", nullptr},
+        {UpdateMode::AtualizaPedidos, false, "TdmPedidos.GetPedidosVendedor", 0, "Falha ao tentar importar os Pedidos",
+         nullptr},
+    };
+    int customer = 0;
+    for (const auto &c : cases) {
+        if (c.changedCustomer) {
+            QThread::msleep(1100); // stamps have whole seconds
+            backOffice({"cliente", QStringLiteral("Cliente Novo %1 Ltda").arg(++customer), "MG", "1"});
+        }
+        const qint64 counterBefore = c.counterKept ? localCounter(QString::fromLatin1(c.counterKept)) : 0;
+        server.server().faults().clear();
+        server.server().faults().set(QString::fromLatin1(c.method),
+                                     {appserver::FaultPlan::Fault::Kind::Error, 0, c.passCalls, 1});
+        EXPECT_EQ(run(c.mode), UpdateOutcome::Failed) << c.message;
+        // The orders' wrappers show the server's own message first.
+        ASSERT_FALSE(messages.texts().isEmpty()) << c.message;
+        EXPECT_EQ(messages.texts().last(), QString::fromUtf8(c.message));
+        if (QByteArray(c.method).endsWith("GetTabela")) {
+            EXPECT_EQ(messages.texts().size(), 1) << c.message;
+        }
+        if (c.counterKept) {
+            EXPECT_EQ(localCounter(QString::fromLatin1(c.counterKept)), counterBefore) << c.message;
+        }
+        EXPECT_EQ(rows("SELECT count(*) FROM movim"), orders) << c.message; // the orders load rolled back whole
+        EXPECT_FALSE(data.db().inTransaction());
+    }
+    server.server().faults().clear();
+}
+
+// A server that stops answering ends the run when the client's time is up, and the
+// key that was on its way stays as it was.
+TEST_F(TableUpdateTest, AServerThatStopsAnsweringEndsTheRun)
+{
+    ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+    data.db().execute(u"UPDATE controlecache SET ID = 2");
+    remote::ClientModule impatient{
+        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 500, {}},
+        messages};
+    server.server().faults().set("TdmLookUps.GetTabela", {appserver::FaultPlan::Fault::Kind::Delay, 3000, 2});
+    messages.clear();
+    observer = RecordingObserver{};
+    sync::TableUpdate update(data.db(), impatient, messages, observer, session, cancel);
+    EXPECT_EQ(update.run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Failed);
+    EXPECT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(rows("SELECT count(*) FROM controlecache WHERE ID = 3"),
+              rows("SELECT count(*) FROM controlecache") - rows("SELECT count(*) FROM controlecache WHERE ID = 2"));
+    EXPECT_GT(rows("SELECT count(*) FROM controlecache WHERE ID = 2"), 0);
+    EXPECT_EQ(data.db().scalar(u"PRAGMA integrity_check").toString(), "ok");
+    server.server().faults().clear();
 }
 
 TEST_F(TableUpdateTest, ProductsAndBalancesBringOnlyChanges)

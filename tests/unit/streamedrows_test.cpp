@@ -21,21 +21,35 @@ wire::FdTable typedTable(int rowCount)
     using T = FdDataType;
     wire::FdTable table;
     table.name = "t";
-    table.columns = {{"i32", T::Int32},  {"i64", T::Int64},        {"dbl", T::Double},  {"cur", T::Currency},
-                     {"bcd", T::FmtBCD, 0, 18, 4}, {"dt", T::DateTime}, {"d", T::Date},      {"tm", T::Time},
-                     {"ansi", T::AnsiString, 60}, {"memo", T::Memo},   {"wide", T::WideString, 60},
-                     {"blob", T::Blob},   {"flag", T::Boolean},      {"sng", T::Single},  {"guid", T::GUID},
+    table.columns = {{"i32", T::Int32},
+                     {"i64", T::Int64},
+                     {"dbl", T::Double},
+                     {"cur", T::Currency},
+                     {"bcd", T::FmtBCD, 0, 18, 4},
+                     {"dt", T::DateTime},
+                     {"d", T::Date},
+                     {"tm", T::Time},
+                     {"ansi", T::AnsiString, 60},
+                     {"memo", T::Memo},
+                     {"wide", T::WideString, 60},
+                     {"blob", T::Blob},
+                     {"flag", T::Boolean},
+                     {"sng", T::Single},
+                     {"guid", T::GUID},
                      {"i16", T::Int16}};
     const QList<QVariantList> samples = {
         {1, qlonglong(1) << 40, 0.1, "12.3456", "-0.0100", QDateTime(QDate(2026, 12, 1), QTime(8, 0, 59, 999), Qt::UTC),
          QDate(2026, 2, 28), QTime(23, 59, 59), "Rua A, 10", "texto", "água", QByteArray("\x01\x02", 2), true, 1.5f,
          QUuid::fromString(u"{12345678-1234-1234-1234-123456789abc}"), 7},
         {-2147483647, -1, -1e300, "-922337203685477.5807", "99999999999999.9999",
-         QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QDate(5, 3, 9), QTime(0, 0), "Av. São João", "",
-         "", QByteArray(), false, -0.25f, QVariant(), -3},
+         QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QDate(5, 3, 9), QTime(0, 0), "Av. São João", "", "",
+         QByteArray(), false, -0.25f, QVariant(), -3},
         {QVariant(), QVariant(), QVariant(), "0", "0.5000", QDateTime(QDate(1899, 12, 30), QTime(12, 30, 1), Qt::UTC),
          QDate(9999, 12, 31), QTime(12, 0, 0, 500), "", "linha 1\r\nlinha 2", "ok", QByteArray("\0", 1), QVariant(),
          QVariant(), QVariant(), QVariant()},
+        // Null dates stay null, not a formatted date nor an empty text.
+        {3, 4, 0.5, "1", "1.0000", QVariant(), QVariant(), QVariant(), "x", "y", "z", QByteArray("\x03", 1), true, 2.0f,
+         QVariant(), 1},
     };
     for (int r = 0; r < rowCount; ++r)
         table.rows.append(samples.at(r % samples.size()));
@@ -62,7 +76,8 @@ struct StreamedRowsTest : testing::Test {
         for (const wire::FdColumn &column : typedTable(0).columns)
             columns.append(QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(column.name));
         QStringList lines;
-        const store::RowSet rows = db->query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table));
+        const store::RowSet rows =
+            db->query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(u','), table));
         for (int r = 0; r < rows.size(); ++r) {
             QStringList values;
             for (int c = 0; c < rows.columns().size(); ++c)
@@ -104,6 +119,8 @@ TEST_F(StreamedRowsTest, WritesWhatTheRowSetWrites)
     EXPECT_EQ(db->scalar(u"SELECT typeof(cur) FROM from_stream WHERE rowid = 1"), "real");
     EXPECT_EQ(db->scalar(u"SELECT wide FROM from_stream WHERE rowid = 1"), "água");
     EXPECT_EQ(db->scalar(u"SELECT typeof(memo) || quote(memo) FROM from_stream WHERE rowid = 2"), "text''");
+    EXPECT_EQ(db->scalar(u"SELECT typeof(dt) || typeof(d) || typeof(tm) FROM from_stream WHERE rowid = 4"),
+              "nullnullnull");
 }
 
 // The rows read one at a time are the rows tablesOf() gives, and can be read again.
