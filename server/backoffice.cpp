@@ -83,6 +83,15 @@ Result<QString> addCustomer(store::Database &db, const QStringList &args)
     return QStringLiteral("Cliente %1 cadastrado").arg(code);
 }
 
+Result<QString> renameCustomer(store::Database &db, const QString &code, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return Failure{QStringLiteral("Informe o novo nome do cliente")};
+    if (db.execute(u"UPDATE cp SET nome = ?, DHUA = ? WHERE codigo = ?", {name, serverNow(), code}) == 0)
+        return notFound(QStringLiteral("Cliente"), code);
+    return QStringLiteral("Cliente %1 alterado: %2").arg(code, name);
+}
+
 Result<QString> bumpCache(store::Database &db, const QString &table)
 {
     if (db.execute(u"UPDATE controlecache SET ID = ID + 1, DH = ? WHERE Tabela = ?", {serverNow(), table}) == 0)
@@ -98,6 +107,7 @@ QString backOfficeUsage()
                           "  preco PRODUTO VALOR          muda o preço de venda\n"
                           "  estoque PRODUTO QTDE [LOCAL] muda o saldo da filial 00 (local 01)\n"
                           "  cliente NOME UF [SEGMENTO]   cadastra um cliente\n"
+                          "  cliente-nome CODIGO NOME     muda o nome de um cliente\n"
                           "  cache TABELA                 sobe a versão de uma tabela no controle de cache\n");
 }
 
@@ -116,6 +126,8 @@ Result<QString> runBackOffice(ServerDatabase &database, const QStringList &comma
             return changeStock(db, command.at(1), command.at(2), command.value(3, QStringLiteral("01")));
         if (verb == u"cliente" && command.size() >= 3)
             return addCustomer(db, command.mid(1));
+        if (verb == u"cliente-nome" && command.size() == 3)
+            return renameCustomer(db, command.at(1), command.at(2));
         if (verb == u"cache" && command.size() == 2)
             return bumpCache(db, command.at(1));
         return std::nullopt;

@@ -82,11 +82,101 @@ printf 'bruno123\nnova\n' | "$fvctl" first-access --email bruno@vesmarino.com.br
   || fail "first access: $(cat "$work/out")"
 "$fvctl" sync cadastros > "$work/cadastros" 2>&1 || fail "sync cadastros: $(tail -5 "$work/cadastros")"
 grep -qF "Arquivos Atualizados." "$work/cadastros" || fail "sync cadastros did not finish: $(tail -3 "$work/cadastros")"
+# Two orders typed here for a customer of the seller's own (an order takes its
+# customer's seller): one transmitted, so the server holds it, one never sent.
+first_order() { query "$1" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])'; }
+customer=$(first_order "SELECT codigo FROM cp WHERE ativo = 'True' AND tp_cliente <> '' AND vendedor = '002' ORDER BY codigo LIMIT 1")
+product=$(first_order "SELECT codigo FROM produto WHERE Ativo = 'Sim' ORDER BY codigo LIMIT 1")
+table=$(first_order "SELECT Codigo FROM tabelaprecos WHERE Percentual > 0 ORDER BY Codigo LIMIT 1")
+payment=$(first_order "SELECT codigo FROM condicaopagto WHERE numero_parcelas = 2 ORDER BY codigo LIMIT 1")
+method=$(first_order "SELECT Codigo FROM formapagto ORDER BY Codigo LIMIT 1")
+bearer=$(first_order "SELECT Codigo FROM portador ORDER BY Codigo LIMIT 1")
+for n in 1 2; do
+  "$fvctl" orders new --customer "$customer" --table "$table" --item "$product:$n" --payment "$payment" \
+    --method "$method" --bearer "$bearer" --json > "$work/new$n" 2> "$work/err" || fail "orders new: $(cat "$work/err")"
+done
+sent=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["xref"])' "$work/new1")
+unsent=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["xref"])' "$work/new2")
+"$fvctl" orders transmit "$sent" > "$work/out" 2>&1 || fail "orders transmit: $(cat "$work/out")"
 "$fvctl" sync pedidos > "$work/pedidos" 2>&1 || fail "sync pedidos: $(tail -5 "$work/pedidos")"
 grep -qF "Pedidos Importados." "$work/pedidos" || fail "sync pedidos did not finish: $(tail -3 "$work/pedidos")"
 loaded=$(date +%s)
 
 compare load || fail "local tables differ from the server after the initial loads"
+
+# Every table of every key holds as many rows as the server's answer for the seller,
+# asked through the same download statements (grouped keys by their members).
+/usr/bin/python3 - "$fvctl" <<'PY' || fail "a local table differs from its download"
+import json, re, subprocess, sys
+fvctl = sys.argv[1]
+groups = {
+    "_PARAMETROS": [("_PARAMETROS", "parametros", ""), ("_PARAMETROSEMAIL", "parametros_email", "")],
+    "_DEF_BC": [("_DEF_BC_ITENS", "basereduzitem", "002"), ("_DEF_BC_ITENS_TIPO", "basereduztipo", ""),
+                ("_DEF_BC", "basereduz", "")],
+    "_DEF_PISCOFINS": [("_DEF_PISCOFINS_ITENS", "basepiscofins_itens", ""),
+                       ("_DEF_PISCOFINS_TIPO", "basepiscofinstipo", ""), ("_DEF_PISCOFINS", "basepiscofins", "")],
+    "_ROTAS": [("_ROTAS", "rota", ""), ("_ROTASITENS", "rota_itens", "")],
+    "_VENDEDOR": [(m, t, "002") for m, t in [("_VENDEDOR", "vendedor"), ("_VENDEDORUFS", "vendedoruf"),
+                  ("_VENDEDORCODIGOS", "vendedorcodigos"), ("_VENDEDORSEGMENTO", "vendedorsegmento"),
+                  ("_VENDEDORCLIENTES", "vendedorclientes")]],
+    "_CPAGTO": [("_CPAGTO", "condicaopagto", ""), ("_CPAGTOITENS", "condicaopagtoitens", "")],
+    "_TABELA": [("_TABELA", "tabelaPrecos", "002"), ("_TABELAVENDEDOR", "tabelaprecosvendedor", "002"),
+                ("_TABELAITENS", "tabelaprecositens", "002")],
+    "_CLIENTES": [("_CLIENTES", "cp", "002"), ("_CLIENTESCONTATO", "contatos", "002"),
+                  ("_CLIENTESRELACIONAMENTO", "relacionamentocp", "002")],
+    "_PRODUTOS": [("_PRODUTOS", "produto", ""), ("_SALDOS", "saldos", "")],
+}
+def local(sql):
+    out = subprocess.run([fvctl, "db", "query", sql], capture_output=True, text=True, check=True)
+    return json.loads(out.stdout)["rows"]
+failed = checked = 0
+for key, table in local("SELECT Tabela, NomeTabela FROM controlecache ORDER BY Tabela"):
+    for member, target, argument in groups.get(key, [(key, table, "002")]):
+        answer = subprocess.run([fvctl, "remote", "get-tabela", member, argument, "--segmentos", '"1", "2"'],
+                                capture_output=True, text=True)
+        found = re.search(r"^(\d+) linha\(s\)", answer.stdout, re.M)
+        if answer.returncode != 0 or not found:
+            print(f"FAIL: download of {member}: {answer.stdout.strip()} {answer.stderr.strip()}")
+            failed += 1
+            continue
+        rows = local(f'SELECT count(*) FROM "{target}"')[0][0]
+        checked += 1
+        if rows != int(found.group(1)):
+            print(f"FAIL: {key}/{member}: {rows} local rows in {target}, the server answers {found.group(1)}")
+            failed += 1
+if checked < 40:
+    print(f"FAIL: only {checked} tables compared")
+    failed += 1
+sys.exit(1 if failed else 0)
+PY
+
+# The orders load holds the seller's orders with their lines and installments, and the
+# order never sent with its own.
+query "SELECT count(*) FROM movimmater WHERE xref = '$unsent'" | grep -qF '"rows":[[1]]' \
+  || fail "the order never sent lost its line: $(query "SELECT * FROM movim WHERE xref = '$unsent'")"
+/usr/bin/python3 - "$fvctl" "$work/demo.db" "$unsent" <<'PY' || fail "local orders differ from the server's"
+import json, sqlite3, subprocess, sys
+fvctl, server, unsent = sys.argv[1], sqlite3.connect(sys.argv[2]), sys.argv[3]
+cases = [
+    ("movim", f"SELECT xref, ID_Situacao, Total FROM movim WHERE xref <> '{unsent}' ORDER BY xref",
+     "SELECT xref, ID_Situacao, Total FROM movim WHERE vendedor = '002' ORDER BY xref"),
+    ("movimmater", f"SELECT xref, codigo, Qtde FROM movimmater WHERE xref <> '{unsent}' ORDER BY xref, item",
+     "SELECT xref, codigo, Qtde FROM movimmater WHERE xref IN (SELECT xref FROM movim WHERE vendedor = '002') "
+     "ORDER BY xref, item"),
+    ("movimdupls", f"SELECT Xref, parcela, Valor FROM movimdupls WHERE Xref <> '{unsent}' ORDER BY Xref, parcela",
+     "SELECT Xref, parcela, Valor FROM movimdupls WHERE Xref IN (SELECT xref FROM movim WHERE vendedor = '002') "
+     "ORDER BY Xref, parcela"),
+]
+failed = False
+for label, local_sql, server_sql in cases:
+    out = subprocess.run([fvctl, "db", "query", local_sql], capture_output=True, text=True, check=True)
+    local = [list(r) for r in json.loads(out.stdout)["rows"]]
+    expected = [list(r) for r in server.execute(server_sql).fetchall()]
+    if not expected or local != expected:
+        print(f"FAIL: {label}: {len(local)} local rows, {len(expected)} on the server")
+        failed = True
+sys.exit(1 if failed else 0)
+PY
 query "SELECT ImportaCadastros, ImportaPedidos FROM versao" | grep -qF '"rows":[["N","N"]]' \
   || fail "versao flags after the loads: $(query "SELECT * FROM versao")"
 query "SELECT count(*) FROM cp" > "$work/q"
@@ -102,10 +192,15 @@ for _ in $(seq 100); do [ "$(date +%s)" -gt "$loaded" ] && break; sleep 0.05; do
 code=$(sed -n 's/^Cliente \([0-9]*\) cadastrado.*/\1/p' "$work/admin")
 [ -n "$code" ] || fail "no customer code in: $(cat "$work/admin")"
 "$appserver" admin --db "$work/demo.db" preco 10002 12.34 > "$work/admin" 2>&1 || fail "admin preco: $(cat "$work/admin")"
+# And a customer the device already holds changes its name.
+held=$(query "SELECT codigo FROM cp ORDER BY codigo LIMIT 1" | sed -n 's/.*"rows":\[\["\([0-9]*\)"\]\].*/\1/p')
+[ -n "$held" ] || fail "no local customer to change"
+"$appserver" admin --db "$work/demo.db" cliente-nome "$held" "Mercearia Renomeada" > "$work/admin" 2>&1 \
+  || fail "admin cliente-nome: $(cat "$work/admin")"
 
 "$fvctl" sync > "$work/sistema" 2>&1 || fail "sync (system update): $(tail -5 "$work/sistema")"
 grep -qF "Atualização Finalizada" "$work/sistema" || fail "system update did not finish: $(tail -3 "$work/sistema")"
-grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [1]" "$work/sistema" || fail "customer update log: $(grep -F "Atualizando" "$work/sistema")"
+grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [2]" "$work/sistema" || fail "customer update log: $(grep -F "Atualizando" "$work/sistema")"
 grep -qxF "Atualizando Tabela _PRODUTOS_UPDATE [1]" "$work/sistema" || fail "product update log: $(grep -F "Atualizando" "$work/sistema")"
 grep -qxF "Atualizando Tabela _SALDOS_UPDATE [0]" "$work/sistema" || fail "balance update log: $(grep -F "Atualizando" "$work/sistema")"
 # No key was stale, so nothing was loaded whole again.
@@ -116,6 +211,10 @@ query "SELECT count(*) FROM cp" | grep -qF "\"rows\":[[$((customers + 1))]]" \
   || fail "customers after the update: $(query "SELECT count(*) FROM cp") (were $customers)"
 query "SELECT nome, uf FROM cp WHERE codigo = '$code'" | grep -qF '"rows":[["Padaria Teste","MG"]]' \
   || fail "new customer $code: $(query "SELECT nome, uf FROM cp WHERE codigo = '$code'")"
+query "SELECT nome FROM cp WHERE codigo = '$held'" | grep -qF '"rows":[["Mercearia Renomeada"]]' \
+  || fail "changed customer $held: $(query "SELECT nome FROM cp WHERE codigo = '$held'")"
+query "SELECT count(*) FROM cp WHERE nome = 'Mercearia Renomeada'" | grep -qF '"rows":[[1]]' \
+  || fail "the changed customer is not one row"
 query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'" | grep -qF "\"rows\":[[12.34,$price]]" \
   || fail "price of 10002: $(query "SELECT precoVenda, precovendaAnterior FROM produto WHERE codigo = '10002'")"
 compare update || fail "local tables differ from the server after the system update"
