@@ -61,8 +61,10 @@ void MainWindowPresenter::activate()
 {
     SessionSettings &session = m_data.session();
     // The activation's own boxes and dialogs bring the window back while it
-    // runs: one seller check at a time.
-    if (session.atualizacaoEmCurso || m_activating)
+    // runs: one seller check at a time. A command's box does the same (a click
+    // on an inactive window activates it and runs the command at once): the
+    // check waits for the window to come back after the command.
+    if (session.atualizacaoEmCurso || m_activating || m_commandRunning)
         return;
     const QScopedValueRollback activating(m_activating, true);
     if (m_transfer.defineParameters())
@@ -93,8 +95,9 @@ bool MainWindowPresenter::verificaVendedor()
 
 void MainWindowPresenter::trigger(const QString &command)
 {
-    if (!isEnabled(command) || m_activating)
+    if (!isEnabled(command) || m_activating || m_commandRunning)
         return;
+    const QScopedValueRollback running(m_commandRunning, true);
     if (const auto action = m_actions.constFind(command); action != m_actions.cend())
         (*action)();
 }

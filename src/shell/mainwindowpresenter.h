@@ -84,6 +84,7 @@ private:
     QHash<QString, std::function<void()>> m_actions;
     bool m_tabbedMode = false;
     bool m_activating = false;
+    bool m_commandRunning = false; // a command's boxes or windows are up
     QString m_statusVersion;
 };
 

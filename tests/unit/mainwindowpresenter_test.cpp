@@ -360,3 +360,39 @@ TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
 }
+
+// A click on an inactive window activates it and runs the command at once: the
+// command's box and the activation's seller check never show together.
+TEST_F(MainWindowPresenterTest, ActivationWaitsForACommandsBox)
+{
+    struct ReentrantMessages : ScriptedMessageService {
+        std::function<void()> whileShown;
+        int depth = 0, deepest = 0;
+        void show(const std::function<void()> &record)
+        {
+            record();
+            deepest = std::max(deepest, ++depth);
+            if (whileShown)
+                whileShown();
+            --depth;
+        }
+        void warning(const QString &text) override { show([&] { ScriptedMessageService::warning(text); }); }
+        void error(const QString &text) override { show([&] { ScriptedMessageService::error(text); }); }
+    } boxes;
+    home.openDatabase()->execute(u"DELETE FROM vendedor"); // the activation's check fails with a box
+    store::MainDataModule module{home.settings(), boxes};
+    sync::TransferModule noServer{module};
+    ShellServices services;
+    services.serverOnline = [] { return true; };
+    MainWindowPresenter window(module, noServer, frame, services);
+    ASSERT_TRUE(window.create());
+    module.session().vendedorAtivo = false;
+    boxes.whileShown = [&] { window.activate(); }; // the window comes back while the box is up
+    window.trigger(commands::atualizaTabelas);
+    EXPECT_EQ(boxes.texts(), QStringList{"Entre em contato com o Supervisor de Vendas."});
+    EXPECT_EQ(boxes.deepest, 1);
+    boxes.whileShown = {};
+    window.activate(); // after the box: the check runs, alone
+    EXPECT_EQ(boxes.texts().value(1), "Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha.");
+    EXPECT_EQ(boxes.deepest, 1);
+}
