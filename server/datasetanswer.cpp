@@ -1,5 +1,6 @@
 #include "datasetanswer.h"
 
+#include "paralleldeflate.h"
 #include "requestscope.h"
 
 #include "store/sqlerror.h"
@@ -68,8 +69,9 @@ Result<QByteArray> datasetListAnswer(const wire::FdTableSource &table, wire::Lis
     const Result<QByteArray> bytes = wire::writeDocument(document.value());
     if (!bytes)
         return Failure{bytes.error()};
-    // Any zlib level reads back the same; the fastest keeps large answers quick.
-    return wire::writeDataSetList({{table.name, wire::encodePayload(bytes.value(), wire::Compression::Fastest)}}, layout);
+    // Any zlib stream reads back the same; the fastest level, in parts side by
+    // side, keeps large answers quick.
+    return wire::writeDataSetList({{table.name, wire::base64Lines(parallelDeflate(bytes.value()))}}, layout);
 }
 
 Result<MethodResult> queryResult(store::Database &db, const QString &statement, const QVariantList &values,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace fv::wire {
 
@@ -58,13 +59,23 @@ Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes)
 
 QByteArray encodePayload(const QByteArray &document, Compression compression)
 {
-    const QByteArray base64 = deflate(document, compression).toBase64();
-    QByteArray out;
-    out.reserve(base64.size() + base64.size() / 38 + 2);
+    return base64Lines(deflate(document, compression));
+}
+
+QByteArray base64Lines(const QByteArray &compressed)
+{
+    const QByteArray base64 = compressed.toBase64();
+    const qsizetype lines = (base64.size() + 75) / 76;
+    QByteArray out(base64.size() + std::max<qsizetype>(0, lines - 1) * 2, Qt::Uninitialized);
+    char *o = out.data();
     for (qsizetype at = 0; at < base64.size(); at += 76) {
-        if (at > 0)
-            out.append("\r\n");
-        out.append(base64.mid(at, 76));
+        if (at > 0) {
+            *o++ = '\r';
+            *o++ = '\n';
+        }
+        const qsizetype length = std::min<qsizetype>(76, base64.size() - at);
+        std::memcpy(o, base64.constData() + at, size_t(length));
+        o += length;
     }
     return out;
 }

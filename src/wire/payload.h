@@ -12,6 +12,8 @@ enum class Compression { Default = -1, Fastest = 1 };
 // The text form of a dataset: base64 (76-character lines joined by CR LF) of a
 // zlib stream of the binary-storage document.
 QByteArray encodePayload(const QByteArray &document, Compression compression = Compression::Default);
+// The same text of a zlib stream compressed elsewhere.
+QByteArray base64Lines(const QByteArray &compressed);
 
 struct PayloadLimits {
     qint64 maximumInflatedBytes = qint64(1) << 30; // 1 GiB
