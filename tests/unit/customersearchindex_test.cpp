@@ -16,6 +16,8 @@ protected:
         test::seedCustomers(*db);
         db->execute(u"INSERT INTO cp (codigo, nome, apelido, cidade, uf, cnpj, ativo) VALUES "
                     u"('00006', 'AÇÃO SOCIAL', 'Ação', 'Crato', 'CE', '\"aspas\"', 'True')");
+        // Two characters in three UTF-16 units: too short for a trigram.
+        db->execute(u"INSERT INTO cp (codigo, nome, cidade, ativo) VALUES ('00009', 'Bar 😀Alegria', 'Iguatu', 'True')");
     }
     QStringList found(const customers::BoundStatement &statement)
     {
@@ -28,8 +30,9 @@ protected:
     // The same rows with the index as without it, for every text, on both screens.
     void expectSameRows(const char *stage)
     {
-        const QString texts[] = {"ana", "ANA", "Maria", "/0001-", "0000", "D'Ouro", "50%", "a_B", "ção", "AÇÃ",
-                                 "\"aspas\"", "an", "x", "Belo Horizonte", "nada disso", "riaPad"};
+        const QString texts[] = {"ana",        "ANA",    "Maria", "/0001-",    "0000", "D'Ouro", "50%",
+                                 "a_B",        "ção",    "AÇÃ",   "\"aspas\"", "an",   "x",      "Belo Horizonte",
+                                 "nada disso", "riaPad", "😀A",    "😀Al"};
         const customers::ContextFields all;
         for (const QString &text : texts) {
             EXPECT_EQ(found(customers::listContextSearch(all, text, true)),
@@ -53,7 +56,11 @@ TEST_F(CustomerSearchIndexTest, IndexedSearchesFindTheSameRows)
     expectSameRows("built");
     EXPECT_EQ(found(customers::listContextSearch({}, "Maria", true)), QStringList{"00001"});
     EXPECT_NE(customers::listContextSearch({}, "Maria", true).sql, customers::listContextSearch({}, "Maria").sql);
-    EXPECT_EQ(customers::listContextSearch({}, "an", true).sql, customers::listContextSearch({}, "an").sql); // too short
+    EXPECT_EQ(customers::listContextSearch({}, "an", true).sql,
+              customers::listContextSearch({}, "an").sql); // too short
+    EXPECT_EQ(customers::listContextSearch({}, "😀A", true).sql, customers::listContextSearch({}, "😀A").sql);
+    EXPECT_EQ(found(customers::listContextSearch({}, "😀A", true)), QStringList{"00009"});
+    EXPECT_EQ(found(customers::dialogContextSearch("😀Al", true, true)), QStringList{"00009"});
 
     // Kept current by the triggers.
     db->execute(u"UPDATE cp SET nome = 'Mercearia Nova' WHERE codigo = '00001'");
