@@ -97,3 +97,33 @@ TEST(CustomerSearchIndex, NoCustomerTableNoIndex)
     EXPECT_FALSE(customers::prepareCustomerSearches(*db));
     EXPECT_FALSE(db->tableExists(u"cp_busca"));
 }
+
+// The incremental load writes cp with INSERT OR REPLACE, which fires no delete
+// trigger for the row it replaces; the replaced row's number may come back
+// with a later insert.
+TEST_F(CustomerSearchIndexTest, ReplacedRowsLeaveNothingBehind)
+{
+    ASSERT_TRUE(customers::prepareCustomerSearches(*db));
+    auto search = [&](const QString &text) { return found(customers::listContextSearch({}, text, true)); };
+    db->execute(u"INSERT OR REPLACE INTO cp (codigo, nome, cidade) VALUES ('00003', 'Quitanda Trocada', 'Iguatu')");
+    EXPECT_TRUE(search("Desconto").isEmpty()); // the old name
+    EXPECT_EQ(search("Quitanda"), QStringList{"00003"});
+    expectSameRows("replaced");
+
+    const auto last = [&] { return db->scalar(u"SELECT codigo FROM cp ORDER BY rowid DESC LIMIT 1").toString(); };
+    const QString code = last(); // the row just replaced took the next number
+    EXPECT_EQ(code, "00003");
+    db->execute(u"INSERT OR REPLACE INTO cp (codigo, nome, cidade) VALUES (?, 'Empório Substituto', 'Crato')", {code});
+    EXPECT_EQ(search("Substituto"), QStringList{code});
+    db->execute(u"DELETE FROM cp WHERE codigo = ?", {code});
+    db->execute(u"INSERT INTO cp (codigo, nome, cidade) VALUES ('00010', 'Mercadinho Reinserido', 'Crato')");
+    EXPECT_EQ(last(), "00010");
+    EXPECT_EQ(search("Reinserido"), QStringList{"00010"});
+    EXPECT_TRUE(search("Substituto").isEmpty());
+    expectSameRows("reinserted");
+
+    // Nothing is left in the index of the names 00003 had, nor of any row no longer in cp.
+    EXPECT_EQ(db->scalar(u"SELECT count(*) FROM cp_busca WHERE cp_busca MATCH '\"Trocada\" OR \"Desconto\"'").toInt(),
+              0);
+    EXPECT_EQ(db->scalar(u"SELECT count(*) FROM cp_busca WHERE rowid NOT IN (SELECT rowid FROM cp)").toInt(), 0);
+}
