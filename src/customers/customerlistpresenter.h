@@ -3,8 +3,10 @@
 #include "customers/customersearch.h"
 #include "lookups/lookupmodel.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
+
+#include <functional>
 
 namespace fv {
 class MessageService;
@@ -88,6 +90,11 @@ public:
     void openCustomer(int row); // double-click or Enter on a row
     void newCustomer();         // "Novo"
 
+    // The permission lookup "Novo" asks (action, operation -> "Sim"/"Não");
+    // the one the order screens share unless replaced.
+    using PermissionLookup = std::function<QString(const QString &action, const QString &operation)>;
+    void setPermissionLookup(PermissionLookup lookup) { m_permission = std::move(lookup); }
+
 Q_SIGNALS:
     void optionsChanged();
     void filterChanged();
@@ -107,6 +114,7 @@ private:
     CustomerFilter m_filter;
     QString m_contextText;
     bool m_indexed = false; // the customer search index is ready
+    PermissionLookup m_permission;
     QList<ChoiceItem> m_grupos, m_ufs, m_cidades, m_rotas, m_vendedores;
 };
 

@@ -196,6 +196,29 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
     EXPECT_EQ(registration.calls, QStringList{"novo"});
 }
 
+// "Novo" asks the permission to add a customer before anything else.
+TEST_F(CustomerListPresenterTest, NewCustomerAsksThePermissionFirst)
+{
+    QStringList asked;
+    presenter.setPermissionLookup([&](const QString &action, const QString &operation) {
+        asked << action + "/" + operation;
+        return QStringLiteral("Não");
+    });
+    registration.editing = true; // refused before the editing check
+    presenter.newCustomer();
+    EXPECT_EQ(asked, QStringList{"M_CliFor/Incluir"});
+    EXPECT_EQ(messages.texts(), QStringList{"O Usuário atual não tem Permissão para Excluir..."});
+    EXPECT_TRUE(registration.calls.isEmpty());
+
+    // This client's own lookup grants it.
+    CustomerListPresenter granted{*db, messages, lookups, registration};
+    registration.editing = false;
+    messages.clear();
+    granted.newCustomer();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(registration.calls, QStringList{"novo"});
+}
+
 TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
 {
     customers::CustomerListOptions options;
