@@ -229,7 +229,7 @@ bool CustomerListPresenter::run(const BoundStatement &statement)
 
 CustomerListPresenter::Focus CustomerListPresenter::searchContext()
 {
-    if (!run(listContextSearch(m_options.fields, m_contextText, m_indexed)))
+    if (!run(listContextSearch(m_options.fields, m_contextText, m_indexed, listOptionalColumns(m_db))))
         return Focus::Unchanged;
     if (m_model->isEmpty()) {
         m_messages.information(QStringLiteral("Nenhum registro atende a pesquisa solicitada."));
@@ -264,7 +264,7 @@ CustomerListPresenter::Focus CustomerListPresenter::searchFilter()
     }
     const OverdueColumns overdue{hasColumn(m_db, QStringLiteral("movim"), QStringLiteral("atualiza_financeiro")),
                                  hasColumn(m_db, QStringLiteral("movimdupls"), QStringLiteral("dataPagamento"))};
-    if (!run(listFilterSearch(f, overdue)))
+    if (!run(listFilterSearch(f, overdue, listOptionalColumns(m_db))))
         return Focus::Unchanged;
     if (m_model->isEmpty()) {
         m_messages.information(QStringLiteral("Nenhum registro atende ao filtro solicitado."));

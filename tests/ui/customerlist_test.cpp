@@ -140,6 +140,14 @@ private Q_SLOTS:
                  QStringLiteral("Código"));
         QCOMPARE(f.window->grid()->model()->headerData(header->logicalIndex(1), Qt::Horizontal).toString(),
                  QStringLiteral("Nome"));
+        // The last two columns, blank while cp lacks them.
+        QStringList last;
+        for (int visual = header->count() - 3; visual < header->count(); ++visual)
+            last << f.window->grid()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        QCOMPARE(last, (QStringList{"Portador", "OAdm", "Cobrar Juros"}));
+        QVERIFY(!header->isSectionHidden(header->logicalIndex(header->count() - 1)));
+        QCOMPARE(f.window->grid()->model()->index(0, header->logicalIndex(header->count() - 1)).data().toString(),
+                 QString());
 
         QTest::keyClick(f.window->grid(), Qt::Key_Down);
         QTest::keyClick(f.window->grid(), Qt::Key_Return);

@@ -196,6 +196,46 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
     EXPECT_EQ(registration.calls, QStringList{"novo"});
 }
 
+// "OAdm" and "Cobrar Juros" are grid columns on every search: blank while cp
+// lacks them, read once the server's dictionary brought them.
+TEST_F(CustomerListPresenterTest, OptionalGridColumnsAreReadWhenCpHasThem)
+{
+    const std::function<Focus()> searches[] = {
+        [&] { return searchFor("Padaria"); },
+        [&] {
+            customers::CustomerFilter filter;
+            filter.tipoPessoa = customers::TipoPessoa::Juridica;
+            filter.ufOn = true;
+            filter.ufs = {"CE"};
+            presenter.setFilter(filter);
+            return presenter.searchFilter();
+        },
+    };
+    auto values = [&] {
+        return QVariantList{presenter.model()->value(0, u"obrigacaoadm"),
+                            presenter.model()->value(0, u"ExibirJurosSugestivos")};
+    };
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(codes(), QStringList{"00002"});
+        EXPECT_GE(presenter.model()->columnIndex(u"obrigacaoadm"), 0);
+        EXPECT_GE(presenter.model()->columnIndex(u"ExibirJurosSugestivos"), 0);
+        EXPECT_EQ(values(), (QVariantList{QVariant(), QVariant()}));
+    }
+    db->executeScript(u"ALTER TABLE cp ADD COLUMN obrigacaoadm VARCHAR(3); "
+                      u"UPDATE cp SET obrigacaoadm = 'Sim' WHERE codigo = '00002'");
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(values(), (QVariantList{"Sim", QVariant()}));
+    }
+    db->executeScript(u"ALTER TABLE cp ADD COLUMN ExibirJurosSugestivos VARCHAR(3); "
+                      u"UPDATE cp SET ExibirJurosSugestivos = 'Não' WHERE codigo = '00002'");
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(values(), (QVariantList{"Sim", "Não"}));
+    }
+}
+
 // "Novo" asks the permission to add a customer before anything else.
 TEST_F(CustomerListPresenterTest, NewCustomerAsksThePermissionFirst)
 {

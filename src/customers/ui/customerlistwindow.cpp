@@ -3,8 +3,8 @@
 #include "presentation/querymodel.h"
 #include "store/settings.h"
 #include "widgets/checkcombo.h"
-#include "widgets/resultgrid.h"
 #include "widgets/gridcolumns.h"
+#include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
 #include <QAction>
@@ -75,6 +75,8 @@ constexpr GridColumn kColumns[] = {
     {u"CodigoPalm", nullptr},
     {u"CPSimplesNacional", u"Simples Nacional"},
     {u"portador", u"Portador"},
+    {u"obrigacaoadm", u"OAdm"},
+    {u"ExibirJurosSugestivos", u"Cobrar Juros"},
 };
 constexpr int kFrozenColumns = 2;
 // Columns that show the description of their code.
@@ -365,7 +367,6 @@ void CustomerListWindow::bind()
     connect(m_grid->frozenView(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
     connect(&m_presenter, &CustomerListPresenter::resultChanged, this, &CustomerListWindow::showResult);
-
 }
 
 bool CustomerListWindow::isFilterPanelOpen() const
