@@ -83,7 +83,7 @@ public:
     void refresh();        // "Refresh": the current query again when one is open
 
     presentation::QueryModel *model() const { return m_model; }
-    QString footerText() const; // the row count under the "Nome" column; reads the whole result
+    QString footerText() const; // the row count under the "Nome" column; counts the whole result unless counted
     // The description a lookup column shows for a row's code ("vendedor", "grupo", ...); empty when none.
     QString lookupDescription(const QString &column, const QVariant &code) const;
 

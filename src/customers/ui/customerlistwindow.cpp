@@ -26,7 +26,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,6 +366,8 @@ void CustomerListWindow::bind()
     connect(m_grid->frozenView(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
     connect(&m_presenter, &CustomerListPresenter::resultChanged, this, &CustomerListWindow::showResult);
+    connect(m_presenter.model(), &presentation::QueryModel::counted, this,
+            [this] { m_footer->setText(m_presenter.footerText()); });
 }
 
 bool CustomerListWindow::isFilterPanelOpen() const
@@ -558,12 +559,10 @@ void CustomerListWindow::applyFocus(CustomerListPresenter::Focus focus)
 
 void CustomerListWindow::showResult()
 {
-    // Counting a broad result reads all of it: the first screen of rows is painted first.
+    // Counting a broad result reads all of it: the first screen of rows is
+    // painted first, and the count goes on between events.
     m_footer->clear();
-    QTimer::singleShot(0, this, [this, shown = ++m_resultsShown] {
-        if (shown == m_resultsShown)
-            m_footer->setText(m_presenter.footerText());
-    });
+    m_presenter.model()->countInSlices();
 }
 
 void CustomerListWindow::openCurrent()

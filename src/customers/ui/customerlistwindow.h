@@ -110,7 +110,6 @@ private:
     CustomerGrid *m_grid = nullptr;
     widgets::GridLayoutKeeper *m_gridLayout = nullptr;
     QLabel *m_footer = nullptr;
-    int m_resultsShown = 0; // a later result outdates a count still waiting
 
     QToolButton *m_filterToggle = nullptr;
     QWidget *m_filterPanel = nullptr;
