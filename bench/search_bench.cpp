@@ -519,6 +519,31 @@ FetchToEnd fetchToEnd(store::Database &db, const customers::BoundStatement &stat
     return result;
 }
 
+// The footer's count as the list reads it, between events: the longest the
+// event loop was held at a time, and the whole count.
+FetchToEnd countBetweenEvents(store::Database &db, const customers::BoundStatement &statement)
+{
+    presentation::QueryModel model;
+    model.run(db, statement.sql, statement.params);
+    FetchToEnd result;
+    bool done = false;
+    QObject::connect(&model, &presentation::QueryModel::counted, [&](int rows) {
+        result.rows = rows;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    model.countInSlices();
+    while (!done) {
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents();
+        result.worstStep = std::max(result.worstStep, step.nsecsElapsed() / 1e6);
+    }
+    result.total = clock.nsecsElapsed() / 1e6;
+    return result;
+}
+
 bool readOptions(const QStringList &arguments, QTextStream &out)
 {
     for (int i = 1; i < arguments.size(); ++i) {
@@ -684,6 +709,32 @@ int main(int argc, char **argv)
                    .arg(best.worstStep, 11, 'f', 1)
                    .arg(best.total, 11, 'f', 1)
                    .arg(best.worstStep < 50 ? "worst step < 50 ms" : "worst step ABOVE 50 ms")
+            << Qt::endl;
+    }
+    // What the list's footer does since it counts between events.
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("footer count between events", -46)
+               .arg("rows", 7)
+               .arg("longest hold", 14)
+               .arg("whole count", 14)
+               .arg("target")
+        << Qt::endl;
+    for (const Search &search : searches) {
+        if (search.reference)
+            continue;
+        FetchToEnd best;
+        for (int run = 0; run < 3; ++run) {
+            const FetchToEnd counted = countBetweenEvents(*db, search.statement);
+            if (run == 0 || counted.worstStep < best.worstStep)
+                best = counted;
+        }
+        out << QString("%1 %2 %3 ms %4 ms %5")
+                   .arg(search.name, -46)
+                   .arg(best.rows, 7)
+                   .arg(best.worstStep, 11, 'f', 1)
+                   .arg(best.total, 11, 'f', 1)
+                   .arg(best.worstStep < 50 ? "longest hold < 50 ms" : "longest hold ABOVE 50 ms")
             << Qt::endl;
     }
     db.reset();
