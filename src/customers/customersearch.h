@@ -88,6 +88,7 @@ struct CustomerFilter {
     SituacaoTributaria situacaoTributaria = SituacaoTributaria::Todos;
     TipoCliente tipoCliente = TipoCliente::Todos;
     Situacao situacao = Situacao::Todos;
+    bool operator==(const CustomerFilter &) const = default;
 };
 
 // The overdue search's conditions on columns the local order tables may not

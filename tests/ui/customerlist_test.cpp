@@ -105,6 +105,17 @@ struct Fixture {
     QString gridText(int row, QStringView column) const { return presenter->model()->value(row, column).toString(); }
 };
 
+// The header's logical sections in their visual order, hidden ones marked.
+QByteArray visualOrder(const QHeaderView &header)
+{
+    QByteArray order;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        order += QByteArray::number(logical) + (header.isSectionHidden(logical) ? "h " : " ");
+    }
+    return order;
+}
+
 int rowOfCode(QComboBox *combo, const QString &code)
 {
     for (int row = 0; row < combo->count(); ++row)
@@ -267,6 +278,13 @@ private Q_SLOTS:
         const int apelido = f.presenter->model()->columnIndex(u"apelido");
         grid->setColumnWidth(apelido, 123);
         grid->verticalHeader()->setDefaultSectionSize(31);
+        // "Cidade" moved to the first place after the fixed band, "e-mail" hidden.
+        QHeaderView *header = grid->horizontalHeader();
+        const int cidade = f.presenter->model()->columnIndex(u"cidade");
+        const int email = f.presenter->model()->columnIndex(u"email");
+        header->moveSection(header->visualIndex(cidade), 2);
+        header->hideSection(email);
+        const QByteArray order = visualOrder(*header);
         f.window->setFilterPanelOpen(true);
         f.window->filterCheck(FilterList::Uf)->click();
         widgets::CheckCombo *ufs = f.window->filterList(FilterList::Uf);
@@ -291,6 +309,15 @@ private Q_SLOTS:
         QTest::keyClick(window->contextEdit(), Qt::Key_Return);
         QCOMPARE(window->grid()->columnWidth(apelido), 123);
         QCOMPARE(window->grid()->verticalHeader()->defaultSectionSize(), 31);
+        QHeaderView *restored = window->grid()->horizontalHeader();
+        QCOMPARE(restored->visualIndex(cidade), 2);
+        QVERIFY(restored->isSectionHidden(email));
+        QVERIFY(!restored->isSectionHidden(apelido));
+        QCOMPARE(visualOrder(*restored), order);
+        // A new search keeps the arrangement.
+        QTest::keyClick(window->contextEdit(), Qt::Key_Return);
+        QCOMPARE(restored->visualIndex(cidade), 2);
+        QVERIFY(restored->isSectionHidden(email));
         again->close();
     }
 

@@ -259,40 +259,108 @@ TEST_F(CustomerListPresenterTest, NewCustomerAsksThePermissionFirst)
     EXPECT_EQ(registration.calls, QStringList{"novo"});
 }
 
+// Every option, filter choice, list and date comes back as it was left, and
+// the cities are filled again for the restored states.
 TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
 {
-    customers::CustomerListOptions options;
-    options.fields.cgf = false;
-    options.exibirAgrupar = true;
-    options.exibirRodape = false;
-    presenter.setOptions(options);
-    customers::CustomerFilter filter;
-    filter.ufOn = filter.cidadeOn = true;
-    filter.ufs = {"CE", "PI"};
-    filter.cidades = {"Fortaleza"};
-    filter.dataFinalOn = true;
-    filter.dataFinal = QDate(2026, 2, 1);
-    filter.tipoCadastro = customers::TipoCadastro::Todos;
-    filter.situacao = customers::Situacao::Inativo;
-    presenter.setFilter(filter);
-    presenter.setContextText("ana");
-    store::FormSettings saved(home.settings(), CustomerListPresenter::kFormKey);
-    presenter.save(saved);
+    using Filter = customers::CustomerFilter;
+    using Options = customers::CustomerListOptions;
+    const struct {
+        const char *what;
+        std::function<void(Options &)> options;
+        std::function<void(Filter &)> filter;
+    } cases[] = {
+        {"states, cities, end date, Todos, Inativo",
+         [](Options &o) {
+             o.fields.cgf = false;
+             o.exibirAgrupar = true;
+             o.exibirRodape = false;
+         },
+         [](Filter &f) {
+             f.ufOn = f.cidadeOn = true;
+             f.ufs = {"CE", "PI"};
+             f.cidades = {"Fortaleza"};
+             f.dataFinalOn = true;
+             f.dataFinal = QDate(2026, 2, 1);
+             f.tipoCadastro = customers::TipoCadastro::Todos;
+             f.situacao = customers::Situacao::Inativo;
+         }},
+        {"overdue, Jurídica, Cons Final, Agregado",
+         [](Options &o) {
+             o.ativos = false;
+             o.fields.nome = o.fields.cidade = false;
+             o.exibirTituloGrid = false;
+         },
+         [](Filter &f) {
+             f.situacaoFinanceira = customers::SituacaoFinanceira::ApenasEmAtraso;
+             f.tipoPessoa = customers::TipoPessoa::Juridica;
+             f.situacaoTributaria = customers::SituacaoTributaria::ConsFinal;
+             f.tipoCliente = customers::TipoCliente::Agregado;
+         }},
+        {"Física, Revenda, Cliente, Ativo, start date",
+         [](Options &o) {
+             o.fields.cnpj = o.fields.apelido = false;
+             o.exibirTituloPesquisa = false;
+         },
+         [](Filter &f) {
+             f.tipoPessoa = customers::TipoPessoa::Fisica;
+             f.situacaoTributaria = customers::SituacaoTributaria::Revenda;
+             f.tipoCliente = customers::TipoCliente::Cliente;
+             f.situacao = customers::Situacao::Ativo;
+             f.dataInicialOn = true;
+             f.dataInicial = QDate(2025, 5, 17);
+             f.dataFinal = QDate(2025, 6, 30);
+         }},
+        {"groups, routes, sellers, Fornecedores, Todos, Indústria", [](Options &) {},
+         [](Filter &f) {
+             f.grupoOn = f.rotaOn = f.vendedorOn = true;
+             f.grupos = {"01", "02"};
+             f.rotas = {"02"};
+             f.vendedores = {"002", "001"};
+             f.tipoCadastro = customers::TipoCadastro::Fornecedores;
+             f.tipoPessoa = customers::TipoPessoa::Todos;
+             f.situacaoTributaria = customers::SituacaoTributaria::Industria;
+         }},
+        {"lists remembered while switched off", [](Options &) {},
+         [](Filter &f) {
+             f.grupos = {"02"};
+             f.rotas = {"01"};
+             f.vendedores = {"001"};
+             f.ufs = {"MG"};
+         }},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        Options options;
+        c.options(options);
+        presenter.setOptions(options);
+        Filter filter;
+        filter.dataInicial = filter.dataFinal = QDate(2026, 12, 14);
+        c.filter(filter);
+        presenter.setFilter(filter);
+        const QString text = QStringLiteral("texto %1").arg(++run);
+        presenter.setContextText(text);
+        store::FormSettings saved(home.settings(), CustomerListPresenter::kFormKey);
+        presenter.save(saved);
 
-    CustomerListPresenter again{*db, messages, lookups, registration};
-    again.create();
-    again.restore(saved);
-    EXPECT_EQ(again.options(), options);
-    EXPECT_EQ(again.filter().ufs, filter.ufs);
-    EXPECT_EQ(again.filter().cidades, filter.cidades);
-    EXPECT_TRUE(again.filter().cidadeOn);
-    EXPECT_EQ(again.filter().dataFinal, filter.dataFinal);
-    EXPECT_TRUE(again.filter().dataFinalOn);
-    EXPECT_FALSE(again.filter().dataInicialOn);
-    EXPECT_EQ(again.filter().tipoCadastro, customers::TipoCadastro::Todos);
-    EXPECT_EQ(again.filter().situacao, customers::Situacao::Inativo);
-    EXPECT_EQ(again.contextText(), "ana");
-    EXPECT_EQ(again.cidadeItems().size(), 3); // refilled for the restored states
+        CustomerListPresenter again{*db, messages, lookups, registration};
+        again.create();
+        again.restore(saved);
+        EXPECT_EQ(again.options(), options) << c.what;
+        EXPECT_TRUE(again.filter() == filter) << c.what;
+        EXPECT_EQ(again.filter().ufs, filter.ufs) << c.what;
+        EXPECT_EQ(again.filter().grupos, filter.grupos) << c.what;
+        EXPECT_EQ(again.filter().rotas, filter.rotas) << c.what;
+        EXPECT_EQ(again.filter().vendedores, filter.vendedores) << c.what;
+        EXPECT_EQ(again.filter().dataInicial, filter.dataInicial) << c.what;
+        EXPECT_EQ(again.filter().dataFinal, filter.dataFinal) << c.what;
+        EXPECT_EQ(int(again.filter().situacaoFinanceira), int(filter.situacaoFinanceira)) << c.what;
+        EXPECT_EQ(int(again.filter().tipoPessoa), int(filter.tipoPessoa)) << c.what;
+        EXPECT_EQ(int(again.filter().situacaoTributaria), int(filter.situacaoTributaria)) << c.what;
+        EXPECT_EQ(int(again.filter().tipoCliente), int(filter.tipoCliente)) << c.what;
+        EXPECT_EQ(again.contextText(), text) << c.what;
+        EXPECT_EQ(again.cidadeItems().size(), filter.ufOn && filter.cidadeOn ? 3 : 0) << c.what;
+    }
 
     // Nothing saved yet: the defaults.
     CustomerListPresenter fresh{*db, messages, lookups, registration};
@@ -300,6 +368,11 @@ TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
     EXPECT_EQ(fresh.options(), customers::CustomerListOptions{});
     EXPECT_EQ(fresh.filter().tipoPessoa, customers::TipoPessoa::Outros);
     EXPECT_EQ(fresh.filter().tipoCadastro, customers::TipoCadastro::Clientes);
+    EXPECT_EQ(fresh.filter().situacaoFinanceira, customers::SituacaoFinanceira::Todos);
+    EXPECT_EQ(fresh.filter().situacaoTributaria, customers::SituacaoTributaria::Todos);
+    EXPECT_EQ(fresh.filter().tipoCliente, customers::TipoCliente::Todos);
+    EXPECT_EQ(fresh.filter().dataInicial, QDate::currentDate());
+    EXPECT_FALSE(fresh.filter().grupoOn || fresh.filter().rotaOn || fresh.filter().vendedorOn);
 }
 
 // The local order tables lack two columns the overdue search names: the search
