@@ -30,6 +30,8 @@ bool looksLikeDateTime(const QString &text)
     return text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':';
 }
 
+} // namespace
+
 QString displayText(const QVariant &value)
 {
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -53,8 +55,6 @@ QString displayText(const QVariant &value)
         return value.toString();
     }
 }
-
-} // namespace
 
 struct QueryModel::Query {
     store::Database *db = nullptr;
@@ -232,6 +232,26 @@ QVariant QueryModel::value(int index, QStringView column)
 int QueryModel::columnIndex(QStringView column) const
 {
     return m_query->columns->indexOf(column);
+}
+
+QString QueryModel::columnName(int column) const
+{
+    return column >= 0 && column < m_query->columns->size() ? m_query->columns->at(column).name : QString();
+}
+
+store::Database *QueryModel::database() const
+{
+    return m_query->db;
+}
+
+const QString &QueryModel::statementText() const
+{
+    return m_query->sql;
+}
+
+const QVariantList &QueryModel::statementParams() const
+{
+    return m_query->params;
 }
 
 void QueryModel::setCaption(const QString &column, const QString &caption)

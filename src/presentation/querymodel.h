@@ -49,6 +49,13 @@ public:
     store::Row row(int index);
     QVariant value(int index, QStringView column);
     int columnIndex(QStringView column) const; // case-insensitive, -1 when absent
+    QString columnName(int column) const;
+
+    // The statement that ran last, as it was bound: other reads of the same
+    // result (grouping) build on it. No database until one ran.
+    store::Database *database() const;
+    const QString &statementText() const;
+    const QVariantList &statementParams() const;
 
     void setCaption(const QString &column, const QString &caption);
 
@@ -71,6 +78,9 @@ private:
     quint64 m_result = 0;               // which result a slice of counting belongs to
     QHash<QString, QString> m_captions; // lower-case column name -> caption
 };
+
+// How the grids show a value: Brazilian numbers and dates, a blob by its size.
+QString displayText(const QVariant &value);
 
 // A screen's search run into its model, or its last one again: false when the
 // database refused it, the error shown and the model left empty.
