@@ -306,9 +306,16 @@ bool CustomerListPresenter::openingAllowed()
 
 void CustomerListPresenter::openCustomer(int row)
 {
-    if (row < 0 || row >= m_model->rowCount() || !openingAllowed())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    m_registration.openCustomer(m_model->value(row, u"codigo").toString());
+    openCustomerCode(m_model->value(row, u"codigo").toString());
+}
+
+void CustomerListPresenter::openCustomerCode(const QString &codigo)
+{
+    if (codigo.isEmpty() || !openingAllowed())
+        return;
+    m_registration.openCustomer(codigo);
 }
 
 void CustomerListPresenter::newCustomer()

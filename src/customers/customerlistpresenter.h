@@ -87,8 +87,9 @@ public:
     // The description a lookup column shows for a row's code ("vendedor", "grupo", ...); empty when none.
     QString lookupDescription(const QString &column, const QVariant &code) const;
 
-    void openCustomer(int row); // double-click or Enter on a row
-    void newCustomer();         // "Novo"
+    void openCustomer(int row);                   // double-click or Enter on a row
+    void openCustomerCode(const QString &codigo); // the same on a row of the grouped grid
+    void newCustomer();                           // "Novo"
 
     // The permission lookup "Novo" asks (action, operation -> "Sim"/"Não");
     // the one the order screens share unless replaced.

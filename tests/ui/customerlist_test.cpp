@@ -7,11 +7,13 @@
 #include "presentation/querymodel.h"
 #include "support/testhome.h"
 #include "widgets/checkcombo.h"
+#include "widgets/groupingbar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace fv;
@@ -262,6 +265,69 @@ private Q_SLOTS:
         QVERIFY(!f.window->filterTitle()->isVisible());
         f.window->gridTitleAction()->trigger();
         QVERIFY(!f.window->gridTitle()->isVisible());
+    }
+
+    // The group-by bar: the result's columns to choose, a tree of the values
+    // with their counts, a group's customers read when it opens and opened
+    // from there; none, or the bar switched off, is the flat grid again.
+    void groupingByAColumnShowsATreeOfTheResult()
+    {
+        Fixture f;
+        f.search(QStringLiteral("a"));
+        QCOMPARE(f.presenter->model()->rowCount(), 4);
+        f.window->groupingAction()->trigger();
+        QVERIFY(f.window->groupingBar()->isVisible());
+        QVERIFY(f.window->grid()->isVisible());
+        QVERIFY(!f.window->groupedGrid()->isVisible());
+        QComboBox *columns = f.window->groupingBar()->columnBox();
+        QCOMPARE(columns->itemText(0), QStringLiteral("(nenhum)"));
+        QVERIFY(columns->findText(QStringLiteral("Cobrar Juros")) > 0);
+
+        columns->setCurrentIndex(columns->findText(QStringLiteral("UF")));
+        QTreeView *tree = f.window->groupedGrid();
+        QVERIFY(tree->isVisible());
+        QVERIFY(!f.window->grid()->isVisible());
+        QAbstractItemModel *groups = tree->model();
+        QStringList tops;
+        for (int row = 0; row < groups->rowCount(); ++row)
+            tops << groups->index(row, 0).data().toString();
+        QCOMPARE(tops, (QStringList{"UF: CE (2)", "UF: PI (1)", "UF: RN (1)"}));
+        QVERIFY(tree->isFirstColumnSpanned(0, {}));
+
+        const QModelIndex ce = groups->index(0, 0);
+        QCOMPARE(groups->rowCount(ce), 0); // read when opened
+        tree->expand(ce);
+        QTRY_COMPARE(groups->rowCount(ce), 2);
+        const int nome = f.presenter->model()->columnIndex(u"nome");
+        QCOMPARE(groups->index(0, nome, ce).data().toString(), QStringLiteral("Ana Maria Souza"));
+        QCOMPARE(groups->index(1, nome, ce).data().toString(), QStringLiteral("Distribuidora Santana"));
+        const QModelIndex santana = groups->index(1, 0, ce);
+        tree->scrollTo(santana);
+        QTRY_VERIFY(tree->visualRect(santana).isValid());
+        const QPoint at = tree->visualRect(santana).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.registration.opened, QStringList{"000004"});
+        tree->setCurrentIndex(groups->index(0, 0, ce));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(f.registration.opened, (QStringList{"000004", "000001"}));
+
+        // A new search keeps the grouping.
+        f.search(QStringLiteral("Ana"));
+        QVERIFY(tree->isVisible());
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(groups->rowCount(), 2);
+        QCOMPARE(groups->index(1, 0).data().toString(), QStringLiteral("UF: RN (1)")); // Joana
+
+        columns->setCurrentIndex(0);
+        QVERIFY(f.window->grid()->isVisible());
+        QVERIFY(!tree->isVisible());
+        columns->setCurrentIndex(columns->findText(QStringLiteral("Vendedor")));
+        QVERIFY(tree->isVisible());
+        f.window->groupingAction()->trigger(); // the bar off
+        QVERIFY(!f.window->groupingBar()->isVisible());
+        QVERIFY(f.window->grid()->isVisible());
+        QCOMPARE(columns->currentIndex(), 0);
     }
 
     void closingRemembersTheScreenInItsNormalSize()

@@ -180,15 +180,18 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
 {
     searchFor("Padaria");
     presenter.openCustomer(0);
-    EXPECT_EQ(registration.calls, QStringList{"abre 00002"});
+    presenter.openCustomerCode("00003"); // a row of the grouped grid
+    presenter.openCustomerCode({});
+    EXPECT_EQ(registration.calls, (QStringList{"abre 00002", "abre 00003"}));
 
     registration.calls.clear();
     registration.editing = true;
     presenter.openCustomer(0);
     presenter.newCustomer();
+    presenter.openCustomerCode("00003");
     const QString refusal = "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
-    EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal}));
-    EXPECT_EQ(registration.calls, (QStringList{"frente", "frente"}));
+    EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal, refusal}));
+    EXPECT_EQ(registration.calls, (QStringList{"frente", "frente", "frente"}));
 
     registration.editing = false;
     registration.calls.clear();
