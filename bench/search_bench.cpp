@@ -16,6 +16,7 @@
 #include "orders/orderentrypresenters.h"
 #include "orders/orderitemspresenter.h"
 #include "orderseed.h"
+#include "presentation/groupedresult.h"
 #include "presentation/querymodel.h"
 #include "products/productsearch.h"
 #include "products/productsearchindex.h"
@@ -735,6 +736,45 @@ int main(int argc, char **argv)
                    .arg(best.worstStep, 11, 'f', 1)
                    .arg(best.total, 11, 'f', 1)
                    .arg(best.worstStep < 50 ? "longest hold < 50 ms" : "longest hold ABOVE 50 ms")
+            << Qt::endl;
+    }
+    // The group-by bar: one GROUP BY over the bound search, then a group opened (its first screen).
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("grouped by the bar", -46)
+               .arg("groups", 7)
+               .arg("grouping", 14)
+               .arg("group opened", 14)
+               .arg("target")
+        << Qt::endl;
+    const struct {
+        QString name;
+        customers::BoundStatement statement;
+        const char16_t *column;
+    } groupings[] = {
+        {QStringLiteral("list context \"ANA\" by UF"), searches.at(2).statement, u"uf"},
+        {QStringLiteral("list context \"ANA\" by Cidade"), searches.at(2).statement, u"cidade"},
+        {QStringLiteral("list context \"AN\" by Vendedor"), searches.at(7).statement, u"vendedor"},
+        {QStringLiteral("filter UF CE,PI + 3 groups by Cidade"), searches.at(11).statement, u"cidade"},
+    };
+    for (const auto &grouping : groupings) {
+        presentation::QueryModel model;
+        model.run(*db, grouping.statement.sql, grouping.statement.params);
+        const int column = model.columnIndex(QStringView(grouping.column));
+        presentation::GroupedResult grouped;
+        const double group = bestOf([&] { grouped.group(model, column); });
+        const double open = bestOf([&] {
+                                grouped.group(model, column);
+                                grouped.fetchMore(grouped.index(grouped.groupCount() - 1, 0));
+                            }) -
+                            group;
+        const bool under = group < 50 && open < 50;
+        out << QString("%1 %2 %3 ms %4 ms %5")
+                   .arg(grouping.name, -46)
+                   .arg(grouped.groupCount(), 7)
+                   .arg(group, 11, 'f', 1)
+                   .arg(open, 11, 'f', 1)
+                   .arg(under ? "< 50 ms" : "ABOVE 50 ms")
             << Qt::endl;
     }
     db.reset();
