@@ -637,9 +637,9 @@ int main(int argc, char **argv)
                .arg("search", -46)
                .arg("rows", 7)
                .arg("first screen", 16)
-               .arg("total count", 16)
-               .arg("target", 12)
                .arg("new connection", 18)
+               .arg("target", 12)
+               .arg("total count", 16)
                .arg("count target")
         << Qt::endl;
     bool allUnder = true;
@@ -668,14 +668,14 @@ int main(int argc, char **argv)
                    .arg(rows, 7)
                    .arg(first, 7, 'f', 1)
                    .arg(first / fullScan, 4, 'f', 2)
-                   .arg(countOnly, 7, 'f', 1)
-                   .arg(countOnly / fullScan, 4, 'f', 2)
+                   .arg(cold, 9, 'f', 1)
+                   .arg(cold / fullScan, 4, 'f', 2)
                    .arg(search.reference ? "(reference)"
                         : under          ? "< 50 ms"
                                          : "ABOVE 50 ms",
                         -12)
-                   .arg(cold, 9, 'f', 1)
-                   .arg(cold / fullScan, 4, 'f', 2)
+                   .arg(countOnly, 7, 'f', 1)
+                   .arg(countOnly / fullScan, 4, 'f', 2)
                    .arg(search.reference ? "(reference)"
                         : countOnly < 50 ? "< 50 ms"
                                          : "ABOVE 50 ms")
