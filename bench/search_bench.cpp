@@ -7,8 +7,6 @@
 // device, next to a plain full read of the product table. Last, a product
 // added to the catalogue's cart of a 300-line order and the cart sent back
 // to the order, next to loading that cart from the order.
-#include "orderseed.h"
-
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "customers/customersearch.h"
@@ -17,6 +15,8 @@
 #include "orders/cartpresenter.h"
 #include "orders/orderentrypresenters.h"
 #include "orders/orderitemspresenter.h"
+#include "orderseed.h"
+#include "presentation/groupedresult.h"
 #include "presentation/querymodel.h"
 #include "products/productsearch.h"
 #include "products/productsearchindex.h"
@@ -43,6 +43,30 @@ namespace {
 
 constexpr int kCustomers = 100000;
 constexpr int kRuns = 7;
+
+// "--cache-mib N": the page cache every connection gets once the screens'
+// own preparation ran (0: the screens' own, 64 MiB).
+int gCacheMiB = 0;
+
+void applyCacheOption(store::Database &db)
+{
+    if (gCacheMiB > 0)
+        db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(qint64(gCacheMiB) * 1024));
+}
+
+int cacheMiBOf(store::Database &db)
+{
+    return int(-db.scalar(u"PRAGMA cache_size").toLongLong() / 1024);
+}
+
+// A connection to the benchmark's file, opened anew: its page cache is empty.
+std::unique_ptr<store::Database> openBenchFile(const QString &file)
+{
+    auto opened = store::openLocalDatabase(file, QByteArrayLiteral("bench key"));
+    if (!opened)
+        qFatal("%s", qPrintable(opened.error()));
+    return std::move(opened.value());
+}
 
 const char *const kFirstNames[] = {"JOSE",   "MARIA",    "ANTONIO", "FRANCISCA", "FRANCISCO", "ANA",
                                    "JOAO",   "ADRIANA",  "CARLOS",  "JULIANA",   "PAULO",     "MARCIA",
@@ -265,10 +289,10 @@ void fillProducts(store::Database &db, const QString &serverFile)
     QStringList columns;
     const store::RowSet local = db.query(u"SELECT name FROM pragma_table_info('produto')");
     for (int i = 0; i < local.size(); ++i)
-        if (company.db.scalar(u"SELECT count(*) FROM pragma_table_info('produto') WHERE lower(name) = lower(?)",
-                              {local.value(i, 0)})
-                .toInt()
-            > 0)
+        if (company.db
+                .scalar(u"SELECT count(*) FROM pragma_table_info('produto') WHERE lower(name) = lower(?)",
+                        {local.value(i, 0)})
+                .toInt() > 0)
             columns.append(local.value(i, 0).toString());
     const QString list = columns.join(QStringLiteral(", "));
     const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(u',');
@@ -276,17 +300,19 @@ void fillProducts(store::Database &db, const QString &serverFile)
     const store::RowSet products = company.db.query(
         QStringLiteral("SELECT %1 FROM produto WHERE length(codigo) = 5 AND DisponivelRemoto = 'Sim' AND Ativo = 'Sim'")
             .arg(list));
-    store::Statement insertProduct(db.handle(), QStringLiteral("INSERT INTO produto (%1) VALUES (%2)").arg(list, marks));
+    store::Statement insertProduct(db.handle(),
+                                   QStringLiteral("INSERT INTO produto (%1) VALUES (%2)").arg(list, marks));
     for (int i = 0; i < products.size(); ++i) {
         insertProduct.bindAll(products.row(i).values());
         insertProduct.step();
         insertProduct.reset();
     }
-    const store::RowSet balances = company.db.query(
-        u"SELECT s.codigo, s.Saldo_atual, s.Saldo_Reservado, s.DHUA FROM saldos s JOIN produto p ON p.codigo = s.codigo "
-        u"WHERE s.filial = '00' AND s.local = '01' AND length(s.codigo) = 5 AND p.Ativo = 'Sim'");
-    store::Statement insertBalance(db.handle(),
-                                   u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado, DHUA) VALUES (?, ?, ?, ?)");
+    const store::RowSet balances =
+        company.db.query(u"SELECT s.codigo, s.Saldo_atual, s.Saldo_Reservado, s.DHUA FROM saldos s JOIN produto p ON "
+                         u"p.codigo = s.codigo "
+                         u"WHERE s.filial = '00' AND s.local = '01' AND length(s.codigo) = 5 AND p.Ativo = 'Sim'");
+    store::Statement insertBalance(
+        db.handle(), u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado, DHUA) VALUES (?, ?, ?, ?)");
     for (int i = 0; i < balances.size(); ++i) {
         insertBalance.bindAll(balances.row(i).values());
         insertBalance.step();
@@ -302,10 +328,7 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
     // A new connection has an empty page cache: its first search decrypts what it reads.
     auto reopen = [&] {
         db.reset();
-        auto opened = store::openLocalDatabase(file, QByteArrayLiteral("bench key"));
-        if (!opened)
-            qFatal("%s", qPrintable(opened.error()));
-        db = std::move(opened.value());
+        db = openBenchFile(file);
     };
     reopen();
     QElapsedTimer clock;
@@ -314,7 +337,8 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
     const double mib =
         db->scalar(u"PRAGMA page_count").toLongLong() * db->scalar(u"PRAGMA page_size").toDouble() / (1 << 20);
     out << Qt::endl
-        << QString("large demo company seeded and its %1 materials (%2 balances) written in %3 ms; the file holds %4 MiB")
+        << QString(
+               "large demo company seeded and its %1 materials (%2 balances) written in %3 ms; the file holds %4 MiB")
                .arg(db->scalar(u"select count(*) from produto").toInt())
                .arg(db->scalar(u"select count(*) from saldos").toInt())
                .arg(clock.elapsed())
@@ -323,10 +347,11 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
 
     clock.start();
     const bool indexed = products::prepareProductSearches(*db);
+    applyCacheOption(*db);
     out << QString("product substring index built in %1 ms%2; page cache %3 MiB")
                .arg(clock.elapsed())
                .arg(indexed ? "" : " (FAILED)")
-               .arg(-db->scalar(u"PRAGMA cache_size").toLongLong() / 1024)
+               .arg(cacheMiBOf(*db))
         << Qt::endl;
 
     const double fullScan = fullScanOf(out, *db, QStringLiteral("produto"));
@@ -372,6 +397,7 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
         // The first search of a screen just opened, then the same search again.
         reopen();
         products::prepareProductSearches(*db);
+        applyCacheOption(*db);
         presentation::QueryModel model;
         clock.start();
         model.run(*db, search.statement.sql, search.statement.params);
@@ -397,12 +423,15 @@ bool benchProducts(QTextStream &out, const QTemporaryDir &dir)
                    .arg(cold / fullScan, 4, 'f', 2)
                    .arg(footer, 7, 'f', 1)
                    .arg(footer / fullScan, 4, 'f', 2)
-                   .arg(search.reference ? "(reference)" : under ? "< 50 ms" : "ABOVE 50 ms")
+                   .arg(search.reference ? "(reference)"
+                        : under          ? "< 50 ms"
+                                         : "ABOVE 50 ms")
             << Qt::endl;
     }
     out << Qt::endl
         << "ratios are to the full scan of produto; \"new connection\" is the first run on an empty page cache; the "
-        << "footer's sums are read after the first screen is shown; every product search the screens run, with its first "
+        << "footer's sums are read after the first screen is shown; every product search the screens run, with its "
+           "first "
         << "screen, " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << Qt::endl;
     return true;
 }
@@ -466,25 +495,88 @@ bool benchCart(QTextStream &out, const QTemporaryDir &dir)
     return true;
 }
 
+// Every row of a result read into the grid's model as the view scrolls to
+// the end: the slowest fetchMore step (a stall of the scrolling) and all of them.
+struct FetchToEnd {
+    int rows = 0;
+    double worstStep = 0;
+    double total = 0;
+};
+
+FetchToEnd fetchToEnd(store::Database &db, const customers::BoundStatement &statement)
+{
+    presentation::QueryModel model;
+    model.run(db, statement.sql, statement.params);
+    FetchToEnd result;
+    QElapsedTimer clock;
+    while (model.canFetchMore({})) {
+        clock.start();
+        model.fetchMore({});
+        const double step = clock.nsecsElapsed() / 1e6;
+        result.worstStep = std::max(result.worstStep, step);
+        result.total += step;
+    }
+    result.rows = model.rowCount();
+    return result;
+}
+
+// The footer's count as the list reads it, between events: the longest the
+// event loop was held at a time, and the whole count.
+FetchToEnd countBetweenEvents(store::Database &db, const customers::BoundStatement &statement)
+{
+    presentation::QueryModel model;
+    model.run(db, statement.sql, statement.params);
+    FetchToEnd result;
+    bool done = false;
+    QObject::connect(&model, &presentation::QueryModel::counted, [&](int rows) {
+        result.rows = rows;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    model.countInSlices();
+    while (!done) {
+        QElapsedTimer step;
+        step.start();
+        QCoreApplication::processEvents();
+        result.worstStep = std::max(result.worstStep, step.nsecsElapsed() / 1e6);
+    }
+    result.total = clock.nsecsElapsed() / 1e6;
+    return result;
+}
+
+bool readOptions(const QStringList &arguments, QTextStream &out)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        bool number = false;
+        if (arguments.at(i) == u"--cache-mib" && i + 1 < arguments.size())
+            gCacheMiB = arguments.at(++i).toInt(&number);
+        if (!number || gCacheMiB <= 0) {
+            out << "usage: fv-bench-search [--cache-mib N]  (N > 0: the page cache of every connection, in MiB)"
+                << Qt::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    if (!readOptions(app.arguments(), out))
+        return 2;
     QTemporaryDir dir;
-    auto opened = store::openLocalDatabase(dir.filePath(QStringLiteral("fvdb.3db")), QByteArrayLiteral("bench key"));
-    if (!opened) {
-        out << opened.error() << Qt::endl;
-        return 1;
-    }
-    store::Database &db = *opened.value();
+    const QString file = dir.filePath(QStringLiteral("fvdb.3db"));
+    std::unique_ptr<store::Database> db = openBenchFile(file);
     QElapsedTimer clock;
     clock.start();
-    createTables(db);
-    fillCustomers(db);
+    createTables(*db);
+    fillCustomers(*db);
     const double mib =
-        db.scalar(u"PRAGMA page_count").toLongLong() * db.scalar(u"PRAGMA page_size").toDouble() / (1 << 20);
+        db->scalar(u"PRAGMA page_count").toLongLong() * db->scalar(u"PRAGMA page_size").toDouble() / (1 << 20);
     out << QString("%1 customers written in %2 ms; the file holds %3 MiB")
                .arg(kCustomers)
                .arg(clock.elapsed())
@@ -493,14 +585,15 @@ int main(int argc, char **argv)
 
     // What a customer screen does first: the substring index and the page cache.
     clock.start();
-    const bool indexed = customers::prepareCustomerSearches(db);
+    const bool indexed = customers::prepareCustomerSearches(*db);
+    applyCacheOption(*db);
     out << QString("substring index built in %1 ms%2; page cache %3 MiB")
                .arg(clock.elapsed())
                .arg(indexed ? "" : " (FAILED)")
-               .arg(-db.scalar(u"PRAGMA cache_size").toLongLong() / 1024)
+               .arg(cacheMiBOf(*db))
         << Qt::endl;
 
-    const double fullScan = fullScanOf(out, db, QStringLiteral("cp"));
+    const double fullScan = fullScanOf(out, *db, QStringLiteral("cp"));
 
     customers::CustomerFilter filter;
     filter.ufOn = filter.grupoOn = filter.dataInicialOn = filter.dataFinalOn = true;
@@ -517,6 +610,8 @@ int main(int argc, char **argv)
     };
 
     const customers::ContextFields allFields;
+    customers::ContextFields cityOff;
+    cityOff.cidade = false;
     const QList<Search> searches = {
         {QStringLiteral("list context \"ANA\", no index"), customers::listContextSearch(allFields, "ANA"), true},
         {QStringLiteral("list context \"XQZWKJY\", no index"), customers::listContextSearch(allFields, "XQZWKJY"),
@@ -525,42 +620,163 @@ int main(int argc, char **argv)
         {QStringLiteral("list context, 7 characters \"OLIVEIR\""),
          customers::listContextSearch(allFields, "OLIVEIR", indexed)},
         {QStringLiteral("list context, matching nothing"), customers::listContextSearch(allFields, "XQZWKJY", indexed)},
+        {QStringLiteral("list context, \"Cidade\" off, \"OLIVEIR\""),
+         customers::listContextSearch(cityOff, "OLIVEIR", indexed)},
+        {QStringLiteral("list context, \"Cidade\" off, matching nothing"),
+         customers::listContextSearch(cityOff, "XQZWKJY", indexed)},
+        {QStringLiteral("list context, 2 characters \"AN\""), customers::listContextSearch(allFields, "AN", indexed)},
         {QStringLiteral("dialog context \"ANA\", active only"), customers::dialogContextSearch("ANA", true, indexed)},
+        {QStringLiteral("dialog context, 2 characters \"XQ\""), customers::dialogContextSearch("XQ", true, indexed)},
         {QStringLiteral("dialog field Nome, middle \"SILVA\""),
          customers::dialogFieldSearch(customers::SearchType::Nome, customers::SearchIn::Meio, "SILVA", false)},
         {QStringLiteral("filter UF CE,PI + 3 groups + 2020..2024"), customers::listFilterSearch(filter)},
     };
 
     out << Qt::endl
-        << QString("%1 %2 %3 %4 %5")
-               .arg("search", -42)
+        << QString("%1 %2 %3 %4 %5 %6 %7")
+               .arg("search", -46)
                .arg("rows", 7)
                .arg("first screen", 16)
+               .arg("new connection", 18)
+               .arg("target", 12)
                .arg("total count", 16)
-               .arg("target")
+               .arg("count target")
         << Qt::endl;
     bool allUnder = true;
+    bool countsUnder = true;
     for (const Search &search : searches) {
+        // The first search of a screen just opened, on an empty page cache.
+        db.reset();
+        db = openBenchFile(file);
+        customers::prepareCustomerSearches(*db);
+        applyCacheOption(*db);
         presentation::QueryModel model;
-        const double first = bestOf([&] { model.run(db, search.statement.sql, search.statement.params); });
+        clock.start();
+        model.run(*db, search.statement.sql, search.statement.params);
+        const double cold = clock.nsecsElapsed() / 1e6;
+
+        const double first = bestOf([&] { model.run(*db, search.statement.sql, search.statement.params); });
         // The footer's count.
         int rows = 0;
-        const double countOnly = bestAfterRun(model, db, search.statement.sql, search.statement.params,
-                                              [&] { rows = model.totalRows(); });
-        allUnder = allUnder && (first < 50 || search.reference);
-        out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7")
-                   .arg(search.name, -42)
+        const double countOnly =
+            bestAfterRun(model, *db, search.statement.sql, search.statement.params, [&] { rows = model.totalRows(); });
+        const bool under = first < 50 && cold < 50;
+        allUnder = allUnder && (under || search.reference);
+        countsUnder = countsUnder && (countOnly < 50 || search.reference);
+        out << QString("%1 %2 %3 ms (x%4) %5 ms (x%6) %7 %8 ms (x%9) %10")
+                   .arg(search.name, -46)
                    .arg(rows, 7)
                    .arg(first, 7, 'f', 1)
                    .arg(first / fullScan, 4, 'f', 2)
+                   .arg(cold, 9, 'f', 1)
+                   .arg(cold / fullScan, 4, 'f', 2)
+                   .arg(search.reference ? "(reference)"
+                        : under          ? "< 50 ms"
+                                         : "ABOVE 50 ms",
+                        -12)
                    .arg(countOnly, 7, 'f', 1)
                    .arg(countOnly / fullScan, 4, 'f', 2)
-                   .arg(search.reference ? "(reference)" : first < 50 ? "< 50 ms" : "ABOVE 50 ms")
+                   .arg(search.reference ? "(reference)"
+                        : countOnly < 50 ? "< 50 ms"
+                                         : "ABOVE 50 ms")
             << Qt::endl;
     }
     out << Qt::endl
         << "ratios are to the full scan of cp; the footer's count is read after the first screen is shown; "
-        << "every search with its first screen " << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms")
+        << "\"new connection\" is the first run on an empty page cache; every search with its first screen "
+        << (allUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << ", every footer count "
+        << (countsUnder ? "stays under 50 ms" : "does NOT stay under 50 ms") << Qt::endl;
+
+    // Scrolling a broad result to its end: the grid reads 500 rows a step.
+    const QList<Search> broad = {searches.at(2), searches.at(7), searches.at(11)};
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("fetched to the end", -46)
+               .arg("rows", 7)
+               .arg("worst step", 14)
+               .arg("all steps", 14)
+               .arg("target")
         << Qt::endl;
+    for (const Search &search : broad) {
+        FetchToEnd best;
+        for (int run = 0; run < 3; ++run) {
+            const FetchToEnd fetched = fetchToEnd(*db, search.statement);
+            if (run == 0 || fetched.total < best.total)
+                best = fetched;
+        }
+        out << QString("%1 %2 %3 ms %4 ms %5")
+                   .arg(search.name, -46)
+                   .arg(best.rows, 7)
+                   .arg(best.worstStep, 11, 'f', 1)
+                   .arg(best.total, 11, 'f', 1)
+                   .arg(best.worstStep < 50 ? "worst step < 50 ms" : "worst step ABOVE 50 ms")
+            << Qt::endl;
+    }
+    // What the list's footer does since it counts between events.
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("footer count between events", -46)
+               .arg("rows", 7)
+               .arg("longest hold", 14)
+               .arg("whole count", 14)
+               .arg("target")
+        << Qt::endl;
+    for (const Search &search : searches) {
+        if (search.reference)
+            continue;
+        FetchToEnd best;
+        for (int run = 0; run < 3; ++run) {
+            const FetchToEnd counted = countBetweenEvents(*db, search.statement);
+            if (run == 0 || counted.worstStep < best.worstStep)
+                best = counted;
+        }
+        out << QString("%1 %2 %3 ms %4 ms %5")
+                   .arg(search.name, -46)
+                   .arg(best.rows, 7)
+                   .arg(best.worstStep, 11, 'f', 1)
+                   .arg(best.total, 11, 'f', 1)
+                   .arg(best.worstStep < 50 ? "longest hold < 50 ms" : "longest hold ABOVE 50 ms")
+            << Qt::endl;
+    }
+    // The group-by bar: one GROUP BY over the bound search, then a group opened (its first screen).
+    out << Qt::endl
+        << QString("%1 %2 %3 %4 %5")
+               .arg("grouped by the bar", -46)
+               .arg("groups", 7)
+               .arg("grouping", 14)
+               .arg("group opened", 14)
+               .arg("target")
+        << Qt::endl;
+    const struct {
+        QString name;
+        customers::BoundStatement statement;
+        const char16_t *column;
+    } groupings[] = {
+        {QStringLiteral("list context \"ANA\" by UF"), searches.at(2).statement, u"uf"},
+        {QStringLiteral("list context \"ANA\" by Cidade"), searches.at(2).statement, u"cidade"},
+        {QStringLiteral("list context \"AN\" by Vendedor"), searches.at(7).statement, u"vendedor"},
+        {QStringLiteral("filter UF CE,PI + 3 groups by Cidade"), searches.at(11).statement, u"cidade"},
+    };
+    for (const auto &grouping : groupings) {
+        presentation::QueryModel model;
+        model.run(*db, grouping.statement.sql, grouping.statement.params);
+        const int column = model.columnIndex(QStringView(grouping.column));
+        presentation::GroupedResult grouped;
+        const double group = bestOf([&] { grouped.group(model, column); });
+        const double open = bestOf([&] {
+                                grouped.group(model, column);
+                                grouped.fetchMore(grouped.index(grouped.groupCount() - 1, 0));
+                            }) -
+                            group;
+        const bool under = group < 50 && open < 50;
+        out << QString("%1 %2 %3 ms %4 ms %5")
+                   .arg(grouping.name, -46)
+                   .arg(grouped.groupCount(), 7)
+                   .arg(group, 11, 'f', 1)
+                   .arg(open, 11, 'f', 1)
+                   .arg(under ? "< 50 ms" : "ABOVE 50 ms")
+            << Qt::endl;
+    }
+    db.reset();
     return benchProducts(out, dir) && benchCart(out, dir) ? 0 : 1;
 }

@@ -61,6 +61,7 @@
 #include "sync/ui/updatewizard.h"
 #include "sync/updatewizardpresenter.h"
 #include "remote/clientmodule.h"
+#include "widgets/groupingbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -78,6 +79,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTranslator>
+#include <QTreeView>
 
 using namespace fv;
 
@@ -536,6 +538,15 @@ int main(int argc, char **argv)
         list.setFilterPanelOpen(true);
         list.resize(1280, 800); // the whole panel
         save(list, folder, QStringLiteral("customer-list-filters"));
+        // Grouped by city, the first city opened.
+        list.setFilterPanelOpen(false);
+        list.resize(1280, 640);
+        presenter.searchContext();
+        list.groupingAction()->trigger();
+        QComboBox *columns = list.groupingBar()->columnBox();
+        columns->setCurrentIndex(columns->findText(QStringLiteral("Cidade")));
+        list.groupedGrid()->expand(list.groupedGrid()->model()->index(0, 0));
+        save(list, folder, QStringLiteral("customer-list-grouped"));
     }
     {
         customers::CustomerSearchPresenter presenter(data.db(), messages);

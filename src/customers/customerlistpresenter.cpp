@@ -4,6 +4,7 @@
 #include "customers/customerregistration.h"
 #include "customers/customersearchindex.h"
 #include "lookups/lookupmodule.h"
+#include "orders/orderrules.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
 #include "store/formsettings.h"
@@ -19,8 +20,8 @@ namespace {
 std::optional<Tabela> lookupOfColumn(const QString &column)
 {
     static const QHash<QString, Tabela> lookups = {
-        {"vendedor", Tabela::_VENDEDOR},  {"grupo", Tabela::_GRUPOCLIFOR},   {"itinerario", Tabela::_ROTAS},
-        {"tabela", Tabela::_TABELA},      {"formapgto", Tabela::_FPAGTO},   {"condicaopagamento", Tabela::_CPAGTO},
+        {"vendedor", Tabela::_VENDEDOR}, {"grupo", Tabela::_GRUPOCLIFOR}, {"itinerario", Tabela::_ROTAS},
+        {"tabela", Tabela::_TABELA},     {"formapgto", Tabela::_FPAGTO},  {"condicaopagamento", Tabela::_CPAGTO},
         {"portador", Tabela::_PORTADOR},
     };
     const auto found = lookups.constFind(column.toLower());
@@ -73,7 +74,8 @@ constexpr ListFilter kListFilters[] = {
 // Whether a local order table has a column the overdue search names.
 bool hasColumn(store::Database &db, const QString &table, const QString &column)
 {
-    return db.scalar(u"SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)", {table, column}).toInt() > 0;
+    return db.scalar(u"SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)", {table, column})
+               .toInt() > 0;
 }
 
 template <typename Enum>
@@ -95,7 +97,9 @@ CustomerListPresenter::CustomerListPresenter(store::Database &db, MessageService
                                              lookups::LookupModule &lookups, CustomerRegistration &registration,
                                              QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_lookups(lookups), m_registration(registration),
-      m_model(new presentation::QueryModel(this))
+      m_model(new presentation::QueryModel(this)), m_permission([](const QString &action, const QString &operation) {
+          return orders::temPermissao(action, operation);
+      })
 {
     connect(m_model, &presentation::QueryModel::resultChanged, this, &CustomerListPresenter::resultChanged);
     m_filter.dataInicial = m_filter.dataFinal = QDate::currentDate();
@@ -197,8 +201,9 @@ QString CustomerListPresenter::contextHint() const
 
 void CustomerListPresenter::setFilter(const CustomerFilter &filter)
 {
-    const bool citiesStale = filter.cidadeOn && filter.ufOn
-                             && (!m_filter.cidadeOn || !m_filter.ufOn || filter.ufs != m_filter.ufs || m_cidades.isEmpty());
+    const bool citiesStale =
+        filter.cidadeOn && filter.ufOn &&
+        (!m_filter.cidadeOn || !m_filter.ufOn || filter.ufs != m_filter.ufs || m_cidades.isEmpty());
     m_filter = filter;
     if (citiesStale) {
         m_cidades.clear();
@@ -224,7 +229,7 @@ bool CustomerListPresenter::run(const BoundStatement &statement)
 
 CustomerListPresenter::Focus CustomerListPresenter::searchContext()
 {
-    if (!run(listContextSearch(m_options.fields, m_contextText, m_indexed)))
+    if (!run(listContextSearch(m_options.fields, m_contextText, m_indexed, listOptionalColumns(m_db))))
         return Focus::Unchanged;
     if (m_model->isEmpty()) {
         m_messages.information(QStringLiteral("Nenhum registro atende a pesquisa solicitada."));
@@ -259,7 +264,7 @@ CustomerListPresenter::Focus CustomerListPresenter::searchFilter()
     }
     const OverdueColumns overdue{hasColumn(m_db, QStringLiteral("movim"), QStringLiteral("atualiza_financeiro")),
                                  hasColumn(m_db, QStringLiteral("movimdupls"), QStringLiteral("dataPagamento"))};
-    if (!run(listFilterSearch(f, overdue)))
+    if (!run(listFilterSearch(f, overdue, listOptionalColumns(m_db))))
         return Focus::Unchanged;
     if (m_model->isEmpty()) {
         m_messages.information(QStringLiteral("Nenhum registro atende ao filtro solicitado."));
@@ -301,14 +306,25 @@ bool CustomerListPresenter::openingAllowed()
 
 void CustomerListPresenter::openCustomer(int row)
 {
-    if (row < 0 || row >= m_model->rowCount() || !openingAllowed())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    m_registration.openCustomer(m_model->value(row, u"codigo").toString());
+    openCustomerCode(m_model->value(row, u"codigo").toString());
+}
+
+void CustomerListPresenter::openCustomerCode(const QString &codigo)
+{
+    if (codigo.isEmpty() || !openingAllowed())
+        return;
+    m_registration.openCustomer(codigo);
 }
 
 void CustomerListPresenter::newCustomer()
 {
-    // The permission to add customers is always granted on this client.
+    if (m_permission(QStringLiteral("M_CliFor"), QStringLiteral("Incluir")) == u"Não") {
+        // The registration's one refusal text, whatever the right asked.
+        m_messages.information(QStringLiteral("O Usuário atual não tem Permissão para Excluir..."));
+        return;
+    }
     if (!openingAllowed())
         return;
     m_registration.newCustomer();

@@ -3,8 +3,10 @@
 #include "customers/customersearch.h"
 #include "lookups/lookupmodel.h"
 
-#include <QObject>
 #include <QList>
+#include <QObject>
+
+#include <functional>
 
 namespace fv {
 class MessageService;
@@ -81,12 +83,18 @@ public:
     void refresh();        // "Refresh": the current query again when one is open
 
     presentation::QueryModel *model() const { return m_model; }
-    QString footerText() const; // the row count under the "Nome" column; reads the whole result
+    QString footerText() const; // the row count under the "Nome" column; counts the whole result unless counted
     // The description a lookup column shows for a row's code ("vendedor", "grupo", ...); empty when none.
     QString lookupDescription(const QString &column, const QVariant &code) const;
 
-    void openCustomer(int row); // double-click or Enter on a row
-    void newCustomer();         // "Novo"
+    void openCustomer(int row);                   // double-click or Enter on a row
+    void openCustomerCode(const QString &codigo); // the same on a row of the grouped grid
+    void newCustomer();                           // "Novo"
+
+    // The permission lookup "Novo" asks (action, operation -> "Sim"/"Não");
+    // the one the order screens share unless replaced.
+    using PermissionLookup = std::function<QString(const QString &action, const QString &operation)>;
+    void setPermissionLookup(PermissionLookup lookup) { m_permission = std::move(lookup); }
 
 Q_SIGNALS:
     void optionsChanged();
@@ -107,6 +115,7 @@ private:
     CustomerFilter m_filter;
     QString m_contextText;
     bool m_indexed = false; // the customer search index is ready
+    PermissionLookup m_permission;
     QList<ChoiceItem> m_grupos, m_ufs, m_cidades, m_rotas, m_vendedores;
 };
 

@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "customers/customersearchindex.h"
 #include "presentation/querymodel.h"
+#include "store/database.h"
 #include "store/likepattern.h"
 #include "store/sqlerror.h"
 
@@ -29,6 +30,20 @@ const QStringList &listColumnLines()
         QStringLiteral("cp.formapgto, cp.CondicaoPagamento, cp.CodigoPalm, cp.CPSimplesNacional, cp.portador     "),
     };
     return lines;
+}
+
+// After the column lines: the grid's two columns cp may lack, blank when it does.
+QString optionalColumnsLine(const ListOptionalColumns &optional)
+{
+    return QStringLiteral(", %1 as obrigacaoadm, %2 as ExibirJurosSugestivos ")
+        .arg(optional.obrigacaoAdm ? QStringLiteral("cp.obrigacaoadm") : QStringLiteral("NULL"),
+             optional.exibirJurosSugestivos ? QStringLiteral("cp.ExibirJurosSugestivos") : QStringLiteral("NULL"));
+}
+
+bool cpHasColumn(store::Database &db, const QString &column)
+{
+    return db.scalar(u"SELECT count(*) FROM pragma_table_info('cp') WHERE lower(name) = lower(?)", {column}).toInt() >
+           0;
 }
 
 const QString &dialogColumns()
@@ -129,10 +144,17 @@ QString contextHint(const ContextFields &fields)
     return hint + QStringLiteral("  e tecle ENTER para pesquisar...");
 }
 
-BoundStatement listContextSearch(const ContextFields &fields, const QString &text, bool indexed)
+ListOptionalColumns listOptionalColumns(store::Database &db)
+{
+    return {cpHasColumn(db, QStringLiteral("obrigacaoadm")), cpHasColumn(db, QStringLiteral("ExibirJurosSugestivos"))};
+}
+
+BoundStatement listContextSearch(const ContextFields &fields, const QString &text, bool indexed,
+                                 const ListOptionalColumns &optional)
 {
     Lines sql;
     sql.add(listColumnLines());
+    sql << optionalColumnsLine(optional);
     sql << QStringLiteral("from cp                                                               ");
     sql << QStringLiteral("where ") + contextExpression(fields) + kLikeBound + QStringLiteral("  ");
     sql.bind(likeContaining(text));
@@ -155,19 +177,21 @@ FilterGroupsEnabled enabledGroups(TipoCadastro tipo)
     return {false, true, false, false, true};
 }
 
-BoundStatement listFilterSearch(const CustomerFilter &filter, const OverdueColumns &columns)
+BoundStatement listFilterSearch(const CustomerFilter &filter, const OverdueColumns &columns,
+                                const ListOptionalColumns &optional)
 {
     const FilterGroupsEnabled enabled = enabledGroups(filter.tipoCadastro);
     const bool overdue = enabled.situacaoFinanceira && filter.situacaoFinanceira == SituacaoFinanceira::ApenasEmAtraso;
 
     Lines sql;
     sql.add(listColumnLines());
+    sql << optionalColumnsLine(optional);
     if (overdue) {
         sql << QStringLiteral("from movimdupls md") << QStringLiteral("left join movim m on md.xref = m.xref")
             << QStringLiteral("left join cp on m.cp = cp.codigo") << QStringLiteral("where")
-            << QStringLiteral("m.tipo = 'S' and m.`status` = 'N' ")
-                   + (columns.atualizaFinanceiro ? QStringLiteral("and m.atualiza_financeiro = 'True' ") : QString())
-                   + (columns.dataPagamento ? QStringLiteral("and md.dataPagamento is NULL ") : QString())
+            << QStringLiteral("m.tipo = 'S' and m.`status` = 'N' ") +
+                   (columns.atualizaFinanceiro ? QStringLiteral("and m.atualiza_financeiro = 'True' ") : QString()) +
+                   (columns.dataPagamento ? QStringLiteral("and md.dataPagamento is NULL ") : QString())
             << QStringLiteral("and md.Vencimento < now()") << QStringLiteral("and DATEDIFF(md.Vencimento, NOW()) < -1");
     } else {
         sql << QStringLiteral("from cp") << QStringLiteral("where cp.codigo is not null ");

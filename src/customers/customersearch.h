@@ -43,11 +43,21 @@ struct ContextFields {
 // The context edit's hint for the chosen fields ("Digite parte do Codigo, ...").
 QString contextHint(const ContextFields &fields);
 
+// Two columns of the customer list's grid that cp may lack (its columns come
+// from the server's dictionary): read when cp has them, blank otherwise, so
+// the grid always has them.
+struct ListOptionalColumns {
+    bool obrigacaoAdm = false;          // cp.obrigacaoadm, "OAdm"
+    bool exibirJurosSugestivos = false; // cp.ExibirJurosSugestivos, "Cobrar Juros"
+};
+ListOptionalColumns listOptionalColumns(store::Database &db);
+
 // Enter in the customer list's context edit: the code and the chosen fields,
 // concatenated, contain the typed text (an apostrophe, "%" or "_" literally).
 // With `indexed` (the customer search index is ready) and every field on, the
 // index narrows the rows first; the rows found are the same.
-BoundStatement listContextSearch(const ContextFields &fields, const QString &text, bool indexed = false);
+BoundStatement listContextSearch(const ContextFields &fields, const QString &text, bool indexed = false,
+                                 const ListOptionalColumns &optional = {});
 
 enum class TipoCadastro { Clientes, Fornecedores, Todos };
 enum class SituacaoFinanceira { ApenasEmAtraso, Todos };
@@ -78,6 +88,7 @@ struct CustomerFilter {
     SituacaoTributaria situacaoTributaria = SituacaoTributaria::Todos;
     TipoCliente tipoCliente = TipoCliente::Todos;
     Situacao situacao = Situacao::Todos;
+    bool operator==(const CustomerFilter &) const = default;
 };
 
 // The overdue search's conditions on columns the local order tables may not
@@ -88,7 +99,8 @@ struct OverdueColumns {
 };
 
 // F5 / "Pesquisar" once the checks passed: one bound value per chosen item.
-BoundStatement listFilterSearch(const CustomerFilter &filter, const OverdueColumns &columns = {});
+BoundStatement listFilterSearch(const CustomerFilter &filter, const OverdueColumns &columns = {},
+                                const ListOptionalColumns &optional = {});
 
 // The cities of the chosen states, for the "Cidade" list.
 BoundStatement citiesOf(const QStringList &ufs);
@@ -99,8 +111,8 @@ BoundStatement dialogContextSearch(const QString &text, bool onlyActive, bool in
 // The search dialog's field page ("Tipo de Pesquisa", "Procurar em").
 enum class SearchType { Codigo, Nome, Apelido, Cidade, Uf, Vendedor, Cnpj, Cgf, Rota, Grupo, ExibirTodos };
 enum class SearchIn { Inicio, Meio, Fim };
-QString searchTypeText(SearchType type);   // the drop-down's item ("Nome", "Exibir Todos...")
-QString searchCaption(SearchType type);    // "[F4] - Pesquisar por: NOME/RAZÃO SOCIAL"
+QString searchTypeText(SearchType type); // the drop-down's item ("Nome", "Exibir Todos...")
+QString searchCaption(SearchType type);  // "[F4] - Pesquisar por: NOME/RAZÃO SOCIAL"
 BoundStatement dialogFieldSearch(SearchType type, SearchIn in, const QString &text, bool onlyActive);
 
 } // namespace fv::customers

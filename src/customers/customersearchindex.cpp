@@ -16,9 +16,10 @@ QString searchedText(const QString &row)
 
 const store::SubstringIndex &customerIndex()
 {
-    static const store::SubstringIndex index{QStringLiteral("cp"), {QStringLiteral("cp_busca")},
-                                             {QStringLiteral("cp_busca_ai"), QStringLiteral("cp_busca_au"),
-                                              QStringLiteral("cp_busca_ad")},
+    static const store::SubstringIndex index{QStringLiteral("cp"),
+                                             {QStringLiteral("cp_busca")},
+                                             {QStringLiteral("cp_busca_bi"), QStringLiteral("cp_busca_ai"),
+                                              QStringLiteral("cp_busca_au"), QStringLiteral("cp_busca_ad")},
                                              kCustomerSearchCacheMiB};
     return index;
 }
@@ -30,11 +31,18 @@ void build(store::Database &db)
     db.execute(QStringLiteral("INSERT INTO cp_busca (rowid, texto) SELECT rowid, %1 FROM cp c").arg(searchedText("c")));
     const QString insertNew =
         QStringLiteral("INSERT INTO cp_busca (rowid, texto) VALUES (new.rowid, %1);").arg(searchedText("new"));
+    // INSERT OR REPLACE (the incremental load) removes the row it replaces
+    // without its delete trigger, so the entry of the row holding the same
+    // code goes first. A failed insert rolls this back with it; nothing
+    // inserts into cp with OR IGNORE, which would lose the entry.
+    db.execute(u"CREATE TRIGGER cp_busca_bi BEFORE INSERT ON cp BEGIN DELETE FROM cp_busca WHERE rowid IN (SELECT "
+               u"rowid FROM cp WHERE codigo = new.codigo); END");
     db.execute(QStringLiteral("CREATE TRIGGER cp_busca_ai AFTER INSERT ON cp BEGIN %1 END").arg(insertNew));
     db.execute(QStringLiteral("CREATE TRIGGER cp_busca_au AFTER UPDATE ON cp BEGIN DELETE FROM cp_busca WHERE rowid "
                               "= old.rowid; %1 END")
                    .arg(insertNew));
-    db.execute(u"CREATE TRIGGER cp_busca_ad AFTER DELETE ON cp BEGIN DELETE FROM cp_busca WHERE rowid = old.rowid; END");
+    db.execute(
+        u"CREATE TRIGGER cp_busca_ad AFTER DELETE ON cp BEGIN DELETE FROM cp_busca WHERE rowid = old.rowid; END");
 }
 
 } // namespace

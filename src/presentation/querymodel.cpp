@@ -6,7 +6,9 @@
 #include "store/sqlerror.h"
 #include "store/statement.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 
 #include <functional>
 #include <stdexcept>
@@ -27,6 +29,8 @@ bool looksLikeDateTime(const QString &text)
 {
     return text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':';
 }
+
+} // namespace
 
 QString displayText(const QVariant &value)
 {
@@ -52,8 +56,6 @@ QString displayText(const QVariant &value)
     }
 }
 
-} // namespace
-
 struct QueryModel::Query {
     store::Database *db = nullptr;
     QString sql;
@@ -61,7 +63,18 @@ struct QueryModel::Query {
     std::unique_ptr<store::Statement> statement; // while rows remain unread
     store::ColumnSetPtr columns = std::make_shared<const store::ColumnSet>();
     QList<QVariantList> rows;
-    int counted = -1; // the whole result's size, once known while rows remain unread
+    int counted = -1;                           // the whole result's size, once known while rows remain unread
+    std::unique_ptr<store::Statement> counting; // the count read in slices, while it goes on
+    int countedSoFar = 0;
+
+    // The result's statement as a subquery, its trailing semicolons dropped.
+    QString wrapped(const QString &outer) const
+    {
+        QString inner = sql.trimmed();
+        while (inner.endsWith(u';'))
+            inner.chop(1);
+        return outer.arg(inner);
+    }
 
     // Reads up to `limit` further rows; the statement is finished once it has
     // none left, so it holds no read lock on the connection any longer.
@@ -104,6 +117,7 @@ void QueryModel::run(store::Database &db, const QString &sql, const QVariantList
     query->sql = sql;
     query->params = params;
     m_query = std::make_unique<Query>(); // the old statement is finished before the new one starts
+    ++m_result;
     try {
         query->statement = std::make_unique<store::Statement>(db.handle(), sql);
         query->statement->bindAll(params);
@@ -133,6 +147,7 @@ void QueryModel::clear()
 {
     beginResetModel();
     m_query = std::make_unique<Query>();
+    ++m_result;
     endResetModel();
     Q_EMIT resultChanged();
 }
@@ -149,13 +164,52 @@ int QueryModel::totalRows()
     // Counting in the database spares building every row's values; the rows
     // themselves are still read as the view asks for them.
     if (m_query->counted < 0) {
-        QString sql = m_query->sql.trimmed();
-        while (sql.endsWith(u';'))
-            sql.chop(1);
+        m_query->counting.reset();
         m_query->counted =
-            m_query->db->scalar(QStringLiteral("select count(*) from (\n%1\n)").arg(sql), m_query->params).toInt();
+            m_query->db->scalar(m_query->wrapped(QStringLiteral("select count(*) from (\n%1\n)")), m_query->params)
+                .toInt();
     }
     return std::max(m_query->counted, int(m_query->rows.size()));
+}
+
+void QueryModel::countInSlices(std::chrono::nanoseconds slice)
+{
+    if (!m_query->statement || m_query->counted >= 0) {
+        if (isOpen())
+            Q_EMIT counted(totalRows());
+        return;
+    }
+    if (!m_query->counting) {
+        // Each row stepped is one counted: a count(*) could not stop half way.
+        m_query->counting = std::make_unique<store::Statement>(
+            m_query->db->handle(), m_query->wrapped(QStringLiteral("select 1 from (\n%1\n)")));
+        m_query->counting->bindAll(m_query->params);
+        m_query->countedSoFar = 0;
+    }
+    QTimer::singleShot(0, this, [this, result = m_result, slice] { countSlice(result, slice); });
+}
+
+void QueryModel::countSlice(quint64 result, std::chrono::nanoseconds slice)
+{
+    if (result != m_result || !m_query->counting)
+        return; // a later result, or counted meanwhile
+    QElapsedTimer clock;
+    clock.start();
+    Query &query = *m_query;
+    try {
+        while (query.counting->step()) {
+            if ((++query.countedSoFar & 63) == 0 && clock.nsecsElapsed() >= slice.count()) {
+                QTimer::singleShot(0, this, [this, result, slice] { countSlice(result, slice); });
+                return;
+            }
+        }
+    } catch (...) {
+        query.counting.reset();
+        throw;
+    }
+    query.counting.reset();
+    query.counted = query.countedSoFar;
+    Q_EMIT counted(totalRows());
 }
 
 store::Row QueryModel::row(int index)
@@ -178,6 +232,26 @@ QVariant QueryModel::value(int index, QStringView column)
 int QueryModel::columnIndex(QStringView column) const
 {
     return m_query->columns->indexOf(column);
+}
+
+QString QueryModel::columnName(int column) const
+{
+    return column >= 0 && column < m_query->columns->size() ? m_query->columns->at(column).name : QString();
+}
+
+store::Database *QueryModel::database() const
+{
+    return m_query->db;
+}
+
+const QString &QueryModel::statementText() const
+{
+    return m_query->sql;
+}
+
+const QVariantList &QueryModel::statementParams() const
+{
+    return m_query->params;
 }
 
 void QueryModel::setCaption(const QString &column, const QString &caption)

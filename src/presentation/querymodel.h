@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 
 namespace fv {
@@ -31,7 +32,7 @@ public:
     // Runs the statement (values bound) and reads its first rows; a database
     // failure throws store::SqlError and leaves the model empty.
     void run(store::Database &db, const QString &sql, const QVariantList &params = {});
-    void rerun();  // the last statement again ("Refresh"); nothing when none ran
+    void rerun(); // the last statement again ("Refresh"); nothing when none ran
     void clear();
     bool isOpen() const; // a statement has run since the last clear
     bool isEmpty() const { return rowCount() == 0; }
@@ -39,10 +40,22 @@ public:
     // The number of rows of the whole result (footers, counts). While rows
     // remain unread the database counts them, without reading them into the model.
     int totalRows();
+    // The same count read between events, at most `slice` of work at a time,
+    // so that counting a broad result never holds the window; `counted` once
+    // it is known (at once when it already is). A new result drops a count
+    // still going.
+    void countInSlices(std::chrono::nanoseconds slice = std::chrono::milliseconds(8));
     // A row by its index, reading up to it when needed; std::out_of_range past the end.
     store::Row row(int index);
     QVariant value(int index, QStringView column);
     int columnIndex(QStringView column) const; // case-insensitive, -1 when absent
+    QString columnName(int column) const;
+
+    // The statement that ran last, as it was bound: other reads of the same
+    // result (grouping) build on it. No database until one ran.
+    store::Database *database() const;
+    const QString &statementText() const;
+    const QVariantList &statementParams() const;
 
     void setCaption(const QString &column, const QString &caption);
 
@@ -55,12 +68,19 @@ public:
 
 Q_SIGNALS:
     void resultChanged(); // after run, rerun and clear
+    void counted(int rows);
 
 private:
     struct Query;
+    void countSlice(quint64 result, std::chrono::nanoseconds slice);
+
     std::unique_ptr<Query> m_query;
+    quint64 m_result = 0;               // which result a slice of counting belongs to
     QHash<QString, QString> m_captions; // lower-case column name -> caption
 };
+
+// How the grids show a value: Brazilian numbers and dates, a blob by its size.
+QString displayText(const QVariant &value);
 
 // A screen's search run into its model, or its last one again: false when the
 // database refused it, the error shown and the model left empty.

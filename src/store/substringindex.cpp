@@ -61,7 +61,13 @@ void dropSubstringIndex(Database &db, const SubstringIndex &index)
 
 QString substringMatch(const QString &text)
 {
-    if (text.size() < 3)
+    // The trigram tokenizer counts characters, not UTF-16 units: a text of
+    // two characters, one outside the BMP, has no trigram to look up.
+    qsizetype characters = 0;
+    for (auto it = text.cbegin(); it != text.cend() && characters < 3; ++it)
+        if (!it->isLowSurrogate())
+            ++characters;
+    if (characters < 3)
         return {};
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));

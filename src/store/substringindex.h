@@ -31,7 +31,7 @@ bool prepareSubstringIndex(Database &db, const SubstringIndex &index, const std:
 void dropSubstringIndex(Database &db, const SubstringIndex &index);
 
 // The FTS5 query that finds rows containing the text, or empty when a
-// trigram index cannot narrow it (fewer than three characters).
+// trigram index cannot narrow it (fewer than three characters, as code points).
 QString substringMatch(const QString &text);
 
 } // namespace fv::store

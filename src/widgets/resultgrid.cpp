@@ -1,6 +1,9 @@
 #include "widgets/resultgrid.h"
 
+#include "presentation/groupedresult.h"
 #include "presentation/querymodel.h"
+#include "presentation/resultgrouping.h"
+#include "widgets/groupingbar.h"
 #include "widgets/screenlayout.h"
 
 #include <QHBoxLayout>
@@ -8,8 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace fv::widgets {
@@ -195,16 +200,50 @@ QLabel *bandLabel(const QString &text)
     return band;
 }
 
+// The grouped tree over the grid's place: the grid's delegate, and its
+// columns as the grid has them whenever a new grouping is shown.
+QTreeView *groupedViewOf(FrozenGrid *grid, presentation::ResultGrouping &grouping)
+{
+    auto *tree = new QTreeView;
+    tree->setObjectName(QStringLiteral("gridAgrupado"));
+    tree->setModel(grouping.model());
+    tree->setItemDelegate(grid->itemDelegate());
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setAlternatingRowColors(true);
+    tree->setUniformRowHeights(true);
+    QObject::connect(&grouping, &presentation::ResultGrouping::changed, tree, [tree, grid, &grouping] {
+        if (!grouping.isGrouped())
+            return;
+        const presentation::GroupedResult &groups = *grouping.model();
+        for (int group = 0; group < groups.groupCount(); ++group)
+            tree->setFirstColumnSpanned(group, {}, true);
+        QHeaderView *columns = tree->header();
+        const QHeaderView *gridColumns = grid->horizontalHeader();
+        for (int visual = 0; visual < gridColumns->count(); ++visual) {
+            const int column = gridColumns->logicalIndex(visual);
+            columns->moveSection(columns->visualIndex(column), visual);
+            // The first column also holds the rows' indentation under their group.
+            const int indentation = visual == 0 ? 2 * tree->indentation() : 0;
+            columns->resizeSection(column, grid->columnWidth(column) + indentation);
+            columns->setSectionHidden(column, grid->isColumnHidden(column));
+        }
+    });
+    return tree;
+}
+
 } // namespace
 
 ResultPanel buildResultPanel(const QString &title, const QString &fixedBand, FrozenGrid *grid, QWidget *footer,
                              std::function<void(int)> bandResized)
 {
-    ResultPanel result{new QWidget, new QLabel(title), new QLabel};
+    auto *source = qobject_cast<presentation::QueryModel *>(grid->model());
+    Q_ASSERT(source);
+    auto *panel = new QWidget;
+    auto *grouping = new presentation::ResultGrouping(*source, panel);
+    ResultPanel result{panel, new QLabel(title), new GroupingBar(*grouping), groupedViewOf(grid, *grouping), grouping};
     result.title->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; padding: 3px; background: palette(mid);"
                                                " color: palette(window-text); }"));
-    result.groupingBar->setFrameShape(QFrame::StyledPanel);
-    result.groupingBar->setMinimumHeight(26);
 
     auto *bands = new QWidget;
     QLabel *fixed = bandLabel(fixedBand);
@@ -219,13 +258,25 @@ ResultPanel buildResultPanel(const QString &title, const QString &fixedBand, Fro
             bandResized(width);
     };
 
+    auto *flat = new QWidget;
+    auto *flatLayout = new QVBoxLayout(flat);
+    flatLayout->setContentsMargins(0, 0, 0, 0);
+    flatLayout->setSpacing(0);
+    flatLayout->addWidget(bands);
+    flatLayout->addWidget(grid, 1);
+    auto *views = new QStackedWidget;
+    views->addWidget(flat);
+    views->addWidget(result.groupedView);
+    QObject::connect(grouping, &presentation::ResultGrouping::changed, views, [views, flat, result] {
+        views->setCurrentWidget(result.grouping->isGrouped() ? static_cast<QWidget *>(result.groupedView) : flat);
+    });
+
     auto *layout = new QVBoxLayout(result.panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(result.title);
     layout->addWidget(result.groupingBar);
-    layout->addWidget(bands);
-    layout->addWidget(grid, 1);
+    layout->addWidget(views, 1);
     layout->addWidget(footer);
     return result;
 }

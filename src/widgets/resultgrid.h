@@ -15,12 +15,16 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 
 namespace fv::presentation {
 class QueryModel;
-}
+class ResultGrouping;
+} // namespace fv::presentation
 
 namespace fv::widgets {
+
+class GroupingBar;
 
 // What the screens' read-only result grids share: a band of columns fixed at
 // the left, cells that show a lookup's description for their code, the
@@ -91,11 +95,15 @@ void setUpResultGrid(QTableView &grid, int fixedColumns, std::function<void()> c
 // A result grid's panel, top to bottom: its title, the group-by bar, the
 // bands (the fixed one as wide as the grid's fixed columns, "Dados" over the
 // rest), the grid and its footer. `bandResized` runs after the fixed band
-// followed the grid, with the band's width from the grid's left edge.
+// followed the grid, with the band's width from the grid's left edge. While
+// the bar groups the result, a tree of the groups stands in for the bands and
+// the grid, its columns as wide as the grid's and hidden where they are.
 struct ResultPanel {
     QWidget *panel;
     QLabel *title;
-    QLabel *groupingBar;
+    GroupingBar *groupingBar;
+    QTreeView *groupedView;
+    presentation::ResultGrouping *grouping;
 };
 ResultPanel buildResultPanel(const QString &title, const QString &fixedBand, FrozenGrid *grid, QWidget *footer,
                              std::function<void(int)> bandResized = {});

@@ -7,11 +7,13 @@
 #include "presentation/querymodel.h"
 #include "support/testhome.h"
 #include "widgets/checkcombo.h"
+#include "widgets/groupingbar.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace fv;
@@ -105,6 +108,17 @@ struct Fixture {
     QString gridText(int row, QStringView column) const { return presenter->model()->value(row, column).toString(); }
 };
 
+// The header's logical sections in their visual order, hidden ones marked.
+QByteArray visualOrder(const QHeaderView &header)
+{
+    QByteArray order;
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int logical = header.logicalIndex(visual);
+        order += QByteArray::number(logical) + (header.isSectionHidden(logical) ? "h " : " ");
+    }
+    return order;
+}
+
 int rowOfCode(QComboBox *combo, const QString &code)
 {
     for (int row = 0; row < combo->count(); ++row)
@@ -140,6 +154,14 @@ private Q_SLOTS:
                  QStringLiteral("Código"));
         QCOMPARE(f.window->grid()->model()->headerData(header->logicalIndex(1), Qt::Horizontal).toString(),
                  QStringLiteral("Nome"));
+        // The last two columns, blank while cp lacks them.
+        QStringList last;
+        for (int visual = header->count() - 3; visual < header->count(); ++visual)
+            last << f.window->grid()->model()->headerData(header->logicalIndex(visual), Qt::Horizontal).toString();
+        QCOMPARE(last, (QStringList{"Portador", "OAdm", "Cobrar Juros"}));
+        QVERIFY(!header->isSectionHidden(header->logicalIndex(header->count() - 1)));
+        QCOMPARE(f.window->grid()->model()->index(0, header->logicalIndex(header->count() - 1)).data().toString(),
+                 QString());
 
         QTest::keyClick(f.window->grid(), Qt::Key_Down);
         QTest::keyClick(f.window->grid(), Qt::Key_Return);
@@ -245,6 +267,69 @@ private Q_SLOTS:
         QVERIFY(!f.window->gridTitle()->isVisible());
     }
 
+    // The group-by bar: the result's columns to choose, a tree of the values
+    // with their counts, a group's customers read when it opens and opened
+    // from there; none, or the bar switched off, is the flat grid again.
+    void groupingByAColumnShowsATreeOfTheResult()
+    {
+        Fixture f;
+        f.search(QStringLiteral("a"));
+        QCOMPARE(f.presenter->model()->rowCount(), 4);
+        f.window->groupingAction()->trigger();
+        QVERIFY(f.window->groupingBar()->isVisible());
+        QVERIFY(f.window->grid()->isVisible());
+        QVERIFY(!f.window->groupedGrid()->isVisible());
+        QComboBox *columns = f.window->groupingBar()->columnBox();
+        QCOMPARE(columns->itemText(0), QStringLiteral("(nenhum)"));
+        QVERIFY(columns->findText(QStringLiteral("Cobrar Juros")) > 0);
+
+        columns->setCurrentIndex(columns->findText(QStringLiteral("UF")));
+        QTreeView *tree = f.window->groupedGrid();
+        QVERIFY(tree->isVisible());
+        QVERIFY(!f.window->grid()->isVisible());
+        QAbstractItemModel *groups = tree->model();
+        QStringList tops;
+        for (int row = 0; row < groups->rowCount(); ++row)
+            tops << groups->index(row, 0).data().toString();
+        QCOMPARE(tops, (QStringList{"UF: CE (2)", "UF: PI (1)", "UF: RN (1)"}));
+        QVERIFY(tree->isFirstColumnSpanned(0, {}));
+
+        const QModelIndex ce = groups->index(0, 0);
+        QCOMPARE(groups->rowCount(ce), 0); // read when opened
+        tree->expand(ce);
+        QTRY_COMPARE(groups->rowCount(ce), 2);
+        const int nome = f.presenter->model()->columnIndex(u"nome");
+        QCOMPARE(groups->index(0, nome, ce).data().toString(), QStringLiteral("Ana Maria Souza"));
+        QCOMPARE(groups->index(1, nome, ce).data().toString(), QStringLiteral("Distribuidora Santana"));
+        const QModelIndex santana = groups->index(1, 0, ce);
+        tree->scrollTo(santana);
+        QTRY_VERIFY(tree->visualRect(santana).isValid());
+        const QPoint at = tree->visualRect(santana).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.registration.opened, QStringList{"000004"});
+        tree->setCurrentIndex(groups->index(0, 0, ce));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(f.registration.opened, (QStringList{"000004", "000001"}));
+
+        // A new search keeps the grouping.
+        f.search(QStringLiteral("Ana"));
+        QVERIFY(tree->isVisible());
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(groups->rowCount(), 2);
+        QCOMPARE(groups->index(1, 0).data().toString(), QStringLiteral("UF: RN (1)")); // Joana
+
+        columns->setCurrentIndex(0);
+        QVERIFY(f.window->grid()->isVisible());
+        QVERIFY(!tree->isVisible());
+        columns->setCurrentIndex(columns->findText(QStringLiteral("Vendedor")));
+        QVERIFY(tree->isVisible());
+        f.window->groupingAction()->trigger(); // the bar off
+        QVERIFY(!f.window->groupingBar()->isVisible());
+        QVERIFY(f.window->grid()->isVisible());
+        QCOMPARE(columns->currentIndex(), 0);
+    }
+
     void closingRemembersTheScreenInItsNormalSize()
     {
         Fixture f;
@@ -259,6 +344,13 @@ private Q_SLOTS:
         const int apelido = f.presenter->model()->columnIndex(u"apelido");
         grid->setColumnWidth(apelido, 123);
         grid->verticalHeader()->setDefaultSectionSize(31);
+        // "Cidade" moved to the first place after the fixed band, "e-mail" hidden.
+        QHeaderView *header = grid->horizontalHeader();
+        const int cidade = f.presenter->model()->columnIndex(u"cidade");
+        const int email = f.presenter->model()->columnIndex(u"email");
+        header->moveSection(header->visualIndex(cidade), 2);
+        header->hideSection(email);
+        const QByteArray order = visualOrder(*header);
         f.window->setFilterPanelOpen(true);
         f.window->filterCheck(FilterList::Uf)->click();
         widgets::CheckCombo *ufs = f.window->filterList(FilterList::Uf);
@@ -283,6 +375,15 @@ private Q_SLOTS:
         QTest::keyClick(window->contextEdit(), Qt::Key_Return);
         QCOMPARE(window->grid()->columnWidth(apelido), 123);
         QCOMPARE(window->grid()->verticalHeader()->defaultSectionSize(), 31);
+        QHeaderView *restored = window->grid()->horizontalHeader();
+        QCOMPARE(restored->visualIndex(cidade), 2);
+        QVERIFY(restored->isSectionHidden(email));
+        QVERIFY(!restored->isSectionHidden(apelido));
+        QCOMPARE(visualOrder(*restored), order);
+        // A new search keeps the arrangement.
+        QTest::keyClick(window->contextEdit(), Qt::Key_Return);
+        QCOMPARE(restored->visualIndex(cidade), 2);
+        QVERIFY(restored->isSectionHidden(email));
         again->close();
     }
 

@@ -4,11 +4,14 @@
 #include "presentation/querymodel.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
+#include "products/ui/productgridpanel.h"
 #include "products/ui/productoptionsmenu.h"
 #include "support/materialfixture.h"
 #include "support/testhome.h"
+#include "widgets/groupingbar.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace fv;
@@ -122,6 +126,20 @@ private Q_SLOTS:
         QCOMPARE(f.gridText(0, u"codigo"), test::materialsWithBalance().first());
         QVERIFY(f.messages.texts().isEmpty());
         QTRY_COMPARE(f.window->footerSaldo()->text(), QStringLiteral("2.170,56"));
+
+        // The product grid groups as the customer list does: every row in one group of its class.
+        f.window->optionsMenu()->groupingAction()->trigger();
+        auto *bar = static_cast<widgets::GroupingBar *>(f.window->groupingBar());
+        bar->columnBox()->setCurrentIndex(bar->columnBox()->findData("classe", Qt::UserRole, Qt::MatchFixedString));
+        QTreeView *tree = f.window->gridPanel()->groupedGrid();
+        QVERIFY(tree->isVisible());
+        QVERIFY(tree->model()->rowCount() > 1);
+        int grouped = 0;
+        for (int row = 0; row < tree->model()->rowCount(); ++row)
+            grouped += tree->model()->index(row, 0).data().toString().section(u'(', -1).chopped(1).toInt();
+        QCOMPARE(grouped, test::materialsWithBalance().size());
+        f.window->optionsMenu()->groupingAction()->trigger();
+        QVERIFY(f.window->grid()->isVisible());
 
         products::ProductFilter filter;
         filter.classeOn = true;

@@ -180,15 +180,18 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
 {
     searchFor("Padaria");
     presenter.openCustomer(0);
-    EXPECT_EQ(registration.calls, QStringList{"abre 00002"});
+    presenter.openCustomerCode("00003"); // a row of the grouped grid
+    presenter.openCustomerCode({});
+    EXPECT_EQ(registration.calls, (QStringList{"abre 00002", "abre 00003"}));
 
     registration.calls.clear();
     registration.editing = true;
     presenter.openCustomer(0);
     presenter.newCustomer();
+    presenter.openCustomerCode("00003");
     const QString refusal = "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
-    EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal}));
-    EXPECT_EQ(registration.calls, (QStringList{"frente", "frente"}));
+    EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal, refusal}));
+    EXPECT_EQ(registration.calls, (QStringList{"frente", "frente", "frente"}));
 
     registration.editing = false;
     registration.calls.clear();
@@ -196,40 +199,171 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
     EXPECT_EQ(registration.calls, QStringList{"novo"});
 }
 
+// "OAdm" and "Cobrar Juros" are grid columns on every search: blank while cp
+// lacks them, read once the server's dictionary brought them.
+TEST_F(CustomerListPresenterTest, OptionalGridColumnsAreReadWhenCpHasThem)
+{
+    const std::function<Focus()> searches[] = {
+        [&] { return searchFor("Padaria"); },
+        [&] {
+            customers::CustomerFilter filter;
+            filter.tipoPessoa = customers::TipoPessoa::Juridica;
+            filter.ufOn = true;
+            filter.ufs = {"CE"};
+            presenter.setFilter(filter);
+            return presenter.searchFilter();
+        },
+    };
+    auto values = [&] {
+        return QVariantList{presenter.model()->value(0, u"obrigacaoadm"),
+                            presenter.model()->value(0, u"ExibirJurosSugestivos")};
+    };
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(codes(), QStringList{"00002"});
+        EXPECT_GE(presenter.model()->columnIndex(u"obrigacaoadm"), 0);
+        EXPECT_GE(presenter.model()->columnIndex(u"ExibirJurosSugestivos"), 0);
+        EXPECT_EQ(values(), (QVariantList{QVariant(), QVariant()}));
+    }
+    db->executeScript(u"ALTER TABLE cp ADD COLUMN obrigacaoadm VARCHAR(3); "
+                      u"UPDATE cp SET obrigacaoadm = 'Sim' WHERE codigo = '00002'");
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(values(), (QVariantList{"Sim", QVariant()}));
+    }
+    db->executeScript(u"ALTER TABLE cp ADD COLUMN ExibirJurosSugestivos VARCHAR(3); "
+                      u"UPDATE cp SET ExibirJurosSugestivos = 'Não' WHERE codigo = '00002'");
+    for (const auto &search : searches) {
+        ASSERT_EQ(search(), Focus::Grid);
+        EXPECT_EQ(values(), (QVariantList{"Sim", "Não"}));
+    }
+}
+
+// "Novo" asks the permission to add a customer before anything else.
+TEST_F(CustomerListPresenterTest, NewCustomerAsksThePermissionFirst)
+{
+    QStringList asked;
+    presenter.setPermissionLookup([&](const QString &action, const QString &operation) {
+        asked << action + "/" + operation;
+        return QStringLiteral("Não");
+    });
+    registration.editing = true; // refused before the editing check
+    presenter.newCustomer();
+    EXPECT_EQ(asked, QStringList{"M_CliFor/Incluir"});
+    EXPECT_EQ(messages.texts(), QStringList{"O Usuário atual não tem Permissão para Excluir..."});
+    EXPECT_TRUE(registration.calls.isEmpty());
+
+    // This client's own lookup grants it.
+    CustomerListPresenter granted{*db, messages, lookups, registration};
+    registration.editing = false;
+    messages.clear();
+    granted.newCustomer();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(registration.calls, QStringList{"novo"});
+}
+
+// Every option, filter choice, list and date comes back as it was left, and
+// the cities are filled again for the restored states.
 TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
 {
-    customers::CustomerListOptions options;
-    options.fields.cgf = false;
-    options.exibirAgrupar = true;
-    options.exibirRodape = false;
-    presenter.setOptions(options);
-    customers::CustomerFilter filter;
-    filter.ufOn = filter.cidadeOn = true;
-    filter.ufs = {"CE", "PI"};
-    filter.cidades = {"Fortaleza"};
-    filter.dataFinalOn = true;
-    filter.dataFinal = QDate(2026, 2, 1);
-    filter.tipoCadastro = customers::TipoCadastro::Todos;
-    filter.situacao = customers::Situacao::Inativo;
-    presenter.setFilter(filter);
-    presenter.setContextText("ana");
-    store::FormSettings saved(home.settings(), CustomerListPresenter::kFormKey);
-    presenter.save(saved);
+    using Filter = customers::CustomerFilter;
+    using Options = customers::CustomerListOptions;
+    const struct {
+        const char *what;
+        std::function<void(Options &)> options;
+        std::function<void(Filter &)> filter;
+    } cases[] = {
+        {"states, cities, end date, Todos, Inativo",
+         [](Options &o) {
+             o.fields.cgf = false;
+             o.exibirAgrupar = true;
+             o.exibirRodape = false;
+         },
+         [](Filter &f) {
+             f.ufOn = f.cidadeOn = true;
+             f.ufs = {"CE", "PI"};
+             f.cidades = {"Fortaleza"};
+             f.dataFinalOn = true;
+             f.dataFinal = QDate(2026, 2, 1);
+             f.tipoCadastro = customers::TipoCadastro::Todos;
+             f.situacao = customers::Situacao::Inativo;
+         }},
+        {"overdue, Jurídica, Cons Final, Agregado",
+         [](Options &o) {
+             o.ativos = false;
+             o.fields.nome = o.fields.cidade = false;
+             o.exibirTituloGrid = false;
+         },
+         [](Filter &f) {
+             f.situacaoFinanceira = customers::SituacaoFinanceira::ApenasEmAtraso;
+             f.tipoPessoa = customers::TipoPessoa::Juridica;
+             f.situacaoTributaria = customers::SituacaoTributaria::ConsFinal;
+             f.tipoCliente = customers::TipoCliente::Agregado;
+         }},
+        {"Física, Revenda, Cliente, Ativo, start date",
+         [](Options &o) {
+             o.fields.cnpj = o.fields.apelido = false;
+             o.exibirTituloPesquisa = false;
+         },
+         [](Filter &f) {
+             f.tipoPessoa = customers::TipoPessoa::Fisica;
+             f.situacaoTributaria = customers::SituacaoTributaria::Revenda;
+             f.tipoCliente = customers::TipoCliente::Cliente;
+             f.situacao = customers::Situacao::Ativo;
+             f.dataInicialOn = true;
+             f.dataInicial = QDate(2025, 5, 17);
+             f.dataFinal = QDate(2025, 6, 30);
+         }},
+        {"groups, routes, sellers, Fornecedores, Todos, Indústria", [](Options &) {},
+         [](Filter &f) {
+             f.grupoOn = f.rotaOn = f.vendedorOn = true;
+             f.grupos = {"01", "02"};
+             f.rotas = {"02"};
+             f.vendedores = {"002", "001"};
+             f.tipoCadastro = customers::TipoCadastro::Fornecedores;
+             f.tipoPessoa = customers::TipoPessoa::Todos;
+             f.situacaoTributaria = customers::SituacaoTributaria::Industria;
+         }},
+        {"lists remembered while switched off", [](Options &) {},
+         [](Filter &f) {
+             f.grupos = {"02"};
+             f.rotas = {"01"};
+             f.vendedores = {"001"};
+             f.ufs = {"MG"};
+         }},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        Options options;
+        c.options(options);
+        presenter.setOptions(options);
+        Filter filter;
+        filter.dataInicial = filter.dataFinal = QDate(2026, 12, 14);
+        c.filter(filter);
+        presenter.setFilter(filter);
+        const QString text = QStringLiteral("texto %1").arg(++run);
+        presenter.setContextText(text);
+        store::FormSettings saved(home.settings(), CustomerListPresenter::kFormKey);
+        presenter.save(saved);
 
-    CustomerListPresenter again{*db, messages, lookups, registration};
-    again.create();
-    again.restore(saved);
-    EXPECT_EQ(again.options(), options);
-    EXPECT_EQ(again.filter().ufs, filter.ufs);
-    EXPECT_EQ(again.filter().cidades, filter.cidades);
-    EXPECT_TRUE(again.filter().cidadeOn);
-    EXPECT_EQ(again.filter().dataFinal, filter.dataFinal);
-    EXPECT_TRUE(again.filter().dataFinalOn);
-    EXPECT_FALSE(again.filter().dataInicialOn);
-    EXPECT_EQ(again.filter().tipoCadastro, customers::TipoCadastro::Todos);
-    EXPECT_EQ(again.filter().situacao, customers::Situacao::Inativo);
-    EXPECT_EQ(again.contextText(), "ana");
-    EXPECT_EQ(again.cidadeItems().size(), 3); // refilled for the restored states
+        CustomerListPresenter again{*db, messages, lookups, registration};
+        again.create();
+        again.restore(saved);
+        EXPECT_EQ(again.options(), options) << c.what;
+        EXPECT_TRUE(again.filter() == filter) << c.what;
+        EXPECT_EQ(again.filter().ufs, filter.ufs) << c.what;
+        EXPECT_EQ(again.filter().grupos, filter.grupos) << c.what;
+        EXPECT_EQ(again.filter().rotas, filter.rotas) << c.what;
+        EXPECT_EQ(again.filter().vendedores, filter.vendedores) << c.what;
+        EXPECT_EQ(again.filter().dataInicial, filter.dataInicial) << c.what;
+        EXPECT_EQ(again.filter().dataFinal, filter.dataFinal) << c.what;
+        EXPECT_EQ(int(again.filter().situacaoFinanceira), int(filter.situacaoFinanceira)) << c.what;
+        EXPECT_EQ(int(again.filter().tipoPessoa), int(filter.tipoPessoa)) << c.what;
+        EXPECT_EQ(int(again.filter().situacaoTributaria), int(filter.situacaoTributaria)) << c.what;
+        EXPECT_EQ(int(again.filter().tipoCliente), int(filter.tipoCliente)) << c.what;
+        EXPECT_EQ(again.contextText(), text) << c.what;
+        EXPECT_EQ(again.cidadeItems().size(), filter.ufOn && filter.cidadeOn ? 3 : 0) << c.what;
+    }
 
     // Nothing saved yet: the defaults.
     CustomerListPresenter fresh{*db, messages, lookups, registration};
@@ -237,6 +371,11 @@ TEST_F(CustomerListPresenterTest, RemembersOptionsFiltersAndText)
     EXPECT_EQ(fresh.options(), customers::CustomerListOptions{});
     EXPECT_EQ(fresh.filter().tipoPessoa, customers::TipoPessoa::Outros);
     EXPECT_EQ(fresh.filter().tipoCadastro, customers::TipoCadastro::Clientes);
+    EXPECT_EQ(fresh.filter().situacaoFinanceira, customers::SituacaoFinanceira::Todos);
+    EXPECT_EQ(fresh.filter().situacaoTributaria, customers::SituacaoTributaria::Todos);
+    EXPECT_EQ(fresh.filter().tipoCliente, customers::TipoCliente::Todos);
+    EXPECT_EQ(fresh.filter().dataInicial, QDate::currentDate());
+    EXPECT_FALSE(fresh.filter().grupoOn || fresh.filter().rotaOn || fresh.filter().vendedorOn);
 }
 
 // The local order tables lack two columns the overdue search names: the search

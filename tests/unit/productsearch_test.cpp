@@ -292,10 +292,18 @@ namespace {
 // The index narrows; the rows found must be those found without it.
 class ProductSearchIndexTest : public ProductSearchTest {
 protected:
+    void SetUp() override
+    {
+        ProductSearchTest::SetUp();
+        // Two characters in three UTF-16 units: too short for a trigram.
+        db->execute(u"INSERT INTO produto (codigo, descricao, TipoItem) VALUES ('10040', 'KIT 😀ALEGRIA', 'M')");
+        db->execute(u"INSERT INTO saldos (Codigo, Saldo_atual, Saldo_Reservado) VALUES ('10040', 1, 0)");
+    }
     void expectSameRows(const char *stage)
     {
-        const QString texts[] = {"caf", "CAF",       "TORRADO", "10001", "500",  "D'OURO",     "50%",   "A_25", "1|2",
-                                 "ÇÚC", "\"aspas\"", "ca",      "x",     "1CAF", "nada disso", "500TR", "NOVO"};
+        const QString texts[] = {"caf",        "CAF",   "TORRADO", "10001",     "500", "D'OURO", "50%",
+                                 "A_25",       "1|2",   "ÇÚC",     "\"aspas\"", "ca",  "x",      "1CAF",
+                                 "nada disso", "500TR", "NOVO",    "😀A",        "😀AL"};
         for (const ProductSource source : kSources)
             for (const QString &text : texts)
                 EXPECT_EQ(codes(contextSearch(source, {}, text, {}, true)), codes(contextSearch(source, {}, text)))
@@ -313,6 +321,8 @@ TEST_F(ProductSearchIndexTest, IndexedSearchesFindTheSameRows)
               contextSearch(ProductSource::PriceLookup, {}, "caf").sql);
     EXPECT_EQ(contextSearch(ProductSource::PriceLookup, {}, "ca", {}, true).sql,
               contextSearch(ProductSource::PriceLookup, {}, "ca").sql); // too short to narrow
+    for (const ProductSource source : kSources)
+        EXPECT_EQ(codes(contextSearch(source, {}, "😀A", {}, true)), QStringList{"10040"}) << nameOf(source);
 
     // Kept current by the triggers, a REPLACE included.
     db->execute(u"UPDATE produto SET descricao = 'CAFÉ NOVO 250G' WHERE codigo = '10001'");

@@ -75,6 +75,50 @@ TEST_F(QueryModelTest, TotalRowsAndRowsBeyondTheScreen)
     EXPECT_EQ(model.totalRows(), 0);
 }
 
+// The footer's count read between events: the same figure as counted at
+// once, and none arriving for a result already replaced.
+TEST_F(QueryModelTest, CountsInSlicesBetweenEvents)
+{
+    QueryModel model;
+    QSignalSpy counted(&model, &QueryModel::counted);
+    const struct {
+        const char *sql;
+        int rows;
+    } cases[] = {
+        {"SELECT id FROM t WHERE id % 2 = 0 ORDER BY id;", kRows / 2},
+        {"SELECT id FROM t", kRows},
+        {"SELECT id FROM t WHERE id <= 3", 3}, // every row read already: at once
+        {"SELECT id FROM t WHERE id < 0", 0},
+    };
+    for (const auto &c : cases) {
+        counted.clear();
+        model.run(*db, c.sql);
+        const int screen = model.rowCount();
+        model.countInSlices(std::chrono::nanoseconds(1)); // a slice of a few rows
+        if (screen == c.rows) {
+            EXPECT_EQ(counted.count(), 1) << c.sql;
+        } else {
+            EXPECT_EQ(counted.count(), 0) << c.sql; // not before the event loop
+            EXPECT_TRUE(counted.wait(5000)) << c.sql;
+        }
+        ASSERT_EQ(counted.count(), 1) << c.sql;
+        EXPECT_EQ(counted.at(0).at(0).toInt(), c.rows) << c.sql;
+        EXPECT_EQ(model.totalRows(), c.rows) << c.sql;
+        EXPECT_EQ(model.rowCount(), screen) << c.sql; // counting reads no rows into the model
+    }
+
+    // A new result drops the count of the one before.
+    counted.clear();
+    model.run(*db, "SELECT id FROM t");
+    model.countInSlices(std::chrono::nanoseconds(1));
+    model.run(*db, "SELECT id FROM t WHERE id % 3 = 0");
+    model.countInSlices(std::chrono::nanoseconds(1));
+    EXPECT_TRUE(counted.wait(5000));
+    EXPECT_FALSE(counted.wait(200));
+    ASSERT_EQ(counted.count(), 1);
+    EXPECT_EQ(counted.at(0).at(0).toInt(), kRows / 3);
+}
+
 TEST_F(QueryModelTest, WritesOnTheSameConnectionWhileRowsRemain)
 {
     QueryModel model;

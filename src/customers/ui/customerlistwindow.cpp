@@ -3,8 +3,9 @@
 #include "presentation/querymodel.h"
 #include "store/settings.h"
 #include "widgets/checkcombo.h"
-#include "widgets/resultgrid.h"
 #include "widgets/gridcolumns.h"
+#include "widgets/groupingbar.h"
+#include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
 #include <QAction>
@@ -26,9 +27,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace fv::customers::ui {
@@ -75,6 +76,8 @@ constexpr GridColumn kColumns[] = {
     {u"CodigoPalm", nullptr},
     {u"CPSimplesNacional", u"Simples Nacional"},
     {u"portador", u"Portador"},
+    {u"obrigacaoadm", u"OAdm"},
+    {u"ExibirJurosSugestivos", u"Cobrar Juros"},
 };
 constexpr int kFrozenColumns = 2;
 // Columns that show the description of their code.
@@ -201,6 +204,8 @@ QWidget *CustomerListWindow::buildGridPanel()
         });
     m_gridTitle = panel.title;
     m_groupingBar = panel.groupingBar;
+    m_groupedGrid = panel.groupedView;
+    m_groupedGrid->installEventFilter(this);
 
     const auto arrangeDefault = widgets::tableArrangement(*m_presenter.model(), kColumns, 50, 260);
     m_gridLayout = new widgets::GridLayoutKeeper(m_grid, QStringLiteral("Grid"), arrangeDefault);
@@ -364,8 +369,10 @@ void CustomerListWindow::bind()
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
     connect(m_grid->frozenView(), &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
+    connect(m_groupedGrid, &QTreeView::doubleClicked, this, &CustomerListWindow::openGrouped);
     connect(&m_presenter, &CustomerListPresenter::resultChanged, this, &CustomerListWindow::showResult);
-
+    connect(m_presenter.model(), &presentation::QueryModel::counted, this,
+            [this] { m_footer->setText(m_presenter.footerText()); });
 }
 
 bool CustomerListWindow::isFilterPanelOpen() const
@@ -526,6 +533,10 @@ void CustomerListWindow::applyFocus(CustomerListPresenter::Focus focus)
     case Focus::Unchanged:
         return;
     case Focus::Grid:
+        if (m_groupedGrid->isVisibleTo(this)) { // grouped: the tree stands in for the grid
+            target = m_groupedGrid;
+            break;
+        }
         if (!m_grid->currentIndex().isValid() && m_presenter.model()->rowCount() > 0)
             m_grid->setCurrentIndex(m_presenter.model()->index(0, m_grid->horizontalHeader()->logicalIndex(0)));
         target = m_grid;
@@ -557,12 +568,10 @@ void CustomerListWindow::applyFocus(CustomerListPresenter::Focus focus)
 
 void CustomerListWindow::showResult()
 {
-    // Counting a broad result reads all of it: the first screen of rows is painted first.
+    // Counting a broad result reads all of it: the first screen of rows is
+    // painted first, and the count goes on between events.
     m_footer->clear();
-    QTimer::singleShot(0, this, [this, shown = ++m_resultsShown] {
-        if (shown == m_resultsShown)
-            m_footer->setText(m_presenter.footerText());
-    });
+    m_presenter.model()->countInSlices();
 }
 
 void CustomerListWindow::openCurrent()
@@ -570,12 +579,24 @@ void CustomerListWindow::openCurrent()
     m_presenter.openCustomer(m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1);
 }
 
+// A customer's row under its group; a group's own row opens nothing.
+void CustomerListWindow::openGrouped(const QModelIndex &index)
+{
+    if (!index.isValid() || !index.parent().isValid())
+        return;
+    const int codigo = m_presenter.model()->columnIndex(u"codigo");
+    m_presenter.openCustomerCode(index.siblingAtColumn(codigo).data(Qt::EditRole).toString());
+}
+
 bool CustomerListWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+    if ((watched == m_grid || watched == m_groupedGrid) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            openCurrent();
+            if (watched == m_grid)
+                openCurrent();
+            else
+                openGrouped(m_groupedGrid->currentIndex());
             return true;
         }
     }

@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class QTreeView;
 
 namespace fv::store {
 class Settings;
@@ -24,6 +25,7 @@ class Settings;
 namespace fv::widgets {
 class CheckCombo;
 class GridLayoutKeeper;
+class GroupingBar;
 } // namespace fv::widgets
 
 namespace fv::customers::ui {
@@ -59,7 +61,8 @@ public:
     QWidget *filterPanel() const { return m_filterPanel; }
     QLabel *filterTitle() const { return m_filterTitle; }
     QLabel *gridTitle() const { return m_gridTitle; }
-    QWidget *groupingBar() const { return m_groupingBar; }
+    widgets::GroupingBar *groupingBar() const { return m_groupingBar; }
+    QTreeView *groupedGrid() const { return m_groupedGrid; }
     bool isFilterPanelOpen() const;
     void setFilterPanelOpen(bool open);
     QCheckBox *filterCheck(FilterList list) const { return m_listChecks.value(list); }
@@ -90,6 +93,7 @@ private:
     void applyFocus(CustomerListPresenter::Focus focus);
     void showResult();
     void openCurrent();
+    void openGrouped(const QModelIndex &index);
     void closeScreen();
 
     CustomerListPresenter &m_presenter;
@@ -106,11 +110,11 @@ private:
     QLineEdit *m_contextEdit = nullptr;
 
     QLabel *m_gridTitle = nullptr;
-    QWidget *m_groupingBar = nullptr;
+    widgets::GroupingBar *m_groupingBar = nullptr;
+    QTreeView *m_groupedGrid = nullptr;
     CustomerGrid *m_grid = nullptr;
     widgets::GridLayoutKeeper *m_gridLayout = nullptr;
     QLabel *m_footer = nullptr;
-    int m_resultsShown = 0; // a later result outdates a count still waiting
 
     QToolButton *m_filterToggle = nullptr;
     QWidget *m_filterPanel = nullptr;

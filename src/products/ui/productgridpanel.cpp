@@ -3,6 +3,7 @@
 #include "presentation/querymodel.h"
 #include "products/productsearchpresenter.h"
 #include "widgets/columnfooter.h"
+#include "widgets/groupingbar.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
@@ -48,6 +49,7 @@ ProductGridPanel::ProductGridPanel(ProductSearchPresenter &presenter, ProductGri
         QStringLiteral("Materiais"), QStringLiteral("Material"), m_grid, m_footerSaldo, [this](int) { placeFooter(); });
     m_gridTitle = panel.title;
     m_groupingBar = panel.groupingBar;
+    m_groupedGrid = panel.groupedView;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel.panel);

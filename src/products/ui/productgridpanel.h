@@ -8,6 +8,7 @@
 
 class QLabel;
 class QTableView;
+class QTreeView;
 
 namespace fv::store {
 class FormSettings;
@@ -51,6 +52,7 @@ public:
     QWidget *footer() const;
     QLabel *gridTitle() const { return m_gridTitle; }
     QWidget *groupingBar() const { return m_groupingBar; }
+    QTreeView *groupedGrid() const { return m_groupedGrid; } // stands in for the grid while grouped
 
     // The display items of "Opções".
     void showOptions(const ProductSearchOptions &options);
@@ -70,6 +72,7 @@ private:
     widgets::ColumnFooter *m_footerCodes = nullptr; // in it, over the fixed band
     QLabel *m_gridTitle = nullptr;
     QWidget *m_groupingBar = nullptr;
+    QTreeView *m_groupedGrid = nullptr;
     int m_resultsShown = 0; // a later result outdates a footer still waiting
 };
 
