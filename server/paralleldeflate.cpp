@@ -1,10 +1,9 @@
 #include "paralleldeflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <thread>
 #include <vector>
+#include <zlib.h>
 
 namespace fv::appserver {
 

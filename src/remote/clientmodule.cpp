@@ -40,6 +40,7 @@ std::unique_ptr<ClientModule> ClientModule::sibling() const
 {
     auto module = std::make_unique<ClientModule>(m_settings, m_messages);
     module->setDownloadTimings(m_timings);
+    module->m_openingDocuments = m_openingDocuments;
     return module;
 }
 
@@ -273,6 +274,10 @@ wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool gen
         }
         payload = singlePayload(answer.result.at(0));
     } // the answer's text and JSON go before the document is inflated
+    // The document's objects cost more than its bytes while they exist: the
+    // modules downloading side by side read their documents one at a time,
+    // and only the bytes and where each row lies are kept.
+    std::lock_guard opening(*m_openingDocuments);
     std::shared_ptr<const wire::FdDocument> document = documentOfPayload(payload);
     payload = QByteArray();
     if (m_timings) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace fv {
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<DataSnapConnection> m_connection;
     DownloadTimings *m_timings = nullptr;
     const std::atomic<bool> *m_abort = nullptr;
+    std::shared_ptr<std::mutex> m_openingDocuments = std::make_shared<std::mutex>(); // shared with its siblings
 };
 
 // The single dataset of a dataset-list result, as rows. Other than one dataset

@@ -62,7 +62,7 @@ class TableUpdate {
 public:
     // Two answers on their way while one is written keep the writer busy;
     // more would hold more answers than they save time (measured).
-    static constexpr int kDownloadLanes = 2;
+    static constexpr int kDownloadLanes = 3;
     // Large enough for the indexes of the widest downloads to stay in memory
     // while their rows go in, instead of being encrypted and written again.
     static constexpr int kPageCacheKiB = 8 * 1024;

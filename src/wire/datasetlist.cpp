@@ -111,7 +111,7 @@ QByteArray writeDataSetList(const QList<NamedPayload> &datasets, ListLayout layo
         JsonWriter json;
         json.beginObject();
         for (const NamedPayload &dataset : datasets)
-            json.key(dataset.name).value(QString::fromLatin1(dataset.payload));
+            json.key(dataset.name).asciiValue(dataset.payload);
         json.endObject();
         return json.text();
     }

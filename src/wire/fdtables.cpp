@@ -21,8 +21,7 @@ FdColumn columnOf(const FdObject &column)
     return result;
 }
 
-QVariantList valuesOf(QByteArrayView encoded, const QList<FdColumn> &columns,
-                      const FdValueCodec &codec)
+QVariantList valuesOf(QByteArrayView encoded, const QList<FdColumn> &columns, const FdValueCodec &codec)
 {
     QVariantList values(columns.size());
     // Encoded values were checked when the document was read or built.
@@ -87,8 +86,8 @@ bool FdTableRows::next()
 
 QByteArrayView FdTableRows::encodedValues() const
 {
-    const FdObject *version = valuesVersion((*m_rows)[size_t(m_at)]);
-    return version ? m_document->encodedValues(*version) : QByteArrayView();
+    const Span &span = (*m_spans)[size_t(m_at)];
+    return span.size < 0 ? QByteArrayView() : QByteArrayView(m_source).sliced(span.offset, span.size);
 }
 
 QVariantList FdTableRows::values() const
@@ -102,20 +101,27 @@ QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument> document, const
     const FdObject *tableList = document->root.child(u"TableList");
     if (!tableList)
         return tables;
-    static const std::vector<FdObject> noRows;
     for (const FdObject &table : tableList->children) {
         if (table.name != u"Table")
             continue;
         FdTableRows result;
-        result.m_document = document;
+        result.m_source = document->source;
         result.m_codec = FdValueCodec(ansi);
         result.m_name = table.propertyValue(u"Name").toString();
         if (const FdObject *columns = table.child(u"ColumnList"))
             for (const FdObject &column : columns->children)
                 if (column.name == u"Column")
                     result.m_columns.append(columnOf(column));
-        const FdObject *rows = table.child(u"RowList");
-        result.m_rows = rows ? &rows->children : &noRows;
+        auto spans = std::make_shared<std::vector<FdTableRows::Span>>();
+        if (const FdObject *rows = table.child(u"RowList")) {
+            spans->reserve(rows->children.size());
+            for (const FdObject &row : rows->children) {
+                const FdObject *version = valuesVersion(row);
+                spans->push_back(version ? FdTableRows::Span{version->encodedOffset, version->encodedSize}
+                                         : FdTableRows::Span{});
+            }
+        }
+        result.m_spans = std::move(spans);
         tables.append(std::move(result));
     }
     return tables;
@@ -197,8 +203,8 @@ Result<FdDocument> documentOf(const QList<FdTableSource> &tables, quint16 versio
             for (int c : order) {
                 const qsizetype start = document.source.size();
                 appendLE(document.source, quint16(c));
-                const auto shortcut = source.appendEncoded ? source.appendEncoded(c, document.source)
-                                                           : FdTableSource::Shortcut::AskValue;
+                const auto shortcut =
+                    source.appendEncoded ? source.appendEncoded(c, document.source) : FdTableSource::Shortcut::AskValue;
                 if (shortcut == FdTableSource::Shortcut::Appended)
                     continue;
                 const QVariant value = shortcut == FdTableSource::Shortcut::Null ? QVariant() : source.value(c);
@@ -207,9 +213,11 @@ Result<FdDocument> documentOf(const QList<FdTableSource> &tables, quint16 versio
                     continue;
                 }
                 const FdColumn &column = source.columns.at(c);
-                if (Result<void> written = codec.append(document.source, value, {column.type, column.precision, column.scale});
+                if (Result<void> written =
+                        codec.append(document.source, value, {column.type, column.precision, column.scale});
                     !written)
-                    return Failure{QStringLiteral("linha %1, coluna \"%2\": %3").arg(r + 1).arg(column.name, written.error())};
+                    return Failure{
+                        QStringLiteral("linha %1, coluna \"%2\": %3").arg(r + 1).arg(column.name, written.error())};
             }
             original.encodedSize = document.source.size() - original.encodedOffset;
         }

@@ -36,7 +36,9 @@ QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi = Ansi
 
 // One table of a decoded document handed out row by row, for readers that
 // take each row as it comes instead of holding every value at once. The rows
-// stay encoded in the shared document until they are asked for.
+// stay encoded in the document's bytes (shared, not copied) until they are
+// asked for; of the document's objects it keeps only where each row's values
+// lie, so a table waiting to be written costs little more than its bytes.
 class FdTableRows {
 public:
     FdTableRows() = default;
@@ -44,7 +46,7 @@ public:
     const QString &name() const { return m_name; }
     const QList<FdColumn> &columns() const { return m_columns; }
     const FdValueCodec &codec() const { return m_codec; }
-    int size() const { return int(m_rows ? m_rows->size() : 0); }
+    int size() const { return int(m_spans ? m_spans->size() : 0); }
 
     bool next(); // moves to the following row; false after the last
     void rewind() { m_at = -1; }
@@ -55,8 +57,11 @@ public:
 
 private:
     friend QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument>, const AnsiCodec &);
-    std::shared_ptr<const FdDocument> m_document;
-    const std::vector<FdObject> *m_rows = nullptr;
+    struct Span {
+        qsizetype offset = 0, size = -1; // size -1: a row without values
+    };
+    QByteArray m_source;
+    std::shared_ptr<const std::vector<Span>> m_spans;
     QString m_name;
     QList<FdColumn> m_columns;
     FdValueCodec m_codec;

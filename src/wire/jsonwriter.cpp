@@ -98,53 +98,67 @@ JsonWriter &JsonWriter::raw(const QByteArray &json)
     return *this;
 }
 
+namespace {
+
+void appendUnicodeEscape(QByteArray &out, char16_t unit)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out.append("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out.append(hex[(unit >> shift) & 0xF]);
+}
+
+// An ASCII unit as the text holds it: escaped where JSON (or DataSnap, for
+// "/") wants it, else as it is.
+void appendAscii(QByteArray &out, char16_t unit, JsonWriter::Style style)
+{
+    switch (unit) {
+    case u'"':
+        out.append("\\\"");
+        return;
+    case u'\\':
+        out.append("\\\\");
+        return;
+    case u'/':
+        out.append(style == JsonWriter::Style::DataSnap ? "\\/" : "/");
+        return;
+    case u'\b':
+        out.append("\\b");
+        return;
+    case u'\f':
+        out.append("\\f");
+        return;
+    case u'\n':
+        out.append("\\n");
+        return;
+    case u'\r':
+        out.append("\\r");
+        return;
+    case u'\t':
+        out.append("\\t");
+        return;
+    default:
+        break;
+    }
+    if (unit < 0x20)
+        appendUnicodeEscape(out, unit);
+    else
+        out.append(char(unit));
+}
+
+} // namespace
+
 QByteArray JsonWriter::quoted(const QString &text, Style style)
 {
     QByteArray out;
     out.reserve(text.size() + 2);
     out.append('"');
-    auto escape = [&](char16_t unit) {
-        static const char hex[] = "0123456789ABCDEF";
-        out.append("\\u");
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out.append(hex[(unit >> shift) & 0xF]);
-    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
-        switch (unit) {
-        case u'"':
-            out.append("\\\"");
-            continue;
-        case u'\\':
-            out.append("\\\\");
-            continue;
-        case u'/':
-            out.append(style == Style::DataSnap ? "\\/" : "/");
-            continue;
-        case u'\b':
-            out.append("\\b");
-            continue;
-        case u'\f':
-            out.append("\\f");
-            continue;
-        case u'\n':
-            out.append("\\n");
-            continue;
-        case u'\r':
-            out.append("\\r");
-            continue;
-        case u'\t':
-            out.append("\\t");
-            continue;
-        default:
-            break;
-        }
-        if (unit < 0x20) {
-            escape(unit);
-        } else if (unit < 0x80) {
-            out.append(char(unit));
+        if (unit < 0x80) {
+            appendAscii(out, unit, style);
         } else if (style == Style::DataSnap) {
-            escape(unit); // a surrogate pair comes out as two escapes
+            appendUnicodeEscape(out, unit); // a surrogate pair comes out as two escapes
         } else {
             const qsizetype length = (QChar::isHighSurrogate(unit) && i + 1 < text.size()) ? 2 : 1;
             out.append(text.mid(i, length).toUtf8());
@@ -153,6 +167,22 @@ QByteArray JsonWriter::quoted(const QString &text, Style style)
     }
     out.append('"');
     return out;
+}
+
+JsonWriter &JsonWriter::asciiValue(QByteArrayView text)
+{
+    for (const char c : text)
+        if (uchar(c) >= 0x80)
+            return value(QString::fromLatin1(text));
+    separate();
+    // Large texts (a dataset's base64 lines) go straight in, without a copy
+    // of their own in UTF-16.
+    m_out.reserve(m_out.size() + text.size() + text.size() / 16 + 2);
+    m_out.append('"');
+    for (const char c : text)
+        appendAscii(m_out, char16_t(uchar(c)), m_style);
+    m_out.append('"');
+    return *this;
 }
 
 QString dataSnapDateTime(const QDateTime &moment)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
 
     JsonWriter &value(const QString &text);
     JsonWriter &value(const char *text) { return value(QString::fromUtf8(text)); }
+    // The same for a text of bytes; any byte above 0x7F is read as Latin-1.
+    JsonWriter &asciiValue(QByteArrayView text);
     JsonWriter &value(qint64 number);
     JsonWriter &value(int number) { return value(qint64(number)); }
     JsonWriter &value(double number); // up to 15 significant digits
@@ -43,8 +46,8 @@ private:
 };
 
 // Date-time texts of the DataSnap protocol.
-QString dataSnapDateTime(const QDateTime &moment); // "YYYY-MM-DD hh:nn:ss.F", F = ms without padding
-QString pathDateTime(const QDateTime &moment);     // "YYYY-MM-DD hh:nn:ss"
+QString dataSnapDateTime(const QDateTime &moment);    // "YYYY-MM-DD hh:nn:ss.F", F = ms without padding
+QString pathDateTime(const QDateTime &moment);        // "YYYY-MM-DD hh:nn:ss"
 QDateTime parseDataSnapDateTime(const QString &text); // both forms, and "YYYY-MM-DD.0" at midnight
 
 } // namespace fv::wire

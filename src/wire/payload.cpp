@@ -1,10 +1,9 @@
 #include "wire/payload.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace fv::wire {
 
@@ -38,7 +37,8 @@ Result<QByteArray> inflate(const QByteArray &compressed, qint64 maximumBytes)
         if (qint64(stream.total_out) == out.size()) {
             if (out.size() >= maximumBytes) {
                 inflateEnd(&stream);
-                return Failure{QStringLiteral("o conteúdo descompactado passa do limite de %1 bytes").arg(maximumBytes)};
+                return Failure{
+                    QStringLiteral("o conteúdo descompactado passa do limite de %1 bytes").arg(maximumBytes)};
             }
             out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, maximumBytes)));
         }
