@@ -151,8 +151,11 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
         dialog.exec();
     };
 
+    std::function<void(const QString &)> unexpectedError; // the program-wide handler, once it exists
     services.updateWizard = [&](int mode, bool startAtOnce) {
         sync::UpdateWizardPresenter presenter(data, clientModule, sync::UpdateMode(mode));
+        if (unexpectedError)
+            presenter.setUnexpectedErrorHandler(unexpectedError);
         sync::ui::UpdateWizard wizard(presenter, mainWindow);
         QObject::connect(&presenter, &sync::UpdateWizardPresenter::optionsRequested, &wizard, [&] {
             sync::CacheControlPresenter counters(data);
@@ -230,6 +233,7 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),
                                [&] { window.close(); });
     app.setErrorSink([&](const QString &message) { errors.handle(message); });
+    unexpectedError = [&](const QString &message) { errors.handle(message); };
 
     // Creation runs before the event loop, so the program-wide handler is called here.
     Result<void> created;

@@ -58,6 +58,7 @@ UpdateWizardPresenter::UpdateWizardPresenter(store::MainDataModule &data, remote
     : QObject(parent), m_data(data), m_client(client), m_mode(mode), m_startCaption(QStringLiteral("Iniciar")),
       m_cancelCaption(QStringLiteral("Cancelar"))
 {
+    m_unexpectedError = [this](const QString &text) { m_data.messages().error(text); };
     // A new window starts without the reload requests of an earlier one.
     m_data.session().forcaClientes = false;
     m_data.session().forcaProdutos = false;
@@ -129,7 +130,18 @@ void UpdateWizardPresenter::runOnWorker()
             try {
                 structured = atualizaEstruturaBD(client, *opened.value()).has_value();
             } catch (const std::exception &error) {
-                messages.error(QString::fromUtf8(error.what()));
+                // Not the window's to show: it goes where every unexpected error goes.
+                QString cause;
+                if (const auto *structure = dynamic_cast<const StructureError *>(&error))
+                    cause = structure->cause();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, text = QString::fromUtf8(error.what()), cause] {
+                        if (!cause.isEmpty())
+                            addObs(cause);
+                        m_unexpectedError(text);
+                    },
+                    Qt::QueuedConnection);
             }
             if (structured) {
                 QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,12 @@ public:
     void options() { Q_EMIT optionsRequested(); }
     bool canClose() const { return !m_running; }
     void closed(); // the window has closed
+    // Where a failed structure update goes: the program-wide handler in the
+    // program (its box, then the forced exit); a plain error box otherwise.
+    void setUnexpectedErrorHandler(std::function<void(const QString &)> handler)
+    {
+        m_unexpectedError = std::move(handler);
+    }
 
     UpdateMode mode() const { return m_mode; }
     bool running() const { return m_running; }
@@ -74,6 +81,7 @@ private:
     QString m_tableLabel = QStringLiteral("...");
     UpdateOutcome m_outcome = UpdateOutcome::Failed;
     QThread *m_worker = nullptr;
+    std::function<void(const QString &)> m_unexpectedError;
 };
 
 } // namespace fv::sync

@@ -1,4 +1,5 @@
 #include "appserver.h"
+#include "serverdatabase.h"
 #include "common/scriptedmessageservice.h"
 #include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
@@ -125,6 +126,31 @@ private Q_SLOTS:
         QVERIFY(!device.messages.texts().isEmpty());
         QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM controlecache").toInt(), 0);
         device.data.db().execute(u"UPDATE versao SET Device_Nome = 'ui'"); // the file is the main connection's again
+    }
+
+    // A dictionary statement the local engine refuses: nothing changes, the cause goes to
+    // the log and the text to the program-wide handler.
+    void refusedStatementGoesToTheProgramWideHandler()
+    {
+        {
+            auto database = appserver::ServerDatabase::open(m_server->databaseFile());
+            QVERIFY(database);
+            database.value()->company().db.execute(
+                u"UPDATE dicionario SET SQL = 'CREATE TABLE cfop (Codigo VARCHAR(4) PRIMARY KEY, REFERENCES)' "
+                u"WHERE lower(Nome) = 'cfop' AND Tipo = 'table'");
+        }
+        Device device(m_server->port());
+        sync::UpdateWizardPresenter presenter(device.data, device.client, UpdateMode::CargaInicialCadastros);
+        QStringList handled;
+        presenter.setUnexpectedErrorHandler([&](const QString &text) { handled << text; });
+        const int tables = device.data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt();
+        presenter.start();
+        QTRY_VERIFY_WITH_TIMEOUT(presenter.canClose(), 10000);
+        QCOMPARE(handled, QStringList{"Erro ao atualizar estrutura do Banco de dados"});
+        QCOMPARE(presenter.log().size(), 2); // the start line, then the engine's cause
+        QVERIFY(device.messages.texts().isEmpty());
+        QVERIFY(presenter.startEnabled());
+        QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), tables);
     }
 
     // "Opções..." with _CLIENTES at 0, then the system update in the same window:
