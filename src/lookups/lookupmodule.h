@@ -40,7 +40,7 @@ public:
     LookupModel *model(Tabela member) const; // nullptr for a member without a statement
     bool isOpen(Tabela member) const;
 
-    // Every query by its name ("QLKUF", "QLKVendedorFULL"; case-insensitive),
+    // Every query by its name ("QLkUF", "QLKVendedorFULL"; case-insensitive),
     // including the ones no member opens.
     void openQuery(const QString &name, const QString &parameter = {});
     LookupModel *queryModel(const QString &name) const; // nullptr for an unknown name
