@@ -697,21 +697,26 @@ int main(int argc, char **argv)
                .arg("all steps", 14)
                .arg("target")
         << Qt::endl;
-    for (const Search &search : broad) {
+    // The best of three runs of each search, with its worst step against the target.
+    const auto printSteps = [&](const Search &search, const std::function<FetchToEnd()> &measure, bool byWorstStep,
+                                const QString &step) {
         FetchToEnd best;
         for (int run = 0; run < 3; ++run) {
-            const FetchToEnd fetched = fetchToEnd(*db, search.statement);
-            if (run == 0 || fetched.total < best.total)
-                best = fetched;
+            const FetchToEnd measured = measure();
+            if (run == 0 || (byWorstStep ? measured.worstStep < best.worstStep : measured.total < best.total))
+                best = measured;
         }
         out << QString("%1 %2 %3 ms %4 ms %5")
                    .arg(search.name, -46)
                    .arg(best.rows, 7)
                    .arg(best.worstStep, 11, 'f', 1)
                    .arg(best.total, 11, 'f', 1)
-                   .arg(best.worstStep < 50 ? "worst step < 50 ms" : "worst step ABOVE 50 ms")
+                   .arg(step + (best.worstStep < 50 ? " < 50 ms" : " ABOVE 50 ms"))
             << Qt::endl;
-    }
+    };
+    for (const Search &search : broad)
+        printSteps(
+            search, [&] { return fetchToEnd(*db, search.statement); }, false, QStringLiteral("worst step"));
     // What the list's footer does since it counts between events.
     out << Qt::endl
         << QString("%1 %2 %3 %4 %5")
@@ -721,23 +726,11 @@ int main(int argc, char **argv)
                .arg("whole count", 14)
                .arg("target")
         << Qt::endl;
-    for (const Search &search : searches) {
-        if (search.reference)
-            continue;
-        FetchToEnd best;
-        for (int run = 0; run < 3; ++run) {
-            const FetchToEnd counted = countBetweenEvents(*db, search.statement);
-            if (run == 0 || counted.worstStep < best.worstStep)
-                best = counted;
-        }
-        out << QString("%1 %2 %3 ms %4 ms %5")
-                   .arg(search.name, -46)
-                   .arg(best.rows, 7)
-                   .arg(best.worstStep, 11, 'f', 1)
-                   .arg(best.total, 11, 'f', 1)
-                   .arg(best.worstStep < 50 ? "longest hold < 50 ms" : "longest hold ABOVE 50 ms")
-            << Qt::endl;
-    }
+    for (const Search &search : searches)
+        if (!search.reference)
+            printSteps(
+                search, [&] { return countBetweenEvents(*db, search.statement); }, true,
+                QStringLiteral("longest hold"));
     // The group-by bar: one GROUP BY over the bound search, then a group opened (its first screen).
     out << Qt::endl
         << QString("%1 %2 %3 %4 %5")
