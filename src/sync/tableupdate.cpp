@@ -277,6 +277,7 @@ void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable
     dropTriggersOn(localTable);
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
+    forgetSecrets(localTable);
     m_observer.addObs(QStringLiteral("OK"));
 }
 
@@ -378,6 +379,21 @@ void TableUpdate::loadKeys(const CacheRows &cache, KeyRule rule, int extraSteps,
         completion();
         tx.commit();
     }
+}
+
+void TableUpdate::forgetSecrets(const QString &table)
+{
+    // The sellers' passwords come with the seller table; nothing here reads
+    // them (first access asks the server), so they are not kept, in the
+    // key's own transaction.
+    if (table.compare(u"vendedor", Qt::CaseInsensitive) != 0)
+        return;
+    const bool hasPassword =
+        m_db.scalar(u"SELECT count(*) FROM pragma_table_info('vendedor') WHERE name = 'SenhaKTR_FV' COLLATE NOCASE")
+            .toInt()
+        > 0;
+    if (hasPassword)
+        m_db.execute(u"UPDATE vendedor SET SenhaKTR_FV = NULL WHERE SenhaKTR_FV IS NOT NULL");
 }
 
 void TableUpdate::dropTriggersOn(const QString &table)

@@ -117,6 +117,7 @@ private:
     void refreshStep(const QString &failure, const std::function<void()> &work);
     void markDevice(bool orders);
     void dropTriggersOn(const QString &table);
+    void forgetSecrets(const QString &table);
     void serverOnlineOrAbort();
     void throwIfCancelled();
 

@@ -113,6 +113,9 @@ TEST_F(TableUpdateTest, InitialLoadBringsTheSellersRows)
     EXPECT_EQ(rows("SELECT count(*) FROM controlecache WHERE ID <> 3"), 0); // every key at the server's counter
     EXPECT_EQ(data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), "N");
     EXPECT_TRUE(observer.obs.contains(QString("Atualizando Tabela _CLIENTES [%1]").arg(customers)));
+    // The sellers' passwords that come with their table are not kept.
+    EXPECT_GT(rows("SELECT count(*) FROM vendedor"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM vendedor WHERE SenhaKTR_FV IS NOT NULL"), 0);
     const store::RowSet device = client.getTabela("SELECT DHUA_Cadastros FROM dispositivos WHERE Dispositivo = "
                                                   "'dispositivo-teste'",
                                                   false);
