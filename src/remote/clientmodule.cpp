@@ -122,7 +122,7 @@ std::shared_ptr<const wire::FdDocument> documentOfPayload(const QByteArray &payl
     Result<QByteArray> bytes = wire::decodePayload(payload);
     if (!bytes)
         throw RemoteError(bytes.error());
-    Result<wire::FdDocument> document = wire::readDocument(bytes.value());
+    Result<wire::FdDocument> document = wire::readDocumentRows(bytes.value());
     if (!document)
         throw RemoteError(document.error());
     return std::make_shared<const wire::FdDocument>(std::move(document).value());

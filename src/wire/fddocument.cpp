@@ -36,4 +36,10 @@ const FdObject *FdObject::child(QStringView childName) const
     return nullptr;
 }
 
+const FdObject *rowValuesVersion(const FdObject &row)
+{
+    const FdObject *version = row.child(u"Current");
+    return version ? version : row.child(u"Original");
+}
+
 } // namespace fv::wire

@@ -17,6 +17,12 @@ struct FdProperty {
     QVariant value; // bool, qint32, quint32, QString (an enum's full name, or a text)
 };
 
+// Where a row's values lie in a document's bytes; size -1: a row without values.
+struct FdRowSpan {
+    qsizetype offset = 0;
+    qsizetype size = -1;
+};
+
 // A node of FireDAC's object tree. Properties and child objects keep their
 // order: child i was written after the first childPositions[i] properties.
 struct FdObject {
@@ -30,6 +36,8 @@ struct FdObject {
     // are decoded when the rows are asked for.
     qsizetype encodedOffset = 0;
     qsizetype encodedSize = 0;
+    // A row list read as spans only: its rows are FdDocument::rowSpans[rowSpans].
+    int rowSpans = -1;
 
     explicit FdObject(QString objectName = {}) : name(std::move(objectName)) {}
 
@@ -46,11 +54,15 @@ struct FdDocument {
     QByteArray padding = QByteArray(2, '\0'); // bytes 6 and 7, content undefined
     FdObject root{QStringLiteral("Manager")};
     QByteArray source; // the bytes read (shared, not copied), or the values documentOf() encoded
+    std::vector<std::vector<FdRowSpan>> rowSpans; // the row lists read as spans, in document order
 
     QByteArrayView encodedValues(const FdObject &version) const
     {
         return QByteArrayView(source).sliced(version.encodedOffset, version.encodedSize);
     }
 };
+
+// The version whose values a row shows: Current when it has one, else Original.
+const FdObject *rowValuesVersion(const FdObject &row);
 
 } // namespace fv::wire

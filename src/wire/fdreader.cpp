@@ -50,7 +50,9 @@ private:
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const AnsiCodec &ansi) : m_data(data), m_values(ansi) {}
+    Reader(const QByteArray &data, const AnsiCodec &ansi, bool rowsAsSpans = false)
+        : m_data(data), m_values(ansi), m_rowsAsSpans(rowsAsSpans)
+    {}
 
     Result<FdDocument> read()
     {
@@ -82,6 +84,7 @@ public:
             return fail(m_offset, QStringLiteral("dados depois do objeto raiz"));
         document.root = std::move(root).value();
         document.source = m_data;
+        document.rowSpans = std::move(m_rowSpans);
         return document;
     }
 
@@ -147,6 +150,10 @@ private:
                 Result<FdObject> child = readObject(depth + 1);
                 if (!child)
                     return child;
+                if (m_rowsAsSpans && object.name == u"RowList" && child->name == u"Row") {
+                    keepSpan(object, child.value());
+                    continue;
+                }
                 object.addChild(std::move(child).value());
                 continue;
             }
@@ -155,6 +162,18 @@ private:
         }
         m_columns.leave(object);
         return object;
+    }
+
+    // A row of a row list kept as where its values lie; its objects go.
+    void keepSpan(FdObject &rowList, const FdObject &row)
+    {
+        if (rowList.rowSpans < 0) {
+            rowList.rowSpans = int(m_rowSpans.size());
+            m_rowSpans.emplace_back();
+        }
+        const FdObject *version = rowValuesVersion(row);
+        m_rowSpans[size_t(rowList.rowSpans)].push_back(version ? FdRowSpan{version->encodedOffset, version->encodedSize}
+                                                               : FdRowSpan{});
     }
 
     Result<void> readProperty(FdObject &object)
@@ -243,6 +262,8 @@ private:
 
     const QByteArray &m_data;
     FdValueCodec m_values;
+    bool m_rowsAsSpans = false;
+    std::vector<std::vector<FdRowSpan>> m_rowSpans;
     QStringList m_dictionary;
     ColumnTracker m_columns;
     qsizetype m_offset = 0;
@@ -354,6 +375,11 @@ private:
 Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi)
 {
     return Reader(data, ansi).read();
+}
+
+Result<FdDocument> readDocumentRows(const QByteArray &data, const AnsiCodec &ansi)
+{
+    return Reader(data, ansi, true).read();
 }
 
 Result<QByteArray> writeDocument(const FdDocument &document)

@@ -11,6 +11,12 @@ namespace fv::wire {
 // input can hold.
 Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi = AnsiCodec());
 
+// The same, keeping of each row only where its values lie (FdDocument::rowSpans),
+// for readers that take rows through tableRowsOf(): a large table's rows then
+// cost a few bytes each instead of their objects. Such a document is not for
+// writing back or for tablesOf().
+Result<FdDocument> readDocumentRows(const QByteArray &data, const AnsiCodec &ansi = AnsiCodec());
+
 // Writes a document back. Row values are written as the document holds them,
 // encoded (as read, or by documentOf). Dictionary indexes are given in order
 // of first use, so a document read and written again comes out byte for byte

@@ -67,13 +67,6 @@ FdObject columnObject(const FdColumn &column, int index)
     return object;
 }
 
-// A row's values come from its Current version when it has one, else from Original.
-const FdObject *valuesVersion(const FdObject &row)
-{
-    const FdObject *version = row.child(u"Current");
-    return version ? version : row.child(u"Original");
-}
-
 } // namespace
 
 bool FdTableRows::next()
@@ -86,7 +79,7 @@ bool FdTableRows::next()
 
 QByteArrayView FdTableRows::encodedValues() const
 {
-    const Span &span = (*m_spans)[size_t(m_at)];
+    const FdRowSpan &span = (*m_spans)[size_t(m_at)];
     return span.size < 0 ? QByteArrayView() : QByteArrayView(m_source).sliced(span.offset, span.size);
 }
 
@@ -112,13 +105,16 @@ QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument> document, const
             for (const FdObject &column : columns->children)
                 if (column.name == u"Column")
                     result.m_columns.append(columnOf(column));
-        auto spans = std::make_shared<std::vector<FdTableRows::Span>>();
+        auto spans = std::make_shared<std::vector<FdRowSpan>>();
         if (const FdObject *rows = table.child(u"RowList")) {
-            spans->reserve(rows->children.size());
-            for (const FdObject &row : rows->children) {
-                const FdObject *version = valuesVersion(row);
-                spans->push_back(version ? FdTableRows::Span{version->encodedOffset, version->encodedSize}
-                                         : FdTableRows::Span{});
+            if (rows->rowSpans >= 0) {
+                *spans = document->rowSpans.at(size_t(rows->rowSpans));
+            } else {
+                spans->reserve(rows->children.size());
+                for (const FdObject &row : rows->children) {
+                    const FdObject *version = rowValuesVersion(row);
+                    spans->push_back(version ? FdRowSpan{version->encodedOffset, version->encodedSize} : FdRowSpan{});
+                }
             }
         }
         result.m_spans = std::move(spans);
@@ -148,7 +144,7 @@ QList<FdTable> tablesOf(const FdDocument &document, const AnsiCodec &ansi)
             result.rows.reserve(qsizetype(rows->children.size()));
             result.rowStates.reserve(qsizetype(rows->children.size()));
             for (const FdObject &row : rows->children) {
-                const FdObject *version = valuesVersion(row);
+                const FdObject *version = rowValuesVersion(row);
                 result.rows.append(version ? valuesOf(document.encodedValues(*version), result.columns, codec)
                                            : QVariantList(result.columns.size()));
                 result.rowStates.append(row.propertyValue(u"RowState", QStringLiteral("rsUnchanged")).toString());

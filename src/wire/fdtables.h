@@ -57,11 +57,8 @@ public:
 
 private:
     friend QList<FdTableRows> tableRowsOf(std::shared_ptr<const FdDocument>, const AnsiCodec &);
-    struct Span {
-        qsizetype offset = 0, size = -1; // size -1: a row without values
-    };
     QByteArray m_source;
-    std::shared_ptr<const std::vector<Span>> m_spans;
+    std::shared_ptr<const std::vector<FdRowSpan>> m_spans;
     QString m_name;
     QList<FdColumn> m_columns;
     FdValueCodec m_codec;

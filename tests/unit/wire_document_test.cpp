@@ -307,3 +307,44 @@ TEST(FdDocument, AbsurdLengthsAndDeepNestingFailWithoutAllocating)
     ASSERT_FALSE(nested);
     EXPECT_TRUE(nested.error().contains("aninhados")) << nested.error();
 }
+
+// Rows read as spans show the values reading them as objects shows: the Current
+// version of a changed row, the Original of the others, nothing for a row without
+// either; and the rows' objects are gone.
+TEST(FdDocument, RowsReadAsSpansShowWhatTheirObjectsShow)
+{
+    Bytes b;
+    b.begin("Manager").begin("TableList").begin("Table").string("Name", "t").int32("TabID", 0);
+    b.begin("ColumnList");
+    b.begin("Column").string("Name", "n").enumeration("DataType", "dtInt32").boolean("AllowNull", true).end();
+    b.end().begin("ConstraintList").end().begin("ViewList").end().begin("RowList");
+    b.begin("Row").uint32("RowID", 0).begin("Original").value(0, "01000000").end().end();
+    b.begin("Row").uint32("RowID", 1).enumeration("RowState", "rsModified");
+    b.begin("Original").value(0, "02000000").end().begin("Current").value(0, "03000000").end().end();
+    b.begin("Row").uint32("RowID", 2).end();
+    b.end().end().end(); // RowList, Table, TableList
+    b.begin("RelationList").end().begin("UpdatesJournal").begin("Changes").end().end();
+    b.end();
+    const QByteArray bytes = b.document();
+
+    const auto objects = readDocument(bytes);
+    const auto spans = readDocumentRows(bytes);
+    ASSERT_TRUE(objects) << objects.error();
+    ASSERT_TRUE(spans) << spans.error();
+    ASSERT_EQ(spans.value().rowSpans.size(), size_t(1));
+    EXPECT_EQ(spans.value().rowSpans[0].size(), size_t(3));
+    const FdObject *rowList = spans.value().root.child(u"TableList")->children.at(0).child(u"RowList");
+    ASSERT_NE(rowList, nullptr);
+    EXPECT_TRUE(rowList->children.empty());
+
+    auto valuesOf = [](const FdDocument &document) {
+        QList<QVariantList> rows;
+        FdTableRows table = tableRowsOf(std::make_shared<const FdDocument>(document)).value(0);
+        while (table.next())
+            rows.append(table.values());
+        return rows;
+    };
+    const QList<QVariantList> expected = {{1}, {3}, {QVariant()}};
+    EXPECT_EQ(valuesOf(objects.value()), expected);
+    EXPECT_EQ(valuesOf(spans.value()), expected);
+}
