@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -28,6 +29,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 std::abort(); // the writer produced what the reader refuses
             if (written.value() != writeDocument(again.value()).value())
                 std::abort(); // not stable after one round
+        }
+    }
+    // Reading the rows as spans accepts what the full reader accepts, and its
+    // rows show the same values.
+    const auto spans = readDocumentRows(bytes);
+    if (bool(spans) != bool(document))
+        std::abort();
+    if (spans) {
+        const QList<FdTableRows> full = tableRowsOf(std::make_shared<const FdDocument>(document.value()));
+        const QList<FdTableRows> kept = tableRowsOf(std::make_shared<const FdDocument>(spans.value()));
+        if (full.size() != kept.size())
+            std::abort();
+        for (qsizetype t = 0; t < full.size(); ++t) {
+            FdTableRows a = full[t], b = kept[t];
+            if (a.size() != b.size())
+                std::abort();
+            while (a.next() && b.next())
+                if (a.encodedValues() != b.encodedValues())
+                    std::abort();
         }
     }
     decodePayload(bytes, {1 << 20});

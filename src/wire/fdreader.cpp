@@ -119,7 +119,7 @@ private:
         return m_dictionary.at(index);
     }
 
-    Result<FdObject> readObject(int depth)
+    Result<FdObject> readObject(int depth, QStringView parentName = {})
     {
         if (depth > kMaximumDepth)
             return fail(m_offset, QStringLiteral("objetos aninhados demais"));
@@ -147,10 +147,11 @@ private:
                 break;
             }
             if (token == kBeginObject) {
-                Result<FdObject> child = readObject(depth + 1);
+                Result<FdObject> child = readObject(depth + 1, object.name);
                 if (!child)
                     return child;
-                if (m_rowsAsSpans && object.name == u"RowList" && child->name == u"Row") {
+                // Every child of a table's row list is one of its rows.
+                if (m_rowsAsSpans && object.name == u"RowList" && parentName == u"Table") {
                     keepSpan(object, child.value());
                     continue;
                 }
