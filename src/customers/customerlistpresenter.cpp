@@ -71,13 +71,6 @@ constexpr ListFilter kListFilters[] = {
     {"Vendedor", &CustomerFilter::vendedorOn, &CustomerFilter::vendedores},
 };
 
-// Whether a local order table has a column the overdue search names.
-bool hasColumn(store::Database &db, const QString &table, const QString &column)
-{
-    return db.scalar(u"SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)", {table, column})
-               .toInt() > 0;
-}
-
 template <typename Enum>
 Enum restoredChoice(const store::FormSettings &settings, const QString &name, Enum fallback, Enum last)
 {
@@ -262,8 +255,9 @@ CustomerListPresenter::Focus CustomerListPresenter::searchFilter()
             return list.focus;
         }
     }
-    const OverdueColumns overdue{hasColumn(m_db, QStringLiteral("movim"), QStringLiteral("atualiza_financeiro")),
-                                 hasColumn(m_db, QStringLiteral("movimdupls"), QStringLiteral("dataPagamento"))};
+    // The overdue search names columns a local order table may lack.
+    const OverdueColumns overdue{m_db.hasColumn(u"movim", u"atualiza_financeiro"),
+                                 m_db.hasColumn(u"movimdupls", u"dataPagamento")};
     if (!run(listFilterSearch(f, overdue, listOptionalColumns(m_db))))
         return Focus::Unchanged;
     if (m_model->isEmpty()) {

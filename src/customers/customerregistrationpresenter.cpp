@@ -594,7 +594,7 @@ bool CustomerRegistrationPresenter::remove()
         const QString table = QString::fromUtf16(reference.table);
         const QString column = QString::fromUtf16(reference.column);
         // A table this device does not hold, or holds without the column, refers to nothing.
-        if (m_db.query(u"SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", {table, column}).isEmpty())
+        if (!m_db.hasColumn(table, column))
             continue;
         if (!m_db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, column),
                         {m_document.storedCodigo})

@@ -40,12 +40,6 @@ QString optionalColumnsLine(const ListOptionalColumns &optional)
              optional.exibirJurosSugestivos ? QStringLiteral("cp.ExibirJurosSugestivos") : QStringLiteral("NULL"));
 }
 
-bool cpHasColumn(store::Database &db, const QString &column)
-{
-    return db.scalar(u"SELECT count(*) FROM pragma_table_info('cp') WHERE lower(name) = lower(?)", {column}).toInt() >
-           0;
-}
-
 const QString &dialogColumns()
 {
     static const QString columns = QStringLiteral(
@@ -146,7 +140,7 @@ QString contextHint(const ContextFields &fields)
 
 ListOptionalColumns listOptionalColumns(store::Database &db)
 {
-    return {cpHasColumn(db, QStringLiteral("obrigacaoadm")), cpHasColumn(db, QStringLiteral("ExibirJurosSugestivos"))};
+    return {db.hasColumn(u"cp", u"obrigacaoadm"), db.hasColumn(u"cp", u"ExibirJurosSugestivos")};
 }
 
 BoundStatement listContextSearch(const ContextFields &fields, const QString &text, bool indexed,

@@ -16,15 +16,6 @@ QString quotedName(QString name)
     return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// The source's statement as a subquery of another.
-QString around(const QueryModel &source, const QString &outer)
-{
-    QString inner = source.statementText().trimmed();
-    while (inner.endsWith(u';'))
-        inner.chop(1);
-    return outer.arg(inner);
-}
-
 } // namespace
 
 struct GroupedResult::Group {
@@ -42,18 +33,15 @@ GroupedResult::~GroupedResult() = default;
 void GroupedResult::group(const QueryModel &source, int column)
 {
     beginResetModel();
-    m_groups.clear();
-    m_source = nullptr;
-    m_column = -1;
-    m_columns = 0;
+    forget();
     store::Database *db = source.database();
     if (db && column >= 0 && column < source.columnCount()) {
         try {
             const QString name = quotedName(source.columnName(column));
             // The values in the database's own order: nulls first, numbers, then texts.
             const store::RowSet groups =
-                db->query(around(source, QStringLiteral("select ") + name +
-                                             QStringLiteral(", count(*) from (\n%1\n) group by 1 order by 1")),
+                db->query(source.statementWithin(QStringLiteral("select ") + name +
+                                                 QStringLiteral(", count(*) from (\n%1\n) group by 1 order by 1")),
                           source.statementParams());
             for (int row = 0; row < groups.size(); ++row) {
                 auto group = std::make_shared<Group>();
@@ -76,11 +64,16 @@ void GroupedResult::group(const QueryModel &source, int column)
 void GroupedResult::clear()
 {
     beginResetModel();
+    forget();
+    endResetModel();
+}
+
+void GroupedResult::forget()
+{
     m_groups.clear();
     m_source = nullptr;
     m_column = -1;
     m_columns = 0;
-    endResetModel();
 }
 
 QVariant GroupedResult::groupValue(int group) const
@@ -195,9 +188,10 @@ void GroupedResult::openGroup(int at)
     auto members = std::make_unique<QueryModel>();
     // IS matches the empty group's null as well; the rows keep the result's order.
     const QString name = quotedName(m_source->columnName(m_column));
-    members->run(*m_source->database(),
-                 around(*m_source, QStringLiteral("select * from (\n%1\n) where ") + name + QStringLiteral(" is ?")),
-                 params);
+    members->run(
+        *m_source->database(),
+        m_source->statementWithin(QStringLiteral("select * from (\n%1\n) where ") + name + QStringLiteral(" is ?")),
+        params);
     group.members = std::move(members);
 }
 

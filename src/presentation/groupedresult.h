@@ -46,6 +46,7 @@ public:
 private:
     struct Group;
     void openGroup(int group);
+    void forget(); // no source, no groups
 
     const QueryModel *m_source = nullptr;
     int m_column = -1;

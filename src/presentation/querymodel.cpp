@@ -244,14 +244,14 @@ store::Database *QueryModel::database() const
     return m_query->db;
 }
 
-const QString &QueryModel::statementText() const
-{
-    return m_query->sql;
-}
-
 const QVariantList &QueryModel::statementParams() const
 {
     return m_query->params;
+}
+
+QString QueryModel::statementWithin(const QString &outer) const
+{
+    return m_query->wrapped(outer);
 }
 
 void QueryModel::setCaption(const QString &column, const QString &caption)

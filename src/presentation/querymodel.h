@@ -54,8 +54,9 @@ public:
     // The statement that ran last, as it was bound: other reads of the same
     // result (grouping) build on it. No database until one ran.
     store::Database *database() const;
-    const QString &statementText() const;
     const QVariantList &statementParams() const;
+    // That statement as the subquery of `outer`, where "%1" stands for it.
+    QString statementWithin(const QString &outer) const;
 
     void setCaption(const QString &column, const QString &caption);
 

@@ -126,9 +126,7 @@ BoundStatement ordered(Lines &sql)
 ProductColumns productColumnsOf(store::Database &db)
 {
     ProductColumns columns;
-    columns.exibirMaterialTelaVendas =
-        db.scalar(u"SELECT count(*) FROM pragma_table_info('produto') WHERE lower(name) = 'exibirmaterialtelavendas'")
-            .toInt() > 0;
+    columns.exibirMaterialTelaVendas = db.hasColumn(u"produto", u"exibirmaterialtelavendas");
     return columns;
 }
 

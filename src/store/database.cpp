@@ -279,6 +279,13 @@ void Database::executeScript(QStringView sql)
     }
 }
 
+bool Database::hasColumn(QStringView table, QStringView column)
+{
+    return scalar(u"SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE",
+                  {table.toString(), column.toString()})
+               .toInt() > 0;
+}
+
 bool Database::tableExists(QStringView name)
 {
     return scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",

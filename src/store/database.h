@@ -43,6 +43,7 @@ public:
     int execute(QStringView sql, const QVariantList &params = {});     // rows changed
     void executeScript(QStringView sql);                                // several statements, no values
     bool tableExists(QStringView name);
+    bool hasColumn(QStringView table, QStringView column); // names compared ignoring case
     bool inTransaction() const;
 
     // Exclusive locking keeps the file to this connection alone; normal locking

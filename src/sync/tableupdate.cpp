@@ -388,11 +388,7 @@ void TableUpdate::forgetSecrets(const QString &table)
     // key's own transaction.
     if (table.compare(u"vendedor", Qt::CaseInsensitive) != 0)
         return;
-    const bool hasPassword =
-        m_db.scalar(u"SELECT count(*) FROM pragma_table_info('vendedor') WHERE name = 'SenhaKTR_FV' COLLATE NOCASE")
-            .toInt()
-        > 0;
-    if (hasPassword)
+    if (m_db.hasColumn(u"vendedor", u"SenhaKTR_FV"))
         m_db.execute(u"UPDATE vendedor SET SenhaKTR_FV = NULL WHERE SenhaKTR_FV IS NOT NULL");
 }
 
