@@ -39,6 +39,13 @@ void applyCodigoTributario(MaterialLine &line, const QString &codigoTributario, 
     line.cstIcms = situation ? situation->cstIcms : QString();
 }
 
+void applyCstPis(MaterialLine &line, const QString &cstPis, const MaterialLookups &lookups)
+{
+    line.cstPis = cstPis;
+    const std::optional<PisCofinsSituation> situation = lookups.pisCofinsSituation(cstPis);
+    line.requerNatureza = situation ? situation->requerNatReceita : QString();
+}
+
 QString materialCodeAsTyped(const QString &typed, const OrderParameters &parameters)
 {
     return parameters.autoNumeracaoProdutos ? preencheZerosEsquerda(typed, parameters.qtdeDigitosMaterial) : typed;
@@ -144,7 +151,7 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
                                               "Material   : %2-%3\r\nDefinição  : %4\r\nAverigue!")
                                    .arg(order.tipoLancamentoText, product.codigo, product.descricao,
                                         product.definicaoPisCofins)};
-    line.cstPis = pisCofins->cstPis;
+    applyCstPis(line, pisCofins->cstPis, lookups);
     line.cstCofins = pisCofins->cstCofins;
     line.aliqPis = pisCofins->pis;
     line.aliqCofins = pisCofins->cofins;

@@ -66,11 +66,17 @@ struct IcmsSituation {
     QString cstIcms; // Cod_Situacao_Tributaria
 };
 
+// What a PIS/COFINS situation code stands for (`CodigoTributarioPISCOFINS`).
+struct PisCofinsSituation {
+    QString requerNatReceita; // "Sim" when a line under it must name its revenue nature
+};
+
 // The local tables a product line is priced from.
 class MaterialLookups {
 public:
     virtual ~MaterialLookups() = default;
     virtual std::optional<IcmsSituation> icmsSituation(const QString &codigoTributario) const = 0;
+    virtual std::optional<PisCofinsSituation> pisCofinsSituation(const QString &cstPis) const = 0;
     virtual std::optional<ProductRow> product(const QString &code, const QString &tabela) const = 0;
     virtual std::optional<IcmsDefinition> icmsDefinition(const QString &base, int tipoLanc, const QString &tipoCp,
                                                          const QString &uf) const = 0;
@@ -122,6 +128,9 @@ void applyProductRates(MaterialLine &line, const ProductRow &product, const Icms
 
 // The line's tax code changed: its situation codes follow.
 void applyCodigoTributario(MaterialLine &line, const QString &codigoTributario, const MaterialLookups &lookups);
+
+// The line's CST PIS changed: whether it requires a revenue nature follows.
+void applyCstPis(MaterialLine &line, const QString &cstPis, const MaterialLookups &lookups);
 
 // A code as typed: padded with zeros when products are numbered automatically.
 QString materialCodeAsTyped(const QString &typed, const OrderParameters &parameters);

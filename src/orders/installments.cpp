@@ -36,9 +36,14 @@ std::optional<Refusal> scheduleRefusal(const ScheduleRequest &request)
     return std::nullopt;
 }
 
+double installmentsAmount(double total, double valorIss, bool reterIssFinan)
+{
+    return total - (reterIssFinan ? valorIss : 0);
+}
+
 std::vector<Installment> geraParcelas(const ScheduleRequest &request, const PaymentCondition &condition)
 {
-    const double amount = request.total - (request.reterIssFinan ? request.valorIss : 0);
+    const double amount = installmentsAmount(request.total, request.valorIss, request.reterIssFinan);
     std::vector<Installment> schedule;
     auto add = [&](int parcela, double valor, int dias) {
         schedule.push_back({parcela, valor, dias, dueMoment(request.emissao, dias), request.portador, request.formaPagto});

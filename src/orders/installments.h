@@ -40,6 +40,10 @@ struct Installment {
     QString fpg;
 };
 
+// What the installments of an order add up to: its total, less its ISS when
+// the ISS is withheld from what the customer pays.
+double installmentsAmount(double total, double valorIss, bool reterIssFinan);
+
 // The due moment `dias` days after the issue moment, and back.
 QDateTime dueMoment(const QDateTime &emissao, int dias);
 int daysBetween(const QDateTime &emissao, const QDateTime &vencimento);

@@ -31,6 +31,14 @@ std::optional<IcmsSituation> LocalMaterialLookups::icmsSituation(const QString &
     return IcmsSituation{textOf(rows, u"CSOSN"), textOf(rows, u"Cod_Situacao_Tributaria")};
 }
 
+std::optional<PisCofinsSituation> LocalMaterialLookups::pisCofinsSituation(const QString &cstPis) const
+{
+    const store::RowSet rows = m_db.query(u"Select * from CodigoTributarioPISCOFINS where Codigo = ?", {cstPis});
+    if (rows.size() == 0)
+        return std::nullopt;
+    return PisCofinsSituation{textOf(rows, u"RequerNatReceita")};
+}
+
 std::optional<ProductRow> LocalMaterialLookups::product(const QString &code, const QString &tabela) const
 {
     // The statement's lines, as the order screen builds them.

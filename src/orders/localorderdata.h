@@ -18,6 +18,7 @@ public:
     }
 
     std::optional<IcmsSituation> icmsSituation(const QString &codigoTributario) const override;
+    std::optional<PisCofinsSituation> pisCofinsSituation(const QString &cstPis) const override;
     std::optional<ProductRow> product(const QString &code, const QString &tabela) const override;
     std::optional<IcmsDefinition> icmsDefinition(const QString &base, int tipoLanc, const QString &tipoCp,
                                                  const QString &uf) const override;

@@ -79,6 +79,7 @@ struct MaterialLine {
     QString csosn;
     QString cstIpi;
     QString cstPis;
+    QString requerNatureza; // whether cstPis asks for a revenue nature: "Sim", "Não", or none
     QString cstCofins;
     QString cfopMater;
     QString naturezaReceitaPisCofins;

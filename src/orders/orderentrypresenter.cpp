@@ -4,6 +4,7 @@
 #include "common/messageservice.h"
 #include "common/money.h"
 #include "common/sessionsettings.h"
+#include "orders/installments.h"
 #include "orders/ordernumbering.h"
 #include "orders/orderserver.h"
 #include "orders/ordertransmission.h"
@@ -81,6 +82,25 @@ QString OrderEntryPresenter::operation(const QString &column) const
 QString OrderEntryPresenter::parameter(const QString &column) const
 {
     return m_parameters && m_parameters->columns().contains(column) ? m_parameters->text(column) : QString();
+}
+
+QList<std::pair<QString, QVariant>> OrderEntryPresenter::operationTerms() const
+{
+    // A column the local operation table lacks stays null rather than blank.
+    const auto fromOperation = [this](const QString &column) {
+        return m_operationType && m_operationType->columns().contains(column) ? m_operationType->value(column)
+                                                                              : QVariant();
+    };
+    return {
+        {QStringLiteral("TipoMov"), fromOperation(QStringLiteral("Codigo"))},
+        {QStringLiteral("Corretor"), userCorretor()},
+        {QStringLiteral("Movimenta_Estoque"), fromOperation(QStringLiteral("Movimenta_Estoque"))},
+        {QStringLiteral("Portador"), fromOperation(QStringLiteral("portador"))},
+        {QStringLiteral("Tipo"), fromOperation(QStringLiteral("tipo"))},
+        {QStringLiteral("Consignacao"), parameter(QStringLiteral("CalculaIPI_FreteSeguroDespesa")) == u"Sim"
+                                            ? QStringLiteral("True")
+                                            : QStringLiteral("False")},
+    };
 }
 
 OrderCommands OrderEntryPresenter::commands() const
@@ -183,15 +203,16 @@ void OrderEntryPresenter::applyNewRecordDefaults(store::Row &h) const
     h.setValue(u"status", QStringLiteral("N"));
     h.setValue(u"TipoFrete", QStringLiteral("1"));
     h.setValue(u"UtilizaSerieSaida", QStringLiteral("False"));
-    h.setValue(u"TipoMov", operation(QStringLiteral("Codigo")));
-    h.setValue(u"Tipo", operation(QStringLiteral("Tipo")));
     h.setValue(u"Local", operation(QStringLiteral("Local")));
     h.setValue(u"Especie", operation(QStringLiteral("Especie")));
     h.setValue(u"Serie", operation(QStringLiteral("Serie")));
     h.setValue(u"ReterISSFinan", QStringLiteral("Não"));
     h.setValue(u"Emailed", QStringLiteral("Não"));
     h.setValue(u"User", m_session.usuarioAtual);
-    h.setValue(u"Corretor", userCorretor());
+    // The entry type a new order starts with brings the operation's terms, as
+    // choosing one does: the stock flag, the bearer, the direction, the broker.
+    for (const auto &[column, value] : operationTerms())
+        h.setValue(column, value);
 }
 
 bool OrderEntryPresenter::abreLancamento(const QString &xref)
@@ -199,6 +220,9 @@ bool OrderEntryPresenter::abreLancamento(const QString &xref)
     OrderDocument document = loadOrder(m_db, xref);
     if (!document.stored)
         return false;
+    // The order's own branch decides its audit, price tables, notes and
+    // minimum value, whichever branch was read last.
+    useBranch(document.header.text(u"Filial"));
     // Browsing before the document is announced: what the screen reads of it
     // (the customer, the commands) belongs to an open order.
     m_state = State::Browsing;
@@ -298,11 +322,16 @@ bool OrderEntryPresenter::zeroValueCheck()
 
 bool OrderEntryPresenter::installmentsMatchTotal() const
 {
-    // Compared as the screen shows them: the total and the installments' footer sum.
+    // Compared as the screen shows them: the amount "Criar Parcelas" shares
+    // out (the total, less a withheld ISS) and the installments' footer sum.
     double sum = 0; // in cents at every step, so many installments do not drift
     for (const store::Row &installment : m_document.installments)
         sum = rnd2(sum + installment.value(u"Valor").toDouble());
-    return money(m_document.header.value(u"Total").toDouble()) == money(sum);
+    const store::Row &h = m_document.header;
+    const auto column = [&h](QStringView name) { return h.columns().contains(name) ? h.value(name) : QVariant(); };
+    const double amount = installmentsAmount(column(u"Total").toDouble(), column(u"ValorISS").toDouble(),
+                                             column(u"ReterISSFinan").toString() == u"Sim");
+    return money(rnd2(amount)) == money(sum);
 }
 
 void OrderEntryPresenter::prepareHeaderForSave()
@@ -383,7 +412,11 @@ void OrderEntryPresenter::imprimir(const std::function<void(const QString &)> &p
         return;
     if (print)
         print(xref);
-    if (parameter(QStringLiteral("DoAuditoria")) == u"Sim")
+    // Printing is audited by the session's branch, as every command outside the order's own rules.
+    const std::optional<store::Row> sessionBranch =
+        m_db.firstRow(u"select * from parametros where filial = ?", {m_session.filialAtual});
+    if (sessionBranch && sessionBranch->columns().contains(u"DoAuditoria") &&
+        sessionBranch->text(u"DoAuditoria") == u"Sim")
         m_audit.addAudit(operation(QStringLiteral("Codigo")) + u'-' + operation(QStringLiteral("Descricao")),
                          QStringLiteral("Impressão"), {}, {}, xref);
     followStoredFlag(xref, u"Printed");

@@ -70,6 +70,9 @@ public:
     // local table lacks (they come with the server's dictionary) reads as empty.
     QString operation(const QString &column) const;
     QString parameter(const QString &column) const;
+    // The header columns a new order takes from the sales operation and the
+    // branch's parameters, whichever entry type it is entered under.
+    QList<std::pair<QString, QVariant>> operationTerms() const;
 
     Focus novo();
     bool abreLancamento(const QString &xref); // browse a stored order; false when it is not there

@@ -238,17 +238,9 @@ bool OrderHeaderRules::setTipoLancamento(int id)
             m_messages.information(QStringLiteral("O Usuário atual não tem Permissão para Incluir..."));
             return false;
         }
-        m_entry.setHeaderValue(QStringLiteral("TipoMov"), operation(QStringLiteral("Codigo")));
-        m_entry.setHeaderValue(QStringLiteral("Corretor"), m_entry.userCorretor());
-        m_entry.setHeaderValue(QStringLiteral("Movimenta_Estoque"), operation(QStringLiteral("Movimenta_Estoque")));
-        m_entry.setHeaderValue(QStringLiteral("Portador"), operation(QStringLiteral("portador")));
-        const QString tipo = operation(QStringLiteral("tipo"));
-        m_entry.setHeaderValue(QStringLiteral("Tipo"), tipo);
-        openSituationLookups(tipo);
-        m_entry.setHeaderValue(QStringLiteral("Consignacao"),
-                               parameter(QStringLiteral("CalculaIPI_FreteSeguroDespesa")) == u"Sim"
-                                   ? QStringLiteral("True")
-                                   : QStringLiteral("False"));
+        for (const auto &[column, value] : m_entry.operationTerms())
+            m_entry.setHeaderValue(column, value);
+        openSituationLookups(m_entry.document().header.text(u"Tipo"));
     }
     return m_entry.setHeaderValue(QStringLiteral("ID_TipoLancamento"), id);
 }

@@ -118,6 +118,7 @@ MaterialLine lineOf(const store::Row &row)
     l.csosn = row.text(u"CSOSN");
     l.cstIpi = row.text(u"CSTIPI");
     l.cstPis = row.text(u"CSTPIS");
+    l.requerNatureza = row.text(u"RequerNatureza");
     l.cstCofins = row.text(u"CSTCOFINS");
     l.cfopMater = row.text(u"CFOP_Mater");
     l.naturezaReceitaPisCofins = row.text(u"NaturezaReceitaPisCofins");
@@ -164,6 +165,7 @@ void writeLine(store::Row &row, const MaterialLine &l)
     put(row, u"CSOSN", l.csosn);
     put(row, u"CSTIPI", l.cstIpi);
     put(row, u"CSTPIS", l.cstPis);
+    put(row, u"RequerNatureza", l.requerNatureza.isEmpty() ? QVariant() : QVariant(l.requerNatureza));
     put(row, u"CSTCOFINS", l.cstCofins);
     put(row, u"CFOP_Mater", l.cfopMater);
     put(row, u"NaturezaReceitaPisCofins", l.naturezaReceitaPisCofins);
@@ -205,6 +207,10 @@ public:
     std::optional<IcmsSituation> icmsSituation(const QString &codigoTributario) const override
     {
         return m_local.icmsSituation(codigoTributario);
+    }
+    std::optional<PisCofinsSituation> pisCofinsSituation(const QString &cstPis) const override
+    {
+        return m_local.pisCofinsSituation(cstPis);
     }
     std::optional<ProductRow> product(const QString &code, const QString &tabela) const override
     {

@@ -39,6 +39,21 @@ OrderOccurrencesPresenter::OrderOccurrencesPresenter(OrderEntryPresenter &entry,
     orderReplaced();
 }
 
+int OrderOccurrencesPresenter::rowCount() const
+{
+    return int(m_entry.document().occurrences.size());
+}
+
+const store::Row &OrderOccurrencesPresenter::row(int index) const
+{
+    return m_entry.document().occurrences.at(index);
+}
+
+QList<store::Row> &OrderOccurrencesPresenter::rows()
+{
+    return m_entry.editableDocument().occurrences;
+}
+
 QString OrderOccurrencesPresenter::typeName(const QVariant &idOcorr) const
 {
     return m_types.value(idOcorr.toString(), idOcorr.toString());
@@ -59,7 +74,7 @@ void OrderOccurrencesPresenter::orderReplaced()
 
 void OrderOccurrencesPresenter::reload()
 {
-    m_rows = m_entry.document().occurrences;
+    m_saved = m_entry.document().occurrences;
     m_changed = false;
     Q_EMIT rowsReset();
 }
@@ -72,7 +87,8 @@ bool OrderOccurrencesPresenter::permitted()
         m_messages.information(QStringLiteral("O Usuário atual não tem Permissão para Alterar..."));
         return false;
     }
-    return true;
+    // A cancelled or transmitted order refuses here, as any edit of it does.
+    return m_entry.edit();
 }
 
 int OrderOccurrencesPresenter::nova()
@@ -88,7 +104,7 @@ int OrderOccurrencesPresenter::nova()
     occurrence.setValue(u"ID_Situacao", m_entry.document().header.value(u"ID_Situacao"));
     occurrence.setValue(u"DHUA", toDatabaseDateTime(now));
     occurrence.setValue(u"ID_Ocorr", 1); // "Nova" starts at the first type
-    m_rows.append(occurrence);
+    rows().append(occurrence);
     m_changed = true;
     Q_EMIT rowsReset();
     return rowCount() - 1;
@@ -98,7 +114,7 @@ bool OrderOccurrencesPresenter::setValue(int index, const QString &column, const
 {
     if (index < 0 || index >= rowCount() || !permitted())
         return false;
-    m_rows[index].setValue(column, value);
+    rows()[index].setValue(column, value);
     m_changed = true;
     Q_EMIT rowChanged(index);
     return true;
@@ -109,7 +125,7 @@ bool OrderOccurrencesPresenter::salvar()
     if (!m_changed)
         return true;
     const QString xref = m_entry.document().xref();
-    QList<store::Row> written = m_rows;
+    QList<store::Row> written = m_entry.document().occurrences;
     try {
         store::Transaction transaction(m_db);
         writeOccurrences(m_db, xref, written);
@@ -119,14 +135,16 @@ bool OrderOccurrencesPresenter::salvar()
         m_messages.error(QStringLiteral("Erro ao salvar as Ocorrências. Verifique!"));
         return false;
     }
-    // The document takes the stored rows, so the order's own save keeps them.
-    m_entry.editableDocument().occurrences = written;
+    // With their new keys, so the order's own save writes them once.
+    rows() = written;
     reload();
     return true;
 }
 
 void OrderOccurrencesPresenter::cancelar()
 {
+    if (m_changed)
+        rows() = m_saved;
     reload();
 }
 

@@ -45,9 +45,13 @@ protected:
         document.installments = {installment};
     }
     int reservations() { return db->scalar(u"SELECT count(*) FROM auxmovim").toInt(); }
+    int audited(const char16_t *acesso)
+    {
+        return db->scalar(u"SELECT count(*) FROM auditoria WHERE acesso = ?", {QString::fromUtf16(acesso)}).toInt();
+    }
 
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables({"produto"}));
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables({"produto", "auditoria"}));
     SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
@@ -274,4 +278,33 @@ TEST_F(OrderEntryPresenterTest, ANewOrderNamesTheUsersBroker)
     ASSERT_EQ(presenter.novo(), Focus::OperationType);
     EXPECT_TRUE(presenter.document().header.value(u"Corretor").isNull());
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// An order opened from the list is saved under its own branch's parameters,
+// not those of the branch read last; printing it is audited by the session's.
+TEST_F(OrderEntryPresenterTest, AnOpenedOrderFollowsItsOwnBranch)
+{
+    db->execute(u"INSERT INTO parametros (filial, GeraIDNaIclusao, DoAuditoria) VALUES ('01', 'Sim', 'Sim')");
+    session.filialAtual = "01";
+    presenter.create();
+    enterOrder();
+    presenter.gravar();
+    const QString xref = presenter.document().xref();
+    ASSERT_EQ(audited(u"Inclusão"), 1);
+    presenter.queryClose();
+
+    session.filialAtual = "00"; // the list's branch, whose parameters were read last
+    presenter.create();
+    ASSERT_TRUE(presenter.abreLancamento(xref));
+    EXPECT_EQ(presenter.parameter("DoAuditoria"), "Sim");
+    ASSERT_TRUE(presenter.setHeaderValue("Obs_New", "na filial do pedido"));
+    presenter.gravar();
+    EXPECT_EQ(audited(u"Alteração"), 1);
+    presenter.imprimir([](const QString &) {});
+    EXPECT_EQ(audited(u"Impressão"), 0);
+
+    // A new order after it is entered in the session's branch again.
+    presenter.queryClose();
+    ASSERT_EQ(presenter.novo(), Focus::OperationType);
+    EXPECT_EQ(presenter.parameter("DoAuditoria"), "Não");
 }

@@ -229,6 +229,34 @@ UPDATE parametros SET CalculaIPI_FreteSeguroDespesa = 'Sim';
     EXPECT_FALSE(rules.setTipoLancamento(1)); // no order open
 }
 
+// The entry type a new order starts with is a choice as well: its terms come
+// with "Novo", and the customer's bearer replaces the operation's later.
+TEST_F(OrderHeaderRulesTest, TheDefaultEntryTypeOfANewOrderBringsTheOperationsTerms)
+{
+    db->executeScript(uR"(
+ALTER TABLE tipooperacao ADD portador VARCHAR(3);
+UPDATE tipooperacao SET portador = '341', Movimenta_Estoque = 'True';
+ALTER TABLE parametros ADD CalculaIPI_FreteSeguroDespesa VARCHAR(3);
+UPDATE parametros SET CalculaIPI_FreteSeguroDespesa = 'Sim';
+)");
+    test::seedUserWithBroker(*db, 23);
+    entry.naoGravar();
+    entry.create();
+    ASSERT_EQ(entry.novo(), orders::OrderEntryPresenter::Focus::OperationType);
+    EXPECT_EQ(entry.document().header.value(u"ID_TipoLancamento").toInt(), 1);
+    EXPECT_EQ(header(u"Movimenta_Estoque"), "True");
+    EXPECT_EQ(header(u"Portador"), "341");
+    EXPECT_EQ(header(u"Consignacao"), "True");
+    EXPECT_EQ(header(u"TipoMov") + header(u"Tipo"), "010S");
+    EXPECT_EQ(entry.document().header.value(u"Corretor").toInt(), 23);
+
+    saveAndBrowse();
+    EXPECT_EQ(header(u"Portador"), "001");
+    const QString xref = entry.document().xref();
+    EXPECT_EQ(db->scalar(u"SELECT Movimenta_Estoque || '/' || Consignacao FROM movim WHERE xref = ?", {xref}).toString(),
+              "True/True");
+}
+
 TEST_F(OrderHeaderRulesTest, TheDirectionReopensTheSituationLookups)
 {
     db->executeScript(uR"(

@@ -438,6 +438,25 @@ TEST_F(InstallmentsTest, AWithheldIssLeavesTheRestForTheLastInstallment)
     EXPECT_EQ(model.footer(OrderInstallmentsModel::Valor), "256,50");
 }
 
+// The save checks the installments against what "Criar Parcelas" shares out:
+// with the ISS withheld, the total less the ISS.
+TEST_F(InstallmentsTest, AnOrderWithAWithheldIssIsSavedWithTheScheduleMadeForIt)
+{
+    header({{"Total", 270.0}, {"ValorISS", 13.505}, {"ReterISSFinan", "Sim"}});
+    ASSERT_FALSE(installments.criarParcelas());
+    EXPECT_EQ(entry.gravar(), Focus::Unchanged);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    ASSERT_EQ(entry.state(), State::Browsing);
+    const QString xref = entry.document().xref();
+    EXPECT_NEAR(db->scalar(u"SELECT sum(Valor) FROM movimdupls WHERE Xref = ?", {xref}).toDouble(), 256.495, 1e-9);
+
+    // Installments of the whole total no longer match what the customer pays.
+    EXPECT_FALSE(installments.setValor(2, "90,45"));
+    EXPECT_DOUBLE_EQ(installments.totalValor(), 270.0);
+    EXPECT_EQ(entry.gravar(), Focus::FinanceiroTab);
+    EXPECT_EQ(messages.texts(), QStringList{"Gere primeiramente o Financeiro do Pedido."});
+}
+
 TEST_F(InstallmentsTest, TheGridShowsTheRowsAndRoutesEdits)
 {
     lookups::LookupModel formas("Codigo", "Descricao");

@@ -75,6 +75,20 @@ protected:
     // The header's total as the order rules add it up.
     double headerTotal() { return entry.document().header.value(u"Total").toDouble(); }
 
+    // The order saved with one installment of its whole total; its key.
+    QString saveWithOneInstallment()
+    {
+        store::Row installment = emptyRowOf(*db, "movimdupls");
+        for (const auto &[column, value] : std::initializer_list<std::pair<const char16_t *, QVariant>>{
+                 {u"parcela", 1}, {u"Valor", headerTotal()}, {u"Dias", 30}, {u"Vencimento", "2027-01-13"},
+                 {u"VencOriginal", "2027-01-13"}})
+            installment.setValue(column, value);
+        entry.editableDocument().installments = {installment};
+        EXPECT_EQ(entry.gravar(), OrderEntryPresenter::Focus::Unchanged);
+        EXPECT_TRUE(entry.document().stored) << messages.texts().join(" | ").toStdString();
+        return entry.document().xref();
+    }
+
     test::TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables({"movim",
                                                                          "movimmater",
@@ -433,6 +447,45 @@ TEST_F(OrderItemsTest, LinesSurviveASaveAndReopen)
     ASSERT_FALSE(again.setQtde(2, 2));
     EXPECT_EQ(reopened.state(), OrderEntryPresenter::State::Editing);
     EXPECT_DOUBLE_EQ(again.line(2).figures.total, 24.68);
+}
+
+// The CST PIS a product's definition gives a line brings what its situation
+// asks of the revenue nature, and the line is stored with it.
+TEST_F(OrderItemsTest, ALineRecordsWhetherItsPisSituationAsksForARevenueNature)
+{
+    const struct {
+        const char *requer;
+        QVariant natureza; // of the product's PIS/COFINS definition
+    } cases[] = {{"Não", QVariant()}, {"Sim", "101"}};
+    for (const auto &c : cases) {
+        db->execute(u"UPDATE codigotributariopiscofins SET RequerNatReceita = ?", {QString::fromUtf8(c.requer)});
+        db->execute(u"UPDATE basepiscofins_itens SET NaturezaReceita = ?", {c.natureza});
+        const int line = enter("10001");
+        EXPECT_EQ(items.row(line).text(u"RequerNatureza"), QString::fromUtf8(c.requer)) << c.requer;
+        const QString xref = saveWithOneInstallment();
+        EXPECT_EQ(db->scalar(u"SELECT RequerNatureza FROM movimmater WHERE xref = ?", {xref}).toString(),
+                  QString::fromUtf8(c.requer))
+            << c.requer;
+        ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+        ASSERT_TRUE(entry.setHeaderValue("CP", "00001"));
+    }
+}
+
+// A new order takes the sales operation's stock flag without the entry type
+// being chosen again, and so do its lines, in the file as on screen.
+TEST_F(OrderItemsTest, ANewOrderAndItsLinesMoveStockAsTheOperationSays)
+{
+    db->execute(u"UPDATE tipooperacao SET Movimenta_Estoque = 'True'");
+    entry.naoGravar();
+    entry.create();
+    ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+    ASSERT_TRUE(entry.setHeaderValue("CP", "00001"));
+    const int line = enter("10001");
+    EXPECT_EQ(items.row(line).text(u"Movimenta_Estoque"), "True");
+    const QString xref = saveWithOneInstallment();
+    EXPECT_EQ(db->scalar(u"SELECT Movimenta_Estoque FROM movim WHERE xref = ?", {xref}).toString(), "True");
+    EXPECT_EQ(db->scalar(u"SELECT group_concat(Movimenta_Estoque) FROM movimmater WHERE xref = ?", {xref}).toString(),
+              "True");
 }
 
 TEST_F(OrderItemsTest, TheGridShowsBrazilianNumbersAndRepaintsOnlyWhatMoved)

@@ -100,3 +100,52 @@ TEST_F(OrderOccurrencesTest, RowsThatFailToSaveStayToBeSavedAgain)
     EXPECT_TRUE(occurrences.salvar());
     EXPECT_EQ(stored(), 2);
 }
+
+// An occurrence typed but not stored is an unsaved change of the order: the
+// order is in edit state (no "&Refresh"), closing asks first, and the
+// order's own "&Gravar" stores it.
+TEST_F(OrderOccurrencesTest, AnUnsavedOccurrenceIsAnUnsavedChangeOfTheOrder)
+{
+    const int row = occurrences.nova();
+    ASSERT_EQ(row, 0);
+    EXPECT_EQ(entry.state(), OrderEntryPresenter::State::Editing);
+    EXPECT_FALSE(entry.commands().refresh);
+    ASSERT_TRUE(occurrences.setValue(row, "Assunto", "Ligar amanhã"));
+
+    messages.answer(false);
+    EXPECT_FALSE(entry.queryClose());
+    EXPECT_EQ(messages.texts(), QStringList{"Existem alterações que ainda não foram salvas.\r\nDeseja prosseguir?"});
+    EXPECT_EQ(occurrences.rowCount(), 1); // kept with what was typed
+
+    EXPECT_EQ(entry.gravar(), OrderEntryPresenter::Focus::Unchanged);
+    EXPECT_EQ(db->scalar(u"SELECT group_concat(Assunto) FROM movimocorrencia").toString(), "Ligar amanhã");
+    EXPECT_EQ(entry.state(), OrderEntryPresenter::State::Browsing);
+    EXPECT_EQ(occurrences.rowCount(), 1);
+    EXPECT_FALSE(occurrences.hasChanges());
+
+    // Stored once, then "Cancelar" of a new one leaves the stored one.
+    occurrences.nova();
+    occurrences.cancelar();
+    EXPECT_EQ(occurrences.rowCount(), 1);
+    entry.gravar();
+    EXPECT_EQ(stored(), 1);
+}
+
+// The header's guards hold for occurrences too.
+TEST_F(OrderOccurrencesTest, ACancelledOrTransmittedOrderTakesNoOccurrence)
+{
+    const struct {
+        const char *update;
+        QString message;
+    } guards[] = {{"UPDATE movim SET ID_Situacao = 2", "Pedido já Transmitido, Alteração não pode ser realizada !"},
+                  {"UPDATE movim SET ID_Situacao = 7, Status = 'C'", "O Pedido está CANCELADO!"}};
+    for (const auto &guard : guards) {
+        db->execute(QString::fromLatin1(guard.update));
+        entry.refresh();
+        messages.clear();
+        EXPECT_EQ(occurrences.nova(), -1) << guard.update;
+        EXPECT_EQ(messages.texts(), QStringList{guard.message});
+        EXPECT_EQ(occurrences.rowCount(), 0);
+        EXPECT_EQ(entry.state(), OrderEntryPresenter::State::Browsing);
+    }
+}

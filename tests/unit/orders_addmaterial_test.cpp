@@ -19,6 +19,10 @@ public:
     {
         return IcmsSituation{"101", code};
     }
+    std::optional<PisCofinsSituation> pisCofinsSituation(const QString &code) const override
+    {
+        return code == u"01" ? std::optional(PisCofinsSituation{"Sim"}) : std::nullopt;
+    }
     std::optional<ProductRow> product(const QString &code, const QString &) const override
     {
         return products.contains(code) ? std::optional(products.value(code)) : std::nullopt;
@@ -92,6 +96,7 @@ TEST(AddMaterial, PricesTheLineFromProductAndDefinitions)
     EXPECT_EQ(line.cstIcms, "00");
     EXPECT_EQ(line.csosn, "101");
     EXPECT_EQ(line.cstPis, "01");
+    EXPECT_EQ(line.requerNatureza, "Sim"); // what the situation of that CST asks
     EXPECT_DOUBLE_EQ(valueOf(line.aliqCofins), 7.6);
     EXPECT_DOUBLE_EQ(line.qtdePecas, 1);
     EXPECT_DOUBLE_EQ(valueOf(line.qtde), 1);
