@@ -4,6 +4,7 @@
 #include "ctl/customerformcommands.h"
 #include "ctl/dbcommands.h"
 #include "ctl/mailcommands.h"
+#include "ctl/occurrencecommand.h"
 #include "ctl/ordercommands.h"
 #include "ctl/payloadcommands.h"
 #include "ctl/printcommands.h"
@@ -95,6 +96,11 @@ const QList<Command> &commands()
                         "consulta de materiais, envia-os ao pedido e grava-o (--installments: cria as parcelas de "
                         "novo)"),
          ctl::ordersCart},
+        {{QStringLiteral("orders"), QStringLiteral("occurrence")},
+         QStringLiteral("XREF [--type N] [--subject TEXTO] [--contact NOME] [--phone TEL] [--email EMAIL] "
+                        "[--obs TEXTO]: registra uma ocorrência no pedido como o painel \"Ocorrências\" e grava o "
+                        "pedido; mostra o ID da ocorrência"),
+         ctl::ordersOccurrence},
         {{QStringLiteral("orders"), QStringLiteral("pdf")},
          QStringLiteral("XREF [--model 07|08|09|10] [--out ARQUIVO]: grava o PDF do pedido como a tela de impressão "
                         "(sem --out, na pasta configurada, PED_serie_numero.PDF); mostra o nome do arquivo"),

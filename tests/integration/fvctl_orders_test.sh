@@ -55,8 +55,18 @@ assert cents(expected) == cents(m["total"]), ("order total", expected, m["total"
 assert len(dupls) == 3 and [d["parcela"] for d in dupls] == [1, 2, 3], dupls
 assert cents(total(dupls, "valor")) == cents(m["total"]), "installments"
 assert all(len(d["vencimento"]) == 10 for d in dupls), "due dates"
+# The sales operation moves stock: the default entry type brings that to the order and its lines.
+assert m["movimenta_estoque"] == "True" and all(r["movimenta_estoque"] == "True" for r in items), "stock flag"
+assert all(r["requernatureza"] == "Não" for r in items), "whether the CST PIS asks for a revenue nature"
 PY
 "$fvctl" orders list --json | grep -qF "\"$xref\"" || fail "orders list does not show $xref"
+
+# An occurrence typed on the order is stored by the order's own save.
+"$fvctl" orders occurrence "$xref" --type 1 --subject "Ligar amanhã" --contact Ana > "$work/out" 2> "$work/err" \
+  || fail "orders occurrence: $(cat "$work/err")"
+[ "$(query "SELECT Assunto || '/' || Contato || '/' || ID_Situacao FROM movimocorrencia WHERE XRef = '$xref'" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = "Ligar amanhã/Ana/1" ] \
+  || fail "the occurrence was not stored"
 
 # The order's PDF as the print dialog exports it, read back by a PDF reader.
 "$fvctl" orders pdf "$xref" --model 09 --out "$work/pedido.pdf" > "$work/out" 2> "$work/err" \
@@ -162,6 +172,10 @@ print(sent["xref"])' "$work/sent" "$xref") || fail "transmit output: $(cat "$wor
   || fail "the order was not re-keyed to $definitive"
 if "$fvctl" orders transmit "$definitive" > "$work/out" 2> "$work/err"; then fail "transmitted twice"; fi
 grep -qF "Pedido já transmitido [" "$work/err" || fail "second transmit: $(cat "$work/err")"
+# A transmitted order takes no occurrence, as it takes no other change.
+if "$fvctl" orders occurrence "$definitive" --subject "tarde demais" > "$work/out" 2> "$work/err"; then
+  fail "an occurrence was added to a transmitted order"; fi
+grep -qF "Pedido já Transmitido, Alteração não pode ser realizada !" "$work/err" || fail "occurrence refusal: $(cat "$work/err")"
 # --all sends what is left open (the order changed through the cart), then finds nothing.
 "$fvctl" orders transmit --all > "$work/out" 2> "$work/err" || fail "transmit --all: $(cat "$work/err")"
 grep -qF "$carted -> " "$work/out" || fail "transmit --all did not send $carted: $(cat "$work/out")"
