@@ -278,6 +278,29 @@ private Q_SLOTS:
         QCOMPARE(panel->field("Assunto")->text(), QStringLiteral("Entrega atrasada"));
         f.entry.naoGravar();
     }
+
+    // On a stored order an occurrence typed is a change of the order: the
+    // toolbar offers "&Gravar" instead of "&Refresh", and "&Gravar" stores it.
+    void anOccurrenceTypedOnAStoredOrderIsSavedWithTheOrder()
+    {
+        Fixture f;
+        f.entry.novo();
+        f.entry.setHeaderValue(QStringLiteral("CP"), QStringLiteral("00002"));
+        f.entry.gravar();
+        QVERIFY(f.entry.document().stored);
+        QVERIFY(f.window->action("&Refresh")->isEnabled());
+        QTest::keyClick(f.window.get(), Qt::Key_F4);
+        auto *panel = f.window->findChild<orders::ui::OccurrencesPanel *>();
+        QVERIFY(panel);
+        panel->newButton()->click();
+        QTest::keyClicks(panel->field("Assunto"), "Visita na sexta");
+        QVERIFY(!f.window->action("&Refresh")->isEnabled());
+        QVERIFY(f.window->action("&Gravar")->isEnabled());
+        f.window->action("&Gravar")->trigger();
+        QCOMPARE(f.db->scalar(u"SELECT group_concat(Assunto) FROM movimocorrencia").toString(),
+                 QStringLiteral("Visita na sexta"));
+        QCOMPARE(panel->grid()->model()->rowCount(), 1);
+    }
 };
 
 QTEST_MAIN(OrderEntryWindowTest)
