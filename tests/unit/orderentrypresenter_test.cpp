@@ -51,7 +51,8 @@ protected:
     }
 
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables({"produto", "auditoria"}));
+    std::unique_ptr<store::Database> db =
+        home.createDatabaseWithTables(test::orderEntryTables({"produto", "auditoria"}));
     SessionSettings session = test::orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};

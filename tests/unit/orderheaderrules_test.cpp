@@ -253,8 +253,9 @@ UPDATE parametros SET CalculaIPI_FreteSeguroDespesa = 'Sim';
     saveAndBrowse();
     EXPECT_EQ(header(u"Portador"), "001");
     const QString xref = entry.document().xref();
-    EXPECT_EQ(db->scalar(u"SELECT Movimenta_Estoque || '/' || Consignacao FROM movim WHERE xref = ?", {xref}).toString(),
-              "True/True");
+    EXPECT_EQ(
+        db->scalar(u"SELECT Movimenta_Estoque || '/' || Consignacao FROM movim WHERE xref = ?", {xref}).toString(),
+        "True/True");
 }
 
 TEST_F(OrderHeaderRulesTest, TheDirectionReopensTheSituationLookups)

@@ -79,9 +79,12 @@ protected:
     QString saveWithOneInstallment()
     {
         store::Row installment = emptyRowOf(*db, "movimdupls");
-        for (const auto &[column, value] : std::initializer_list<std::pair<const char16_t *, QVariant>>{
-                 {u"parcela", 1}, {u"Valor", headerTotal()}, {u"Dias", 30}, {u"Vencimento", "2027-01-13"},
-                 {u"VencOriginal", "2027-01-13"}})
+        for (const auto &[column, value] :
+             std::initializer_list<std::pair<const char16_t *, QVariant>>{{u"parcela", 1},
+                                                                          {u"Valor", headerTotal()},
+                                                                          {u"Dias", 30},
+                                                                          {u"Vencimento", "2027-01-13"},
+                                                                          {u"VencOriginal", "2027-01-13"}})
             installment.setValue(column, value);
         entry.editableDocument().installments = {installment};
         EXPECT_EQ(entry.gravar(), OrderEntryPresenter::Focus::Unchanged);
