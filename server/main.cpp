@@ -156,8 +156,7 @@ int seed(const QStringList &args, QTextStream &out, QTextStream &err)
         err << database.error() << Qt::endl;
         return 1;
     }
-    if (const Result<void> seeded = seedDatabase(*database.value(), scale == u"large" ? Scale::Large : Scale::Demo);
-        !seeded) {
+    if (const Result<void> seeded = seedDatabase(*database.value(), scale == u"large" ? Scale::Large : Scale::Demo); !seeded) {
         err << seeded.error() << Qt::endl;
         return 1;
     }

@@ -77,8 +77,8 @@ struct Received {
 // whatever order they came in.
 QByteArray compactJson(const QVariant &input)
 {
-    const QJsonValue value = input.metaType() == QMetaType::fromType<QJsonValue>() ? input.value<QJsonValue>()
-                                                                                   : QJsonValue::fromVariant(input);
+    const QJsonValue value =
+        input.metaType() == QMetaType::fromType<QJsonValue>() ? input.value<QJsonValue>() : QJsonValue::fromVariant(input);
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     if (value.isArray())
@@ -117,14 +117,13 @@ void keyReceiptsByContent(store::Database &db)
         if (columns.value(i, u"name").toString().compare(u"Conteudo", Qt::CaseInsensitive) == 0)
             return;
     store::Transaction tx(db);
-    db.executeScript(
-        u"CREATE TABLE pedidosrecebidos_conteudo ("
-        u"  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Conteudo VARCHAR(64) NOT NULL,"
-        u"  Xref VARCHAR(8), NFiscal VARCHAR(8), DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria, Conteudo));"
-        u"INSERT INTO pedidosrecebidos_conteudo (Dispositivo, XrefProvisoria, Conteudo, Xref, NFiscal, DHUA)"
-        u"  SELECT Dispositivo, XrefProvisoria, '', Xref, NFiscal, DHUA FROM pedidosrecebidos;"
-        u"DROP TABLE pedidosrecebidos;"
-        u"ALTER TABLE pedidosrecebidos_conteudo RENAME TO pedidosrecebidos;");
+    db.executeScript(u"CREATE TABLE pedidosrecebidos_conteudo ("
+                     u"  Dispositivo VARCHAR(60) NOT NULL, XrefProvisoria VARCHAR(8) NOT NULL, Conteudo VARCHAR(64) NOT NULL,"
+                     u"  Xref VARCHAR(8), NFiscal VARCHAR(8), DHUA DATETIME, PRIMARY KEY (Dispositivo, XrefProvisoria, Conteudo));"
+                     u"INSERT INTO pedidosrecebidos_conteudo (Dispositivo, XrefProvisoria, Conteudo, Xref, NFiscal, DHUA)"
+                     u"  SELECT Dispositivo, XrefProvisoria, '', Xref, NFiscal, DHUA FROM pedidosrecebidos;"
+                     u"DROP TABLE pedidosrecebidos;"
+                     u"ALTER TABLE pedidosrecebidos_conteudo RENAME TO pedidosrecebidos;");
     tx.commit();
 }
 
@@ -154,9 +153,9 @@ Result<Received> receiveOrder(store::Database &db, const CallContext &call, qint
 
     keyReceiptsByContent(db);
     const QString content = orderContent(call);
-    const store::RowSet earlier = db.query(u"SELECT Xref, NFiscal, DHUA FROM pedidosrecebidos WHERE Dispositivo = ? "
-                                           u"AND XrefProvisoria = ? AND Conteudo = ?",
-                                           {device, provisional, content});
+    const store::RowSet earlier =
+        db.query(u"SELECT Xref, NFiscal, DHUA FROM pedidosrecebidos WHERE Dispositivo = ? AND XrefProvisoria = ? AND Conteudo = ?",
+                 {device, provisional, content});
     if (!earlier.isEmpty()) // the same order sent again: the first answer, not a second order
         return Received{earlier.value(0, 0).toString(), earlier.value(0, 1).toString(), earlier.value(0, 2).toString()};
 
@@ -195,21 +194,19 @@ Result<MethodResult> datasets(ServerDatabase &database, const QString &statement
 void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout,
                           qint64 firstOrderKey)
 {
-    registry.add(
-        QStringLiteral("TServerMethods1"), QStringLiteral("IncluiPedido"), 6,
-        [&database, firstOrderKey](const CallContext &call) -> Result<MethodResult> {
-            const MethodResult refused{{jsonString({}), jsonString({}), jsonString({}), "false"}, std::nullopt};
-            if (!call.inputs.value(0).value<QJsonValue>().isObject())
-                return refused;
-            auto locked = database.company();
-            // SQL errors roll back and reach the caller; a file the back office held is tried again.
-            Result<Received> received = retryWhenBusy([&] { return receiveOrder(locked.db, call, firstOrderKey); });
-            if (!received)
-                return refused;
-            return MethodResult{
-                {jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},
-                std::nullopt};
-        });
+    registry.add(QStringLiteral("TServerMethods1"), QStringLiteral("IncluiPedido"), 6,
+                 [&database, firstOrderKey](const CallContext &call) -> Result<MethodResult> {
+                     const MethodResult refused{{jsonString({}), jsonString({}), jsonString({}), "false"}, std::nullopt};
+                     if (!call.inputs.value(0).value<QJsonValue>().isObject())
+                         return refused;
+                     auto locked = database.company();
+                     // SQL errors roll back and reach the caller; a file the back office held is tried again.
+                     Result<Received> received = retryWhenBusy([&] { return receiveOrder(locked.db, call, firstOrderKey); });
+                     if (!received)
+                         return refused;
+                     return MethodResult{{jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},
+                                         std::nullopt};
+                 });
 
     // The seller's orders, items and installments changed after the stamp (all with an empty stamp).
     const QString changed = QStringLiteral(" WHERE m.Vendedor = ? AND (? = '' OR m.DHUA > ?)");
@@ -221,28 +218,25 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetPedidosItensVendedor"), 2,
                  [&database, layout, changed](const CallContext &call) {
                      return datasets(database, "SELECT i.* FROM movimmater i JOIN movim m ON m.xref = i.xref" + changed,
-                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosItens"),
-                                     layout);
+                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosItens"), layout);
                  });
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetPedidosFinanVendedor"), 2,
                  [&database, layout, changed](const CallContext &call) {
                      return datasets(database, "SELECT d.* FROM movimdupls d JOIN movim m ON m.xref = d.Xref" + changed,
-                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosFinan"),
-                                     layout);
+                                     {call.text(0), call.text(1), call.text(1)}, QStringLiteral("QPedidosFinan"), layout);
                  });
 
     for (const char *which : {"Cadastros", "Pedidos"}) {
         const QString column = QStringLiteral("DHUA_") + QLatin1String(which);
-        registry.add(
-            QStringLiteral("TdmPedidos"), QStringLiteral("AtualizaDHUA_") + QLatin1String(which), 1,
-            [&database, column](const CallContext &call) -> Result<MethodResult> {
-                auto locked = database.company();
-                locked.db.execute(u"INSERT OR IGNORE INTO dispositivos (Dispositivo, DHCadastro) VALUES (?, ?)",
-                                  {call.text(0), serverNow()});
-                locked.db.execute(QStringLiteral("UPDATE dispositivos SET %1 = ? WHERE Dispositivo = ?").arg(column),
-                                  {serverNow(), call.text(0)});
-                return MethodResult{{"true"}, std::nullopt};
-            });
+        registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("AtualizaDHUA_") + QLatin1String(which), 1,
+                     [&database, column](const CallContext &call) -> Result<MethodResult> {
+                         auto locked = database.company();
+                         locked.db.execute(u"INSERT OR IGNORE INTO dispositivos (Dispositivo, DHCadastro) VALUES (?, ?)",
+                                           {call.text(0), serverNow()});
+                         locked.db.execute(QStringLiteral("UPDATE dispositivos SET %1 = ? WHERE Dispositivo = ?").arg(column),
+                                           {serverNow(), call.text(0)});
+                         return MethodResult{{"true"}, std::nullopt};
+                     });
     }
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("InsereNovoDispositivo"), 3,
                  [&database](const CallContext &call) -> Result<MethodResult> {
@@ -255,35 +249,32 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
     registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("GetSituacaoPedido"), 1,
                  [&database](const CallContext &call) -> Result<MethodResult> {
                      auto locked = database.company();
-                     const QVariant situation =
-                         locked.db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
+                     const QVariant situation = locked.db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
                      if (!situation.isValid())
                          return MethodResult{{"0", "false"}, std::nullopt};
                      return MethodResult{{QByteArray::number(situation.toInt()), "true"}, std::nullopt};
                  });
     // Orders already separated (5) or beyond stay as they are: the answer is false with their situation.
-    registry.add(
-        QStringLiteral("TdmPedidos"), QStringLiteral("CancelaPedido"), 3,
-        [&database](const CallContext &call) -> Result<MethodResult> {
-            auto locked = database.company();
-            store::Database &db = locked.db;
-            const QVariant situation = db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
-            if (!situation.isValid())
-                return MethodResult{{"0", "false"}, std::nullopt};
-            if (situation.toInt() >= 5)
-                return MethodResult{{QByteArray::number(situation.toInt()), "false"}, std::nullopt};
-            const QDateTime moment = QDateTime::currentDateTime();
-            store::Transaction tx(db);
-            db.execute(u"UPDATE movim SET ID_Situacao = 7, Status = 'C', DHUA = ? WHERE xref = ?",
-                       {serverNow(), call.text(0)});
-            db.execute(u"UPDATE movimmater SET Status = 'C' WHERE xref = ?", {call.text(0)});
-            db.execute(u"INSERT INTO movimocorrencia (XRef, ID_Ocorr, ID_Situacao, Data, Hora, User, Obs, DHUA, "
-                       u"Finalizada) VALUES (?, ?, 7, ?, ?, ?, 'Pedido cancelado', ?, 'Sim')",
-                       {call.text(0), call.inputs.value(2).toInt(), toDatabaseDate(moment.date()),
-                        moment.toString(u"HH:mm:ss"), call.text(1), serverNow()});
-            tx.commit();
-            return MethodResult{{"7", "true"}, std::nullopt};
-        });
+    registry.add(QStringLiteral("TdmPedidos"), QStringLiteral("CancelaPedido"), 3,
+                 [&database](const CallContext &call) -> Result<MethodResult> {
+                     auto locked = database.company();
+                     store::Database &db = locked.db;
+                     const QVariant situation = db.scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {call.text(0)});
+                     if (!situation.isValid())
+                         return MethodResult{{"0", "false"}, std::nullopt};
+                     if (situation.toInt() >= 5)
+                         return MethodResult{{QByteArray::number(situation.toInt()), "false"}, std::nullopt};
+                     const QDateTime moment = QDateTime::currentDateTime();
+                     store::Transaction tx(db);
+                     db.execute(u"UPDATE movim SET ID_Situacao = 7, Status = 'C', DHUA = ? WHERE xref = ?", {serverNow(), call.text(0)});
+                     db.execute(u"UPDATE movimmater SET Status = 'C' WHERE xref = ?", {call.text(0)});
+                     db.execute(u"INSERT INTO movimocorrencia (XRef, ID_Ocorr, ID_Situacao, Data, Hora, User, Obs, DHUA, "
+                                u"Finalizada) VALUES (?, ?, 7, ?, ?, ?, 'Pedido cancelado', ?, 'Sim')",
+                                {call.text(0), call.inputs.value(2).toInt(), toDatabaseDate(moment.date()),
+                                 moment.toString(u"HH:mm:ss"), call.text(1), serverNow()});
+                     tx.commit();
+                     return MethodResult{{"7", "true"}, std::nullopt};
+                 });
 }
 
 } // namespace fv::appserver

@@ -50,12 +50,11 @@ void TransmissionJournal::begin(const QString &xref, const OrderMessage &message
 {
     store::Transaction transaction(m_db);
     const OrderJson &json = message.json;
-    m_db.execute(
-        u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, Cliente, Mater, Finan, DHInicio) "
-        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {xref, message.dispositivo, message.deviceNome, QString::fromUtf8(json.movim), QString::fromUtf8(json.cliente),
-         QString::fromUtf8(json.movimmater), QString::fromUtf8(json.movimdupls),
-         toDatabaseDateTime(QDateTime::currentDateTime())});
+    m_db.execute(u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, Cliente, Mater, Finan, DHInicio) "
+                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                 {xref, message.dispositivo, message.deviceNome, QString::fromUtf8(json.movim),
+                  QString::fromUtf8(json.cliente), QString::fromUtf8(json.movimmater), QString::fromUtf8(json.movimdupls),
+                  toDatabaseDateTime(QDateTime::currentDateTime())});
     transaction.commit();
 }
 

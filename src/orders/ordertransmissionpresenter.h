@@ -33,10 +33,10 @@ public:
 
     const store::RowSet &orders() const { return m_orders; }
     int rowCount() const override { return m_orders.size(); }
-    QVariant value(int row, QStringView column) const override;          // `xref` follows a key that moved
+    QVariant value(int row, QStringView column) const override; // `xref` follows a key that moved
     int situacao(int row) const override { return m_situacoes.at(row); } // 2 once transmitted in this run
     bool transmissionPending(int row) const override;
-    QString footerText() const; // the count of numbers
+    QString footerText() const;                                  // the count of numbers
     bool running() const { return m_running; }
 
     // "Transmitir": asks first; true when every order went.
@@ -44,7 +44,7 @@ public:
     const QList<TransmissionOutcome> &outcomes() const { return m_outcomes; }
 
 Q_SIGNALS:
-    void runStarted(int orders); // the progress bar's range and enabling
+    void runStarted(int orders);   // the progress bar's range and enabling
     void progressed(int done);
     void rowChanged(int row);
     void finished(bool allTransmitted); // the dialog closes

@@ -11,9 +11,9 @@ namespace fv::test {
 // The tables an order entry reads and writes, for TestHome::createDatabaseWithTables.
 inline QStringList orderEntryTables(const QStringList &more = {})
 {
-    return QStringList{"movim",      "movimmater",   "movimdupls", "movimocorrencia", "email", "auxmovim",
-                       "parametros", "tipooperacao", "cp"} +
-           more;
+    return QStringList{"movim", "movimmater", "movimdupls", "movimocorrencia", "email", "auxmovim", "parametros",
+                       "tipooperacao", "cp"}
+           + more;
 }
 
 // The stock dialog of the order's quantity rules, shown to nobody: it counts
