@@ -11,16 +11,6 @@ QString keyOf(qint64 id)
     return QString::number(id).rightJustified(8, u'0');
 }
 
-bool heldLocally(store::Database &db, const QString &key)
-{
-    return db
-        .scalar(u"SELECT EXISTS (SELECT 1 FROM movim WHERE xref = ?1) OR EXISTS (SELECT 1 FROM movimmater WHERE "
-                u"xref = ?1) OR EXISTS (SELECT 1 FROM movimdupls WHERE Xref = ?1) OR EXISTS (SELECT 1 FROM "
-                u"transmissaopedido WHERE Xref = ?1)",
-                {key})
-        .toBool();
-}
-
 // The register's next id whose key nobody holds. Every id is taken from the
 // register and given back at once, so the sequence moves past the keys
 // skipped and the order entry never reserves them either.
@@ -31,7 +21,7 @@ qint64 nextFreeId(store::Database &db, const QSet<QString> &serverKeys)
         const qint64 id = db.scalar(u"SELECT last_insert_rowid()").toLongLong();
         db.execute(u"DELETE FROM auxmovim WHERE id_movim = ?", {id});
         const QString key = keyOf(id);
-        if (!serverKeys.contains(key) && !heldLocally(db, key))
+        if (!serverKeys.contains(key) && !orderKeyHeld(db, key))
             return id;
     }
 }
@@ -56,6 +46,11 @@ void moveReservation(store::Database &db, const QString &from, qint64 id)
 }
 
 } // namespace
+
+bool orderKeyHeld(store::Database &db, const QString &key)
+{
+    return db.firstRow(u"SELECT xref FROM movim WHERE xref = ?", {key}).has_value();
+}
 
 QSet<QString> untransmittedOrderKeys(store::Database &db)
 {

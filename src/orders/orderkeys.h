@@ -18,6 +18,9 @@ namespace fv::orders {
 //
 // Nothing here opens a transaction: each call runs inside the caller's.
 
+// Whether a local order, of the device or downloaded, holds the key.
+bool orderKeyHeld(store::Database &db, const QString &key);
+
 // The keys of the local orders never transmitted (situation below 2).
 QSet<QString> untransmittedOrderKeys(store::Database &db);
 
@@ -33,7 +36,7 @@ struct KeyMove {
 // The server holds `key` for an order of its own: a local order never
 // transmitted under that key moves, whole, to a fresh key from the device's
 // numbering register (its reservation moves with it). The fresh key is one no
-// local order row holds and none of `serverKeys`. Nothing moves when no such
+// local order holds and none of `serverKeys`. Nothing moves when no such
 // order holds the key.
 std::optional<KeyMove> yieldKeyToServer(store::Database &db, const QString &key, const QSet<QString> &serverKeys = {});
 

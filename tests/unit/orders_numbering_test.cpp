@@ -33,6 +33,12 @@ TEST(OrderNumbering, ReservationsNumberingAndRelease)
     EXPECT_EQ(db->scalar(u"select count(*) from auxmovim").toInt(), 1);
     db->execute(u"update sqlite_sequence set seq = 122 where name = 'auxmovim'");
     EXPECT_EQ(reservaNumeroPedido(*db, reservation), "00000123");
+
+    // Keys of the company's orders downloaded here are skipped, never reserved.
+    db->execute(u"insert into movim (xref, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora, ID_Situacao) "
+                u"values ('00000124', '', '', '', '', '', 2), ('00000125', '', '', '', '', '', 5)");
+    EXPECT_EQ(reservaNumeroPedido(*db, reservation), "00000126");
+    EXPECT_EQ(db->scalar(u"select count(*) from auxmovim where id_movim in (124, 125)").toInt(), 0);
 }
 
 // The server gives a key that a local order holds as its provisional one: an
