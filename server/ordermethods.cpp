@@ -201,7 +201,8 @@ void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wi
                          return refused;
                      auto locked = database.company();
                      // SQL errors roll back and reach the caller; a file the back office held is tried again.
-                     Result<Received> received = retryWhenBusy([&] { return receiveOrder(locked.db, call, firstOrderKey); });
+                     Result<Received> received =
+                         retryWhenBusy([&] { return receiveOrder(locked.db, call, firstOrderKey); });
                      if (!received)
                          return refused;
                      return MethodResult{{jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},

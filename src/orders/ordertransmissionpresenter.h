@@ -33,7 +33,7 @@ public:
 
     const store::RowSet &orders() const { return m_orders; }
     int rowCount() const override { return m_orders.size(); }
-    QVariant value(int row, QStringView column) const override; // `xref` follows a key that moved
+    QVariant value(int row, QStringView column) const override;          // `xref` follows a key that moved
     int situacao(int row) const override { return m_situacoes.at(row); } // 2 once transmitted in this run
     bool transmissionPending(int row) const override;
     QString footerText() const;                                  // the count of numbers

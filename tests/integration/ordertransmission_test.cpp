@@ -58,8 +58,9 @@ protected:
                     {xref});
         db->execute(u"INSERT INTO movimocorrencia (XRef, Obs) VALUES (?, 'ligar amanhã')", {xref});
         db->execute(u"INSERT INTO movimpedido (xref, xrefpedido) VALUES ('00000900', ?)", {xref});
-        db->execute(u"INSERT INTO email (\"to\", assunto, xref, CP) VALUES ('ana@mercearia.com.br', ?, ?, '0000000001')",
-                    {tag, xref});
+        db->execute(
+            u"INSERT INTO email (\"to\", assunto, xref, CP) VALUES ('ana@mercearia.com.br', ?, ?, '0000000001')",
+            {tag, xref});
         return xref;
     }
 
@@ -95,12 +96,11 @@ protected:
     void expectTransmittedOnce(const QString &provisional, const QString &tag)
     {
         EXPECT_NE(expectTransmittedWhole(tag), provisional);
-        for (const char16_t *table : {u"SELECT count(*) FROM movimmater WHERE xref = ?",
-                                      u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
-                                      u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
-                                      u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?",
-                                      u"SELECT count(*) FROM email WHERE xref = ?",
-                                      u"SELECT count(*) FROM transmissaopedido WHERE Xref = ?"})
+        for (const char16_t *table :
+             {u"SELECT count(*) FROM movimmater WHERE xref = ?", u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
+              u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
+              u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", u"SELECT count(*) FROM email WHERE xref = ?",
+              u"SELECT count(*) FROM transmissaopedido WHERE Xref = ?"})
             EXPECT_EQ(local(table, provisional), 0) << QString::fromUtf16(table).toStdString();
     }
 
@@ -305,8 +305,8 @@ TEST_F(CollidingKeysTest, ARunSendsAMovedOrderUnderItsNewKey)
     db->execute(u"INSERT INTO movim (xref, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora, ID_Situacao, "
                 u"Obs_New) VALUES ('00000009', '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', '10:00:00', 3, "
                 u"'antigo')"); // an order transmitted long ago
-    store::RowSet rows = db->query(u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref IN (?, ?) ORDER BY xref DESC",
-                                   {first, second});
+    store::RowSet rows = db->query(
+        u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref IN (?, ?) ORDER BY xref DESC", {first, second});
     messages.answer(true);
     orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
     EXPECT_TRUE(dialog.transmitir()) << messages.texts().join(" | ").toStdString();

@@ -147,12 +147,11 @@ protected:
             return {};
         const QString xref = found.value(0, 0).toString();
         EXPECT_EQ(found.value(0, 1).toInt(), 1) << xref.toStdString();
-        for (const char16_t *count : {u"SELECT count(*) FROM movimmater WHERE xref = ?",
-                                      u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
-                                      u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
-                                      u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?",
-                                      u"SELECT count(*) FROM email WHERE xref = ?",
-                                      u"SELECT count(*) FROM auxmovim WHERE id_movim = ?"})
+        for (const char16_t *count :
+             {u"SELECT count(*) FROM movimmater WHERE xref = ?", u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
+              u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
+              u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", u"SELECT count(*) FROM email WHERE xref = ?",
+              u"SELECT count(*) FROM auxmovim WHERE id_movim = ?"})
             EXPECT_EQ(data.db().scalar(count, {xref}).toInt(), 1) << QString::fromUtf16(count).toStdString();
         return xref;
     }
@@ -523,11 +522,13 @@ TEST_F(CollidingOrderKeysTest, InitialOrdersLoadMovesALocalOrderOffTheServersKey
     ASSERT_EQ(run(UpdateMode::CargaInicialPedidos), UpdateOutcome::Completed);
     EXPECT_EQ(messages.texts(), QStringList{"Pedidos Importados."});
     for (const auto &[key, total] : {std::pair{first, 10}, std::pair{second, 20}}) {
-        EXPECT_EQ(data.db().scalar(u"SELECT CAST(Total AS INT) || '/' || ID_Situacao FROM movim WHERE xref = ?", {key}).toString(),
+        EXPECT_EQ(data.db()
+                      .scalar(u"SELECT CAST(Total AS INT) || '/' || ID_Situacao FROM movim WHERE xref = ?", {key})
+                      .toString(),
                   QStringLiteral("%1/2").arg(total))
             << key.toStdString();
-        EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movimmater WHERE xref = ? AND codigo = '10002'", {key}).toInt(),
-                  1);
+        EXPECT_EQ(
+            data.db().scalar(u"SELECT count(*) FROM movimmater WHERE xref = ? AND codigo = '10002'", {key}).toInt(), 1);
     }
     const QString moved = expectIntact(50);
     EXPECT_FALSE((QStringList{first, second, "00000003"}).contains(moved)) << moved.toStdString();
@@ -541,10 +542,11 @@ TEST_F(CollidingOrderKeysTest, OrdersUpdateMovesALocalOrderOffTheServersKey)
 {
     const QString first = sendOrder(10), second = sendOrder(20);
     addLocalOrder(first, 50);
-    data.db().execute(u"INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
-                      u"Hora, Total) VALUES (?, '000002', 2, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
-                      u"'09:00:00', 20)",
-                      {second}); // the company's copy, brought by an earlier load
+    data.db().execute(
+        u"INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
+        u"Hora, Total) VALUES (?, '000002', 2, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
+        u"'09:00:00', 20)",
+        {second}); // the company's copy, brought by an earlier load
     backOffice({"situacao", first, "5"});
     backOffice({"situacao", second, "5"});
 

@@ -90,7 +90,8 @@ TEST(OrderNumbering, AnOrderNeverTransmittedYieldsItsKeyToTheServerWhole)
         {u"select count(*) from transmissaopedido where Xref = ?", 1},
     };
     for (const auto &table : document) {
-        EXPECT_EQ(db->scalar(table.count, {move->to}).toInt(), table.rows) << QString::fromUtf16(table.count).toStdString();
+        EXPECT_EQ(db->scalar(table.count, {move->to}).toInt(), table.rows)
+            << QString::fromUtf16(table.count).toStdString();
         EXPECT_EQ(db->scalar(table.count, {numbered}).toInt(), 0) << QString::fromUtf16(table.count).toStdString();
     }
     EXPECT_EQ(db->scalar(u"select ID_Situacao from movim where xref = ?", {move->to}).toInt(), 1);
@@ -114,9 +115,10 @@ TEST(OrderNumbering, AnOrderNeverTransmittedYieldsItsKeyToTheServerWhole)
     EXPECT_EQ(db->scalar(u"select count(*) from movim where xref = '00000090'").toInt(), 1);
     const std::optional<KeyMove> unreserved = yieldKeyToServer(*db, "00000091");
     ASSERT_TRUE(unreserved);
-    EXPECT_EQ(db->scalar(u"select filial || '/' || Controle from auxmovim where id_movim = ?", {unreserved->to.toLongLong()})
-                  .toString(),
-              "02/A");
+    EXPECT_EQ(
+        db->scalar(u"select filial || '/' || Controle from auxmovim where id_movim = ?", {unreserved->to.toLongLong()})
+            .toString(),
+        "02/A");
     EXPECT_EQ(untransmittedOrderKeys(*db), (QSet<QString>{move->to, other, unreserved->to}));
 }
 
