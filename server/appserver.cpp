@@ -18,7 +18,7 @@ AppServer::AppServer(ServerConfig config, std::unique_ptr<ServerDatabase> databa
 {
     m_database->setLimits(m_config.database);
     registerRemoteMethods(m_methods, *m_database, m_config.layout);
-    registerOrderMethods(m_methods, *m_database, m_config.layout);
+    registerOrderMethods(m_methods, *m_database, m_config.layout, m_config.firstOrderKey);
     registerSessionMethods(m_sessionMethods, *m_database);
     for (const QString &fault : m_config.faults)
         m_faults.add(fault);

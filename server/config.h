@@ -39,6 +39,10 @@ struct ServerConfig {
     qint64 sessionLifetimeMs = 20 * 60 * 1000;
     int maximumSessions = 10'000; // live sessions per service; a new one evicts the least recently used
     QStringList faults; // FaultPlan rules, e.g. "TdmLookUps.GetTabela=error"
+    // Where the keys of received orders start; 0 leaves the numbering register
+    // its own sequence. A low start makes the keys look like a device's
+    // provisional ones, which is what the client must cope with.
+    qint64 firstOrderKey = 0;
     HttpLimits http;
     DatabaseLimits database;
 };

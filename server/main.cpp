@@ -26,10 +26,11 @@ int usage(QTextStream &err)
            "                     [--session-user U] [--session-password P | --session-password-stdin]\n"
            "                     [--fault Classe.Metodo=delay:MS|error|drop|lose-answer|expire[@P][*N] ...]\n"
            "                     [--max-body BYTES] [--max-answer BYTES] [--statement-timeout MS]\n"
-           "                     [--header-timeout MS] [--workers N] [--per-address N]\n"
+           "                     [--header-timeout MS] [--workers N] [--per-address N] [--first-key N]\n"
            "  fv-appserver admin --db ARQUIVO COMANDO ...\n"
         << "  --fault: @P deixa passar as P primeiras chamadas; *N limita a falha às N chamadas seguintes.\n"
            "  drop fecha a conexão sem executar o método; lose-answer executa o método e fecha sem resposta.\n"
+        << "  --first-key: as chaves dos pedidos recebidos começam em N (8 dígitos, como as provisórias).\n"
         << "  As senhas podem vir também de FV_SERVER_PASSWORD e FV_SESSION_PASSWORD, ou da entrada\n"
            "  padrão (--password-stdin, --session-password-stdin: uma linha cada, na ordem das opções).\n"
         << backOfficeUsage();
@@ -100,6 +101,8 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
             config.http.workers = value.toInt();
         else if (option == u"--per-address" && value.toInt() > 0)
             config.http.connectionsPerAddress = value.toInt();
+        else if (option == u"--first-key" && value.toLongLong() > 0 && value.toLongLong() < 100'000'000)
+            config.firstOrderKey = value.toLongLong();
         else if (option == u"--fault" && FaultPlan().add(value))
             config.faults.append(value);
         else if (option == u"--layout" && layoutNamed(value))

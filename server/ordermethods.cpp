@@ -64,6 +64,11 @@ void insertRow(store::Database &db, const QString &table, const QJsonObject &row
     db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks), values);
 }
 
+QString orderKey(qint64 serial)
+{
+    return QString::number(serial).rightJustified(8, u'0');
+}
+
 struct Received {
     QString xref, number, stamp;
 };
@@ -122,7 +127,23 @@ void keyReceiptsByContent(store::Database &db)
     tx.commit();
 }
 
-Result<Received> receiveOrder(store::Database &db, const CallContext &call)
+// The next serial of the order numbering: the register's own sequence, or
+// from `firstOrderKey` on, past every key the register or the orders hold.
+qint64 nextOrderSerial(store::Database &db, const QString &stamp, qint64 firstOrderKey)
+{
+    if (firstOrderKey <= 0) {
+        db.execute(u"INSERT INTO numeracaopedidos (DH) VALUES (?)", {stamp});
+        return db.scalar(u"SELECT last_insert_rowid()").toLongLong();
+    }
+    const QVariant last = db.scalar(u"SELECT max(ID) FROM numeracaopedidos WHERE ID >= ?", {firstOrderKey});
+    qint64 serial = last.isNull() ? firstOrderKey : last.toLongLong() + 1;
+    while (db.firstRow(u"SELECT xref FROM movim WHERE xref = ?", {orderKey(serial)}))
+        ++serial;
+    db.execute(u"INSERT INTO numeracaopedidos (ID, DH) VALUES (?, ?)", {serial, stamp});
+    return serial;
+}
+
+Result<Received> receiveOrder(store::Database &db, const CallContext &call, qint64 firstOrderKey)
 {
     const QJsonObject movim = call.inputs.value(0).value<QJsonValue>().toObject();
     const QString provisional = movim.value(QLatin1String("xref")).toString().trimmed();
@@ -140,9 +161,8 @@ Result<Received> receiveOrder(store::Database &db, const CallContext &call)
 
     store::Transaction tx(db);
     const QString stamp = serverNow();
-    db.execute(u"INSERT INTO numeracaopedidos (DH) VALUES (?)", {stamp});
-    const qint64 serial = db.scalar(u"SELECT last_insert_rowid()").toLongLong();
-    const QString xref = QString::number(serial).rightJustified(8, u'0');
+    const qint64 serial = nextOrderSerial(db, stamp, firstOrderKey);
+    const QString xref = orderKey(serial);
     const QString number = QString::number(serial % 1000000).rightJustified(6, u'0');
 
     insertRow(db, QStringLiteral("movim"), movim,
@@ -171,16 +191,18 @@ Result<MethodResult> datasets(ServerDatabase &database, const QString &statement
 
 } // namespace
 
-void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout)
+void registerOrderMethods(MethodRegistry &registry, ServerDatabase &database, wire::ListLayout layout,
+                          qint64 firstOrderKey)
 {
     registry.add(QStringLiteral("TServerMethods1"), QStringLiteral("IncluiPedido"), 6,
-                 [&database](const CallContext &call) -> Result<MethodResult> {
+                 [&database, firstOrderKey](const CallContext &call) -> Result<MethodResult> {
                      const MethodResult refused{{jsonString({}), jsonString({}), jsonString({}), "false"}, std::nullopt};
                      if (!call.inputs.value(0).value<QJsonValue>().isObject())
                          return refused;
                      auto locked = database.company();
                      // SQL errors roll back and reach the caller; a file the back office held is tried again.
-                     Result<Received> received = retryWhenBusy([&] { return receiveOrder(locked.db, call); });
+                     Result<Received> received =
+                         retryWhenBusy([&] { return receiveOrder(locked.db, call, firstOrderKey); });
                      if (!received)
                          return refused;
                      return MethodResult{{jsonString(received->xref), jsonString(received->number), jsonString(received->stamp), "true"},

@@ -345,6 +345,12 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
             out.key(QStringLiteral("xref")).value(outcome.stored.xref);
             out.key(QStringLiteral("nfiscal")).value(outcome.stored.nfiscal);
             out.key(QStringLiteral("message")).value(outcome.message);
+            if (outcome.moved) { // another local order that gave this one its key
+                out.key(QStringLiteral("moved")).beginObject();
+                out.key(QStringLiteral("from")).value(outcome.moved->from);
+                out.key(QStringLiteral("to")).value(outcome.moved->to);
+                out.endObject();
+            }
             out.endObject();
         }
         out.endArray();

@@ -1,5 +1,6 @@
 #include "orders/ordernumbering.h"
 
+#include "orders/orderkeys.h"
 #include "orders/orderrules.h"
 #include "store/transaction.h"
 
@@ -10,13 +11,22 @@ namespace fv::orders {
 QString reservaNumeroPedido(store::Database &db, const Reservation &r)
 {
     store::Transaction transaction(db);
-    db.execute(u"INSERT INTO auxmovim( tipomov, tipo, filial, especie, serie, nfiscal, seloserie, seloNumero, "
-               u"UtilizaSerieSaida, sistema, status, Controle ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A' )",
-               {r.tipomov, r.tipo, r.filial, r.especie, r.serie, r.nfiscal,
-                r.seloserie.isEmpty() ? QVariant() : QVariant(r.seloserie), r.seloNumero, r.utilizaSerieSaida, r.sistema});
-    const qlonglong id = db.scalar(u"Select LAST_INSERT_ROWID() ;").toLongLong();
-    transaction.commit();
-    return preencheZerosEsquerda(QString::number(id), 8);
+    // The company's keys have the same form: a key an order downloaded here
+    // holds is given back and the next one taken.
+    for (;;) {
+        db.execute(u"INSERT INTO auxmovim( tipomov, tipo, filial, especie, serie, nfiscal, seloserie, seloNumero, "
+                   u"UtilizaSerieSaida, sistema, status, Controle ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', 'A' )",
+                   {r.tipomov, r.tipo, r.filial, r.especie, r.serie, r.nfiscal,
+                    r.seloserie.isEmpty() ? QVariant() : QVariant(r.seloserie), r.seloNumero, r.utilizaSerieSaida,
+                    r.sistema});
+        const qlonglong id = db.scalar(u"Select LAST_INSERT_ROWID() ;").toLongLong();
+        const QString xref = preencheZerosEsquerda(QString::number(id), 8);
+        if (!orderKeyHeld(db, xref)) {
+            transaction.commit();
+            return xref;
+        }
+        liberaNumeroPedido(db, xref);
+    }
 }
 
 void liberaNumeroPedido(store::Database &db, const QString &xref)

@@ -1,6 +1,7 @@
 #include "orders/ordertransmission.h"
 
 #include "common/dateformats.h"
+#include "orders/orderkeys.h"
 #include "store/database.h"
 #include "store/transaction.h"
 
@@ -76,8 +77,8 @@ TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
         // still knows that order, nothing is sent again.
         int situacao = -1;
         if (m_server.getSituacaoPedido(journalled->answer->xref, situacao)) {
-            rekey(xref, *journalled->answer);
-            return {Inclusion::Stored, *journalled->answer};
+            const std::optional<KeyMove> moved = rekey(xref, *journalled->answer);
+            return {Inclusion::Stored, *journalled->answer, moved};
         }
     }
     const OrderMessage message = journalled ? journalled->message : orderMessage(m_db, xref);
@@ -91,7 +92,7 @@ TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
         return result;
     }
     try {
-        rekey(xref, result.stored);
+        result.moved = rekey(xref, result.stored);
     } catch (...) {
         try {
             m_journal.recordAnswer(xref, result.stored);
@@ -103,33 +104,32 @@ TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
     return result;
 }
 
-void OrderTransmitter::rekey(const QString &provisional, const StoredOrder &stored)
+std::optional<KeyMove> OrderTransmitter::rekey(const QString &provisional, const StoredOrder &stored)
 {
     const QString moment = stored.dhua;
     store::Transaction transaction(m_db);
-    if (stored.xref != provisional
-        && m_db.firstRow(u"SELECT xref FROM movim WHERE xref = ?", {stored.xref}).has_value()) {
-        // An orders update brought the server's copy while the answer was
-        // missing: the order itself, with every local row, takes its place.
-        for (const char16_t *statement : {u"DELETE FROM movimmater WHERE xref = ?", u"DELETE FROM movimdupls WHERE Xref = ?",
-                                          u"DELETE FROM movim WHERE xref = ?"})
-            m_db.execute(statement, {stored.xref});
+    std::optional<KeyMove> moved;
+    if (stored.xref != provisional) {
+        // Another local order never transmitted may hold the server's key as
+        // its provisional one: it moves to a fresh key. Otherwise the row there
+        // is the server's copy of this order, which an orders load brought while
+        // the answer was missing: the order itself, with every local row, takes
+        // its place.
+        moved = yieldKeyToServer(m_db, stored.xref);
+        if (!moved)
+            for (const char16_t *statement :
+                 {u"DELETE FROM movimmater WHERE xref = ?", u"DELETE FROM movimdupls WHERE Xref = ?",
+                  u"DELETE FROM movim WHERE xref = ?"})
+                m_db.execute(statement, {stored.xref});
     }
-    m_db.execute(u"UPDATE movim SET Xref = :xref_KTR, ID_Situacao = 2, DHTransmissao = :DH, NFiscal = :NFiscal, "
-                 u"CDHTransmissao = :DDH, DHUA = :DHUA WHERE xref = :XREF ",
-                 {stored.xref, orNull(moment), stored.nfiscal, toDateNumber(QDateTime::currentDateTime()), orNull(moment),
-                  provisional});
-    // Every row that refers to the order by its provisional key follows it.
-    for (const char16_t *statement : {
-             u"UPDATE movimmater SET Xref = ? WHERE xref = ?",
-             u"UPDATE movimdupls SET Xref = ? WHERE xref = ?",
-             u"UPDATE movimocorrencia SET XRef = ? WHERE XRef = ?",
-             u"UPDATE movimpedido SET xref = ? WHERE xref = ?",
-             u"UPDATE movimpedido SET xrefpedido = ? WHERE xrefpedido = ?",
-         })
-        m_db.execute(statement, {stored.xref, provisional});
     m_journal.forget(provisional);
+    moveOrderDocument(m_db, provisional, stored.xref);
+    m_db.execute(
+        u"UPDATE movim SET ID_Situacao = 2, DHTransmissao = :DH, NFiscal = :NFiscal, CDHTransmissao = :DDH, "
+        u"DHUA = :DHUA WHERE xref = :XREF ",
+        {orNull(moment), stored.nfiscal, toDateNumber(QDateTime::currentDateTime()), orNull(moment), stored.xref});
     transaction.commit();
+    return moved;
 }
 
 } // namespace fv::orders

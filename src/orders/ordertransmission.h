@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/orderkeys.h"
 #include "orders/orderserver.h"
 
 #include <QString>
@@ -43,6 +44,9 @@ private:
 struct TransmissionResult {
     Inclusion inclusion = Inclusion::Refused;
     StoredOrder stored; // the definitive key, number and stamp when stored
+    // Another local order, never transmitted, that held the definitive key
+    // and moved to a fresh one.
+    std::optional<KeyMove> moved;
 };
 
 // Transmits one order and re-keys it locally, so that the company gets it
@@ -60,7 +64,7 @@ public:
     TransmissionResult criaPedidoJSON(const QString &xref);
 
 private:
-    void rekey(const QString &provisional, const StoredOrder &stored);
+    std::optional<KeyMove> rekey(const QString &provisional, const StoredOrder &stored);
 
     store::Database &m_db;
     OrderServer &m_server;

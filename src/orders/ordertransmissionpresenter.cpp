@@ -8,8 +8,17 @@ OrderTransmissionPresenter::OrderTransmissionPresenter(store::RowSet orders, Ord
                                                        MessageService &messages, QObject *parent)
     : QObject(parent), m_orders(std::move(orders)), m_transmitter(transmitter), m_messages(messages)
 {
-    for (int i = 0; i < m_orders.size(); ++i)
+    for (int i = 0; i < m_orders.size(); ++i) {
         m_situacoes.append(m_orders.value(i, u"ID_Situacao").toInt());
+        m_keys.append(m_orders.value(i, u"xref").toString());
+    }
+}
+
+QVariant OrderTransmissionPresenter::value(int row, QStringView column) const
+{
+    if (column.compare(u"xref", Qt::CaseInsensitive) == 0)
+        return m_keys.at(row);
+    return m_orders.value(row, column);
 }
 
 bool OrderTransmissionPresenter::transmissionPending(int row) const
@@ -38,8 +47,10 @@ bool OrderTransmissionPresenter::transmitir()
     Q_EMIT runStarted(m_orders.size());
     bool all = true;
     for (int row = 0; row < m_orders.size(); ++row) {
-        const TransmissionOutcome outcome = transmitOne(m_orders.value(row, u"xref").toString());
+        const TransmissionOutcome outcome = transmitOne(m_keys.at(row));
         m_outcomes.append(outcome);
+        if (outcome.moved)
+            followMove(*outcome.moved);
         if (outcome.kind != TransmissionOutcome::Kind::Transmitted) {
             all = false;
             break;
@@ -53,6 +64,18 @@ bool OrderTransmissionPresenter::transmitir()
     return all;
 }
 
+void OrderTransmissionPresenter::followMove(const KeyMove &move)
+{
+    m_messages.information(keyMoveText(move));
+    // The moved order may be one of this run's, still to go under its new key;
+    // its old key is now the transmitted order's.
+    const qsizetype row = m_keys.indexOf(move.from);
+    if (row < 0)
+        return;
+    m_keys[row] = move.to;
+    Q_EMIT rowChanged(int(row));
+}
+
 TransmissionOutcome OrderTransmissionPresenter::transmitOne(const QString &xref)
 {
     TransmissionOutcome outcome;
@@ -60,6 +83,7 @@ TransmissionOutcome OrderTransmissionPresenter::transmitOne(const QString &xref)
     try {
         const TransmissionResult result = m_transmitter.criaPedidoJSON(xref);
         outcome.stored = result.stored;
+        outcome.moved = result.moved;
         switch (result.inclusion) {
         case Inclusion::Stored:
             outcome.kind = TransmissionOutcome::Kind::Transmitted;

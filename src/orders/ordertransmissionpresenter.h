@@ -18,7 +18,8 @@ struct TransmissionOutcome {
     Kind kind = Kind::Refused;
     QString provisional;
     StoredOrder stored;
-    QString message; // the failure's text
+    QString message;              // the failure's text
+    std::optional<KeyMove> moved; // another local order that gave its key up to this one
 };
 
 // Behaviour of the transmission dialog: the ticked orders of the list sent
@@ -32,7 +33,7 @@ public:
 
     const store::RowSet &orders() const { return m_orders; }
     int rowCount() const override { return m_orders.size(); }
-    QVariant value(int row, QStringView column) const override { return m_orders.value(row, column); }
+    QVariant value(int row, QStringView column) const override;          // `xref` follows a key that moved
     int situacao(int row) const override { return m_situacoes.at(row); } // 2 once transmitted in this run
     bool transmissionPending(int row) const override;
     QString footerText() const;                                  // the count of numbers
@@ -50,9 +51,11 @@ Q_SIGNALS:
 
 private:
     TransmissionOutcome transmitOne(const QString &xref);
+    void followMove(const KeyMove &move);
 
     store::RowSet m_orders;
     QList<int> m_situacoes;
+    QStringList m_keys;
     OrderTransmitter &m_transmitter;
     MessageService &m_messages;
     QList<TransmissionOutcome> m_outcomes;

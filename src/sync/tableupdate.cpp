@@ -2,6 +2,7 @@
 
 #include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "orders/orderkeys.h"
 #include "remote/clientmodule.h"
 #include "store/database.h"
 #include "store/statementshape.h"
@@ -541,9 +542,9 @@ void TableUpdate::atualizaProdutosESaldos()
     m_messages.information(QStringLiteral("Arquivos Atualizados."));
 }
 
-void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
-                              const QString &failure, int step, const QString &label, const QString &table,
-                              const QSet<QString> &keptOrders)
+store::RowSet TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &,
+                                                                           store::RowSet &),
+                                       const QString &failure, int step, const QString &label)
 {
     store::RowSet rows;
     bool fetched = false;
@@ -559,7 +560,11 @@ void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString 
     m_observer.overallProgress(step, 3, progressText(step, 3));
     m_observer.showTable(label);
     m_observer.tableProgress(0, rows.size());
+    return rows;
+}
 
+void TableUpdate::replaceOrders(const store::RowSet &rows, const QString &table, const QSet<QString> &keptOrders)
+{
     const QString keptList = QStringList(keptOrders.size(), QStringLiteral("?")).join(u',');
     QVariantList keptValues;
     for (const QString &xref : keptOrders)
@@ -593,6 +598,32 @@ void TableUpdate::fetchOrders(bool (remote::ClientModule::*fetch)(const QString 
     writeRows(renumbered, table, WriteMode::Insert);
 }
 
+QList<orders::KeyMove> TableUpdate::yieldKeysTo(const store::RowSet &serverOrders, QSet<QString> &untransmitted)
+{
+    QStringList keys;
+    for (int i = 0; i < serverOrders.size(); ++i)
+        keys.append(serverOrders.value(i, u"xref").toString());
+    const QSet<QString> serverKeys(keys.cbegin(), keys.cend());
+    QList<orders::KeyMove> moves;
+    for (const QString &key : keys) {
+        if (!untransmitted.contains(key))
+            continue;
+        const std::optional<orders::KeyMove> move = orders::yieldKeyToServer(m_db, key, serverKeys);
+        if (!move)
+            continue;
+        untransmitted.remove(move->from);
+        untransmitted.insert(move->to);
+        moves.append(*move);
+    }
+    return moves;
+}
+
+void TableUpdate::reportMoves(const QList<orders::KeyMove> &moves)
+{
+    for (const orders::KeyMove &move : moves)
+        m_observer.addObs(orders::keyMoveText(move));
+}
+
 void TableUpdate::fazCargaInicialPedidos()
 {
     m_observer.overallProgress(0, 3, {});
@@ -600,21 +631,25 @@ void TableUpdate::fazCargaInicialPedidos()
     serverOnlineOrAbort();
     // Orders never transmitted (situation below 2) exist nowhere else: they
     // stay, with their lines and installments, and the server's copies of the
-    // others replace the rest.
-    QSet<QString> keptOrders;
-    const store::RowSet kept = m_db.query(u"SELECT xref FROM movim WHERE ID_Situacao IS NOT NULL AND ID_Situacao < 2");
-    for (int i = 0; i < kept.size(); ++i)
-        keptOrders.insert(kept.value(i, 0).toString());
-    fetchOrders(&remote::ClientModule::getPedidosVendedor, QStringLiteral("Falha ao tentar importar os Pedidos"), 1,
-                QStringLiteral("_PEDIDOS"), QStringLiteral("movim"), keptOrders);
-    fetchOrders(&remote::ClientModule::getPedidosItensVendedor,
-                QStringLiteral("Falha ao tentar importar os Itens dos Pedidos"), 2, QStringLiteral("_PEDIDOS_ITENS"),
-                QStringLiteral("movimmater"), keptOrders);
-    fetchOrders(&remote::ClientModule::getPedidosFinanVendedor,
-                QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3,
-                QStringLiteral("_PEDIDOS_FINAN"), QStringLiteral("movimdupls"), keptOrders);
+    // others replace the rest. One that holds a key of the server's orders
+    // moves to a fresh key first.
+    QSet<QString> keptOrders = orders::untransmittedOrderKeys(m_db);
+    const store::RowSet serverOrders =
+        fetchOrders(&remote::ClientModule::getPedidosVendedor, QStringLiteral("Falha ao tentar importar os Pedidos"), 1,
+                    QStringLiteral("_PEDIDOS"));
+    const QList<orders::KeyMove> moves = yieldKeysTo(serverOrders, keptOrders);
+    replaceOrders(serverOrders, QStringLiteral("movim"), keptOrders);
+    replaceOrders(fetchOrders(&remote::ClientModule::getPedidosItensVendedor,
+                              QStringLiteral("Falha ao tentar importar os Itens dos Pedidos"), 2,
+                              QStringLiteral("_PEDIDOS_ITENS")),
+                  QStringLiteral("movimmater"), keptOrders);
+    replaceOrders(fetchOrders(&remote::ClientModule::getPedidosFinanVendedor,
+                              QStringLiteral("Falha ao tentar importar o Financeiro dos Pedidos"), 3,
+                              QStringLiteral("_PEDIDOS_FINAN")),
+                  QStringLiteral("movimdupls"), keptOrders);
     m_db.execute(u"UPDATE versao SET ImportaPedidos = 'N'");
     tx.commit();
+    reportMoves(moves);
     m_messages.information(QStringLiteral("Pedidos Importados."));
     markDevice(true);
 }
@@ -634,8 +669,13 @@ void TableUpdate::atualizaPedidos()
         m_messages.error(QStringLiteral("Falha ao tentar importar os Pedidos"));
         throw RunAborted{};
     }
+    QList<orders::KeyMove> moves;
     try {
         store::Transaction tx(m_db);
+        // A situation is the server's word on its own order: a local order
+        // never transmitted under the same key moves out of its way first.
+        QSet<QString> untransmitted = orders::untransmittedOrderKeys(m_db);
+        moves = yieldKeysTo(orders, untransmitted);
         for (int i = 0; i < orders.size(); ++i) {
             m_db.execute(
                 u"UPDATE MOVIM set ID_Situacao = ?, DHUA = ? where xref = ? ",
@@ -647,6 +687,7 @@ void TableUpdate::atualizaPedidos()
         m_messages.error(QStringLiteral("Não foi possível atualizar a situação dos Pedidos!"));
         throw;
     }
+    reportMoves(moves);
     markDevice(true);
     m_messages.information(QStringLiteral("Pedidos Atualizados."));
 }

@@ -18,6 +18,9 @@ class MessageService;
 namespace fv::store {
 class Database;
 }
+namespace fv::orders {
+struct KeyMove;
+}
 
 namespace fv::sync {
 
@@ -110,9 +113,13 @@ private:
     // `counterKey`: the controlecache key whose counter steps with the rows.
     int updateFrom(Tabela member, const QString &parameter, const QString &localTable, QStringList *codes = nullptr,
                    const QString &counterKey = {});
-    void fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
-                     const QString &failure, int step, const QString &label, const QString &table,
-                     const QSet<QString> &keptOrders);
+    store::RowSet fetchOrders(bool (remote::ClientModule::*fetch)(const QString &, const QString &, store::RowSet &),
+                              const QString &failure, int step, const QString &label);
+    void replaceOrders(const store::RowSet &rows, const QString &table, const QSet<QString> &keptOrders);
+    // Local orders never transmitted holding keys of `serverOrders` move to
+    // fresh keys; `untransmitted` follows them.
+    QList<orders::KeyMove> yieldKeysTo(const store::RowSet &serverOrders, QSet<QString> &untransmitted);
+    void reportMoves(const QList<orders::KeyMove> &moves); // to the run's log
     QString maxStamp(const QString &table);
     void refreshStep(const QString &failure, const std::function<void()> &work);
     void markDevice(bool orders);

@@ -1,4 +1,5 @@
 #include "common/scriptedmessageservice.h"
+#include "orders/ordernumbering.h"
 #include "orders/orderserver.h"
 #include "orders/ordertransmission.h"
 #include "orders/ordertransmissionpresenter.h"
@@ -21,10 +22,18 @@ namespace {
 
 using orders::Inclusion;
 
-// Local orders with two items, an installment, an occurrence and a quotation
-// link, transmitted to a reference server with the demo company.
+// Local orders with two items, an installment, an occurrence, a quotation
+// link and an e-mail sent, transmitted to a reference server with the demo
+// company. Their keys come from the device's numbering register.
 class TransmissionTest : public testing::Test {
 protected:
+    TransmissionTest() = default;
+    // A server whose order keys start at `firstOrderKey`.
+    explicit TransmissionTest(qint64 firstOrderKey)
+        : server(test::LoopbackServer::demoCompany(),
+                 [firstOrderKey](appserver::ServerConfig &config) { config.firstOrderKey = firstOrderKey; })
+    {}
+
     void SetUp() override
     {
         db->execute(u"INSERT INTO versao (ID_Device, Device_Nome) VALUES ('dev-1', 'NOTEBOOK-DO-BRUNO')");
@@ -34,7 +43,7 @@ protected:
     // A new local order in situation 1; `tag` makes its content unique.
     QString addOrder(const QString &tag)
     {
-        const QString xref = QString::number(++m_orders).rightJustified(8, u'0');
+        const QString xref = orders::reservaNumeroPedido(*db, {});
         db->execute(u"INSERT INTO movim (xref, Tipomov, CP, ID_TipoLancamento, NFiscal, Emissao, EntradaSaida, "
                     u"DataLancamento, DataAlteracao, Hora, Total, ID_Situacao, Vendedor, Obs_New) VALUES "
                     u"(?, '010', '0000000001', 1, NULL, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
@@ -49,6 +58,9 @@ protected:
                     {xref});
         db->execute(u"INSERT INTO movimocorrencia (XRef, Obs) VALUES (?, 'ligar amanhã')", {xref});
         db->execute(u"INSERT INTO movimpedido (xref, xrefpedido) VALUES ('00000900', ?)", {xref});
+        db->execute(
+            u"INSERT INTO email (\"to\", assunto, xref, CP) VALUES ('ana@mercearia.com.br', ?, ?, '0000000001')",
+            {tag, xref});
         return xref;
     }
 
@@ -60,14 +72,16 @@ protected:
     }
     int local(QStringView sql, const QString &key) { return db->scalar(sql, {key}).toInt(); }
 
-    // Exactly once at the company, re-keyed once locally, nothing lost.
-    void expectTransmittedOnce(const QString &provisional, const QString &tag)
+    // Exactly once at the company, transmitted here with every row of its
+    // document under the definitive key; that key.
+    QString expectTransmittedWhole(const QString &tag)
     {
         EXPECT_EQ(onServer(tag), 1) << tag.toStdString();
         const std::optional<store::Row> header = db->firstRow(u"SELECT * FROM movim WHERE Obs_New = ?", {tag});
-        ASSERT_TRUE(header);
+        EXPECT_TRUE(header) << tag.toStdString();
+        if (!header)
+            return {};
         const QString definitive = header->text(u"xref");
-        EXPECT_NE(definitive, provisional);
         EXPECT_EQ(header->value(u"ID_Situacao").toInt(), 2);
         EXPECT_FALSE(header->text(u"NFiscal").isEmpty());
         EXPECT_EQ(local(u"SELECT count(*) FROM movim WHERE Obs_New = ?", tag), 1);
@@ -75,11 +89,18 @@ protected:
         EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", definitive), 1);
         EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", definitive), 1);
         EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", definitive), 1);
-        for (const char16_t *table : {u"SELECT count(*) FROM movimmater WHERE xref = ?",
-                                      u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
-                                      u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
-                                      u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?",
-                                      u"SELECT count(*) FROM transmissaopedido WHERE Xref = ?"})
+        EXPECT_EQ(local(u"SELECT count(*) FROM email WHERE xref = ?", definitive), 1);
+        return definitive;
+    }
+    // The same, re-keyed once: nothing left under its provisional key.
+    void expectTransmittedOnce(const QString &provisional, const QString &tag)
+    {
+        EXPECT_NE(expectTransmittedWhole(tag), provisional);
+        for (const char16_t *table :
+             {u"SELECT count(*) FROM movimmater WHERE xref = ?", u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
+              u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
+              u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", u"SELECT count(*) FROM email WHERE xref = ?",
+              u"SELECT count(*) FROM transmissaopedido WHERE Xref = ?"})
             EXPECT_EQ(local(table, provisional), 0) << QString::fromUtf16(table).toStdString();
     }
 
@@ -98,9 +119,32 @@ protected:
     orders::ClientOrderServer<remote::ClientModule> orderServer{client};
     orders::OrderTransmitter transmitter{*db, orderServer};
     orders::TransmissionJournal journal{*db};
+};
 
-private:
-    int m_orders = 0;
+// The company's keys start at 1, where the device's provisional keys start too.
+class CollidingKeysTest : public TransmissionTest {
+protected:
+    CollidingKeysTest() : TransmissionTest(1) {}
+
+    // The local order with this tag still as it was entered, whatever its key
+    // now: never transmitted, with every row of its document.
+    QString expectIntact(const QString &tag)
+    {
+        const std::optional<store::Row> header = db->firstRow(u"SELECT * FROM movim WHERE Obs_New = ?", {tag});
+        EXPECT_TRUE(header) << tag.toStdString() << " is gone";
+        if (!header)
+            return {};
+        const QString key = header->text(u"xref");
+        EXPECT_EQ(header->value(u"ID_Situacao").toInt(), 1);
+        EXPECT_TRUE(header->value(u"NFiscal").isNull());
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", key), 2);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM email WHERE xref = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM auxmovim WHERE id_movim = ?", key), 1) << "its reservation";
+        return key;
+    }
 };
 
 } // namespace
@@ -228,4 +272,56 @@ TEST_F(TransmissionTest, ARunStopsAtTheFirstOrderThatDoesNotGo)
         EXPECT_FALSE(journal.isPending(key));
     }
     EXPECT_EQ(onServer("dois") + onServer("tres"), 0);
+}
+
+// The company gives the second order the first one's provisional key: the
+// first moves, whole, to a fresh key and the third stays as it was.
+TEST_F(CollidingKeysTest, TheOrderHoldingTheServersKeyMovesToAFreshKey)
+{
+    const QStringList keys = {addOrder("um"), addOrder("dois"), addOrder("tres")};
+    ASSERT_EQ(keys.first(), "00000001");
+    const orders::TransmissionResult result = transmitter.criaPedidoJSON(keys[1]);
+    ASSERT_EQ(result.inclusion, Inclusion::Stored);
+    ASSERT_EQ(result.stored.xref, keys[0]) << "the server's keys do not collide";
+    expectTransmittedOnce(keys[1], "dois");
+
+    const QString moved = expectIntact("um");
+    EXPECT_FALSE(keys.contains(moved)) << moved.toStdString();
+    ASSERT_TRUE(result.moved);
+    EXPECT_EQ(result.moved->from, keys[0]);
+    EXPECT_EQ(result.moved->to, moved);
+    EXPECT_EQ(local(u"SELECT count(*) FROM auxmovim WHERE id_movim = ?", keys[0]), 0);
+    EXPECT_EQ(expectIntact("tres"), keys[2]);
+    EXPECT_EQ(onServer("um") + onServer("tres"), 0);
+}
+
+// In one run the first order takes the key of the next one, which still goes,
+// under its new key: each order reaches the company once, and the salesperson
+// reads which order moved.
+TEST_F(CollidingKeysTest, ARunSendsAMovedOrderUnderItsNewKey)
+{
+    const QString first = addOrder("primeiro");
+    const QString second = addOrder("segundo");
+    db->execute(u"INSERT INTO movim (xref, Emissao, EntradaSaida, DataLancamento, DataAlteracao, Hora, ID_Situacao, "
+                u"Obs_New) VALUES ('00000009', '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', '10:00:00', 3, "
+                u"'antigo')"); // an order transmitted long ago
+    store::RowSet rows = db->query(
+        u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref IN (?, ?) ORDER BY xref DESC", {first, second});
+    messages.answer(true);
+    orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
+    EXPECT_TRUE(dialog.transmitir()) << messages.texts().join(" | ").toStdString();
+
+    ASSERT_EQ(dialog.outcomes().size(), 2);
+    const orders::TransmissionOutcome &sent = dialog.outcomes().at(0);
+    EXPECT_EQ(sent.stored.xref, first);
+    EXPECT_EQ(expectTransmittedWhole("segundo"), first);
+    ASSERT_TRUE(sent.moved);
+    EXPECT_EQ(dialog.outcomes().at(1).provisional, sent.moved->to);
+    EXPECT_EQ(dialog.value(1, u"xref").toString(), sent.moved->to);
+    expectTransmittedOnce(sent.moved->to, "primeiro");
+    EXPECT_EQ(local(u"SELECT count(*) FROM movim WHERE Obs_New = ?", "antigo"), 1);
+    EXPECT_EQ(messages.texts().value(1),
+              QStringLiteral("O pedido não transmitido %1 passou para a chave provisória %2: a chave %1 é de um pedido "
+                             "do servidor.")
+                  .arg(first, sent.moved->to));
 }

@@ -44,6 +44,13 @@ struct RecordingObserver : sync::UpdateObserver {
 // A device bound to seller 002 (segments 1 and 2) whose tables follow the server's dictionary.
 class TableUpdateTest : public testing::Test {
 protected:
+    TableUpdateTest() = default;
+    // A server whose order keys start at `firstOrderKey`.
+    explicit TableUpdateTest(qint64 firstOrderKey)
+        : server(test::LoopbackServer::demoCompany(),
+                 [firstOrderKey](appserver::ServerConfig &config) { config.firstOrderKey = firstOrderKey; })
+    {}
+
     void SetUp() override
     {
         home.createDatabase();
@@ -91,6 +98,69 @@ protected:
     std::atomic<bool> cancel = false;
     RecordingObserver observer;
     std::function<void(const QString &)> onTable;
+};
+
+// The company's order keys start at 1, where the device's provisional keys start too.
+class CollidingOrderKeysTest : public TableUpdateTest {
+protected:
+    CollidingOrderKeysTest() : TableUpdateTest(1) {}
+
+    // An order of seller 002 stored by the company; its key.
+    QString sendOrder(int total)
+    {
+        remote::ClientModule::NewOrder sent;
+        EXPECT_TRUE(client.incluiPedidoNovo(
+            QStringLiteral(R"({"xref":"00000001","cp":"000002","vendedor":"002","emissao":"2026-12-14",)"
+                           R"("entradasaida":"2026-12-14","datalancamento":"2026-12-14",)"
+                           R"("dataalteracao":"2026-12-14","hora":"09:00:00","total":%1})")
+                .arg(total)
+                .toUtf8(),
+            {}, R"([{"codigo":"10002","data":"2026-12-14","qtde":1}])", {}, "dispositivo-teste", "NB", sent));
+        return sent.xref;
+    }
+    // An order typed here and never sent, as the order entry leaves it: its
+    // reservation, a line, an installment, an occurrence, a quotation link and
+    // an e-mail.
+    void addLocalOrder(const QString &xref, int total)
+    {
+        data.db().execute(u"INSERT INTO auxmovim (id_movim, filial, status, Controle) VALUES (?, '01', 'N', 'A')",
+                          {xref.toLongLong()});
+        data.db().execute(u"INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, "
+                          u"DataAlteracao, Hora, Total) VALUES (?, '000002', 1, '2026-12-14', '2026-12-14', "
+                          u"'2026-12-14', '2026-12-14', '10:00:00', ?)",
+                          {xref, total});
+        data.db().execute(u"INSERT INTO movimmater (xref, codigo, data, Qtde) VALUES (?, '10004', '2026-12-14', 3)",
+                          {xref});
+        data.db().execute(u"INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) "
+                          u"VALUES (?, 1, 50, 30, '2027-01-13', '2027-01-13')",
+                          {xref});
+        data.db().execute(u"INSERT INTO movimocorrencia (XRef, Obs) VALUES (?, 'ligar amanhã')", {xref});
+        data.db().execute(u"INSERT INTO movimpedido (xref, xrefpedido) VALUES ('00000900', ?)", {xref});
+        data.db().execute(u"INSERT INTO email (assunto, xref) VALUES ('pedido', ?)", {xref});
+    }
+    // The local order of this total, still never transmitted and whole; its key.
+    QString expectIntact(int total)
+    {
+        const store::RowSet found = data.db().query(u"SELECT xref, ID_Situacao FROM movim WHERE Total = ?", {total});
+        EXPECT_EQ(found.size(), 1) << total;
+        if (found.size() != 1)
+            return {};
+        const QString xref = found.value(0, 0).toString();
+        EXPECT_EQ(found.value(0, 1).toInt(), 1) << xref.toStdString();
+        for (const char16_t *count :
+             {u"SELECT count(*) FROM movimmater WHERE xref = ?", u"SELECT count(*) FROM movimdupls WHERE Xref = ?",
+              u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?",
+              u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", u"SELECT count(*) FROM email WHERE xref = ?",
+              u"SELECT count(*) FROM auxmovim WHERE id_movim = ?"})
+            EXPECT_EQ(data.db().scalar(count, {xref}).toInt(), 1) << QString::fromUtf16(count).toStdString();
+        return xref;
+    }
+    static QString moveText(const QString &from, const QString &to)
+    {
+        return QStringLiteral("O pedido não transmitido %1 passou para a chave provisória %2: a chave %1 é de um "
+                              "pedido do servidor.")
+            .arg(from, to);
+    }
 };
 
 } // namespace
@@ -437,4 +507,54 @@ TEST_F(TableUpdateTest, ProductsAndBalancesBringOnlyChanges)
     EXPECT_TRUE(observer.obs.contains("Atualizando Tabela _SALDOS_UPDATE [1]"));
     EXPECT_DOUBLE_EQ(data.db().scalar(u"SELECT Saldo_atual FROM saldos WHERE Codigo = '10002'").toDouble(), 77);
     EXPECT_EQ(messages.texts(), QStringList{"Arquivos Atualizados."});
+}
+
+// The initial orders load brings the company's orders whose keys local orders
+// never transmitted hold: those move, whole, to keys neither side holds, and
+// the run's log says which.
+TEST_F(CollidingOrderKeysTest, InitialOrdersLoadMovesALocalOrderOffTheServersKey)
+{
+    const QString first = sendOrder(10), second = sendOrder(20);
+    ASSERT_EQ(first, "00000001");
+    addLocalOrder("00000001", 50);
+    addLocalOrder("00000003", 70);
+
+    ASSERT_EQ(run(UpdateMode::CargaInicialPedidos), UpdateOutcome::Completed);
+    EXPECT_EQ(messages.texts(), QStringList{"Pedidos Importados."});
+    for (const auto &[key, total] : {std::pair{first, 10}, std::pair{second, 20}}) {
+        EXPECT_EQ(data.db()
+                      .scalar(u"SELECT CAST(Total AS INT) || '/' || ID_Situacao FROM movim WHERE xref = ?", {key})
+                      .toString(),
+                  QStringLiteral("%1/2").arg(total))
+            << key.toStdString();
+        EXPECT_EQ(
+            data.db().scalar(u"SELECT count(*) FROM movimmater WHERE xref = ? AND codigo = '10002'", {key}).toInt(), 1);
+    }
+    const QString moved = expectIntact(50);
+    EXPECT_FALSE((QStringList{first, second, "00000003"}).contains(moved)) << moved.toStdString();
+    EXPECT_EQ(expectIntact(70), "00000003");
+    EXPECT_TRUE(observer.obs.contains(moveText(first, moved))) << observer.obs.join(" | ").toStdString();
+}
+
+// The orders update gives no local order never transmitted a situation of the
+// company's: the order holding the server's key moves out of its way first.
+TEST_F(CollidingOrderKeysTest, OrdersUpdateMovesALocalOrderOffTheServersKey)
+{
+    const QString first = sendOrder(10), second = sendOrder(20);
+    addLocalOrder(first, 50);
+    data.db().execute(
+        u"INSERT INTO movim (xref, CP, ID_Situacao, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
+        u"Hora, Total) VALUES (?, '000002', 2, '2026-12-14', '2026-12-14', '2026-12-14', '2026-12-14', "
+        u"'09:00:00', 20)",
+        {second}); // the company's copy, brought by an earlier load
+    backOffice({"situacao", first, "5"});
+    backOffice({"situacao", second, "5"});
+
+    ASSERT_EQ(run(UpdateMode::AtualizaPedidos), UpdateOutcome::Completed);
+    EXPECT_EQ(messages.texts(), QStringList{"Pedidos Atualizados."});
+    const QString moved = expectIntact(50);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {first}).toInt(), 0);
+    EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {second}).toInt(), 5);
+    EXPECT_TRUE(observer.obs.contains(moveText(first, moved))) << observer.obs.join(" | ").toStdString();
 }

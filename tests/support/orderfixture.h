@@ -11,7 +11,7 @@ namespace fv::test {
 // The tables an order entry reads and writes, for TestHome::createDatabaseWithTables.
 inline QStringList orderEntryTables(const QStringList &more = {})
 {
-    return QStringList{"movim", "movimmater", "movimdupls", "movimocorrencia", "auxmovim", "parametros",
+    return QStringList{"movim", "movimmater", "movimdupls", "movimocorrencia", "email", "auxmovim", "parametros",
                        "tipooperacao", "cp"}
            + more;
 }
