@@ -6,9 +6,11 @@
 #include "shell/databasemaintenance.h"
 #include "shell/ribbon.h"
 #include "store/maindatamodule.h"
+#include "store/sqlerror.h"
 #include "sync/tableupdate.h"
 #include "sync/transfermodule.h"
 
+#include <QDebug>
 #include <QScopedValueRollback>
 
 namespace fv::shell {
@@ -27,9 +29,21 @@ MainWindowPresenter::MainWindowPresenter(store::MainDataModule &data, sync::Tran
         {commands::atualizaTabelas, [this] { runUpdate(UpdateCommand::Cadastros); }},
         {commands::atualizaPedidos, [this] { runUpdate(UpdateCommand::Pedidos); }},
         {commands::atualizaEstoque, [this] { runUpdate(UpdateCommand::Estoque); }},
-        {commands::definirAcesso, [this] { if (m_services.credentialsDialog) m_services.credentialsDialog(); }},
-        {commands::configuraEmail, [this] { if (m_services.emailSettings) m_services.emailSettings(); }},
-        {commands::modoAbas, [this] { m_tabbedMode = !m_tabbedMode; Q_EMIT tabbedModeChanged(m_tabbedMode); }},
+        {commands::definirAcesso,
+         [this] {
+             if (m_services.credentialsDialog)
+                 m_services.credentialsDialog();
+         }},
+        {commands::configuraEmail,
+         [this] {
+             if (m_services.emailSettings)
+                 m_services.emailSettings();
+         }},
+        {commands::modoAbas,
+         [this] {
+             m_tabbedMode = !m_tabbedMode;
+             Q_EMIT tabbedModeChanged(m_tabbedMode);
+         }},
         {commands::otimizarBanco, [this] { optimize(); }},
         {commands::restaurarBanco, [this] { restoreDatabase(); }},
         {commands::manutencaoBanco, [this] { Q_EMIT databaseConsoleRequested(); }},
@@ -69,7 +83,8 @@ void MainWindowPresenter::activate()
     const QScopedValueRollback activating(m_activating, true);
     if (m_transfer.defineParameters())
         return;
-    m_data.messages().error(QStringLiteral("Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."));
+    m_data.messages().error(
+        QStringLiteral("Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."));
     session.loginCredencial.clear();
     session.senhaCredencial.clear();
     session.vendedorAtual.clear();
@@ -152,7 +167,14 @@ void MainWindowPresenter::optimize()
         MainWindowPresenter *p;
         ~Done() { Q_EMIT p->busy(false); }
     } done{this};
-    optimizeDatabase(m_data.db());
+    // Maintenance never ends the program: the file stays as it was and the
+    // user can go on working.
+    try {
+        optimizeDatabase(m_data.db());
+    } catch (const store::SqlError &error) {
+        qWarning().noquote() << "optimising the database failed:" << error.what();
+        m_data.messages().error(QStringLiteral("Não foi possível otimizar o banco de dados."));
+    }
 }
 
 void MainWindowPresenter::enableMaintenanceMode()

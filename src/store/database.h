@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "store/pendingreads.h"
 #include "store/row.h"
 
 #include <QByteArray>
@@ -39,9 +40,9 @@ public:
 
     RowSet query(QStringView sql, const QVariantList &params = {});
     std::optional<Row> firstRow(QStringView sql, const QVariantList &params = {}); // none when no row
-    QVariant scalar(QStringView sql, const QVariantList &params = {}); // first column of the first row
-    int execute(QStringView sql, const QVariantList &params = {});     // rows changed
-    void executeScript(QStringView sql);                                // several statements, no values
+    QVariant scalar(QStringView sql, const QVariantList &params = {});             // first column of the first row
+    int execute(QStringView sql, const QVariantList &params = {});                 // rows changed
+    void executeScript(QStringView sql);                                           // several statements, no values
     bool tableExists(QStringView name);
     bool hasColumn(QStringView table, QStringView column); // names compared ignoring case
     bool inTransaction() const;
@@ -50,12 +51,16 @@ public:
     // lets a second connection (a worker's) write while this one waits its turn.
     void setExclusiveLocking(bool exclusive);
 
+    // The statements that step between events on this connection (the grids').
+    PendingReads &pendingReads() { return m_pendingReads; }
+
 private:
     Database(sqlite3 *db, QString path);
     static Result<std::unique_ptr<Database>> openReadOnly(const ConnectionOptions &options, bool existed);
 
     sqlite3 *m_db;
     QString m_path;
+    PendingReads m_pendingReads;
 };
 
 } // namespace fv::store

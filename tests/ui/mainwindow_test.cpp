@@ -1,4 +1,5 @@
 #include "common/scriptedmessageservice.h"
+#include "presentation/querymodel.h"
 #include "shell/errorhandler.h"
 #include "shell/ribbon.h"
 #include "shell/ui/mainwindow.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -127,6 +129,30 @@ private Q_SLOTS:
         handler.handle(QStringLiteral("Algo inesperado"));
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.data.session().saidaForcada, kForcedExit);
+    }
+
+    // "Otimar Banco de Dados" with a grid holding a broad result, rows unread.
+    void optimisingWithABroadResultOpenKeepsTheGridReading()
+    {
+        Fixture f;
+        f.data.db().executeScript(u"CREATE TABLE amplo (id INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                  u"SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO amplo SELECT i FROM n;");
+        auto *grid = new QTableView;
+        auto *model = new presentation::QueryModel(grid);
+        model->run(f.data.db(), QStringLiteral("SELECT id FROM amplo ORDER BY id"));
+        grid->setModel(model);
+        f.window->addChildWindow(grid);
+        QVERIFY(model->canFetchMore({}));
+
+        QTest::mouseClick(f.window->ribbon()->button(commands::otimizarBanco), Qt::LeftButton);
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        QVERIFY(f.data.db().tableExists(u"sqlite_stat1"));
+        QVERIFY(f.window->isVisible());
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(model->rowCount(), 3000);
+        QCOMPARE(model->data(model->index(2999, 0), Qt::EditRole).toInt(), 3000);
+        f.window->mdiArea()->closeAllSubWindows();
     }
 
     void restoreWithAChildWindowOpenKeepsTheWindow()

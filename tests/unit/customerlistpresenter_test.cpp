@@ -4,6 +4,7 @@
 #include "customers/customerregistration.h"
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
+#include "shell/databasemaintenance.h"
 #include "store/formsettings.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
@@ -65,7 +66,7 @@ TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
         QString text;
         QStringList codes;
     } cases[] = {
-        {"all fields", {}, "ana", {"00001", "00005"}},                         // name; city "Santana"
+        {"all fields", {}, "ana", {"00001", "00005"}}, // name; city "Santana"
         {"city off", {true, true, true, true, false}, "ana", {"00001"}},
         {"code", {false, false, false, false, false}, "0004", {"00004"}},
         {"document", {}, "/0001-", {"00004", "00001", "00002"}},
@@ -80,8 +81,8 @@ TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
         const Focus focus = searchFor(c.text);
         EXPECT_EQ(codes(), c.codes) << c.what;
         EXPECT_EQ(focus, c.codes.isEmpty() ? Focus::Unchanged : Focus::Grid) << c.what;
-        EXPECT_EQ(messages.texts(), c.codes.isEmpty() ? QStringList{"Nenhum registro atende a pesquisa solicitada."}
-                                                      : QStringList{})
+        EXPECT_EQ(messages.texts(),
+                  c.codes.isEmpty() ? QStringList{"Nenhum registro atende a pesquisa solicitada."} : QStringList{})
             << c.what;
     }
 }
@@ -109,13 +110,28 @@ TEST_F(CustomerListPresenterTest, FilterSearchChecksComeFirstInOrder)
         QString message;
         Focus focus;
     } cases[] = {
-        {"dates", [&](auto &f) { f.dataInicialOn = f.dataFinalOn = true; f.dataInicial = today; f.dataFinal = today.addDays(-1); f.ufOn = true; },
+        {"dates",
+         [&](auto &f) {
+             f.dataInicialOn = f.dataFinalOn = true;
+             f.dataInicial = today;
+             f.dataFinal = today.addDays(-1);
+             f.ufOn = true;
+         },
          "A data inicial não pode ser maior que a final!", Focus::DataInicial},
-        {"UF before group", [](auto &f) { f.ufOn = f.grupoOn = true; }, "Selecione o Estado corretamente ou desative o Filtro!", Focus::Uf},
-        {"group", [](auto &f) { f.grupoOn = f.vendedorOn = true; }, "Selecione o Grupo corretamente ou desative o Filtro!", Focus::Grupo},
-        {"seller", [](auto &f) { f.vendedorOn = f.rotaOn = true; }, "Escolha o Vendedor corretamente ou desmarque a opção do filtro!", Focus::Vendedor},
-        {"route", [](auto &f) { f.rotaOn = true; }, "Escolha a Rota corretamente ou desmarque a opção do filtro!", Focus::Rota},
-        {"nothing found", [](auto &f) { f.ufOn = true; f.ufs = {"SP"}; }, "Nenhum registro atende ao filtro solicitado.", Focus::Unchanged},
+        {"UF before group", [](auto &f) { f.ufOn = f.grupoOn = true; },
+         "Selecione o Estado corretamente ou desative o Filtro!", Focus::Uf},
+        {"group", [](auto &f) { f.grupoOn = f.vendedorOn = true; },
+         "Selecione o Grupo corretamente ou desative o Filtro!", Focus::Grupo},
+        {"seller", [](auto &f) { f.vendedorOn = f.rotaOn = true; },
+         "Escolha o Vendedor corretamente ou desmarque a opção do filtro!", Focus::Vendedor},
+        {"route", [](auto &f) { f.rotaOn = true; }, "Escolha a Rota corretamente ou desmarque a opção do filtro!",
+         Focus::Rota},
+        {"nothing found",
+         [](auto &f) {
+             f.ufOn = true;
+             f.ufs = {"SP"};
+         },
+         "Nenhum registro atende ao filtro solicitado.", Focus::Unchanged},
     };
     for (const auto &c : cases) {
         customers::CustomerFilter filter;
@@ -160,7 +176,8 @@ TEST_F(CustomerListPresenterTest, CitiesFollowTheChosenStates)
     filter.ufOn = true;
     presenter.setFilter(filter);
     EXPECT_TRUE(presenter.cidadeEnabled());
-    EXPECT_EQ(presenter.cidadeItems(), (QList<customers::ChoiceItem>{{"Caucaia", "Caucaia"}, {"Fortaleza", "Fortaleza"}}));
+    EXPECT_EQ(presenter.cidadeItems(),
+              (QList<customers::ChoiceItem>{{"Caucaia", "Caucaia"}, {"Fortaleza", "Fortaleza"}}));
     filter.ufs = {"CE", "PI"};
     presenter.setFilter(filter);
     EXPECT_EQ(presenter.cidadeItems().size(), 3);
@@ -189,7 +206,8 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
     presenter.openCustomer(0);
     presenter.newCustomer();
     presenter.openCustomerCode("00003");
-    const QString refusal = "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
+    const QString refusal =
+        "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
     EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal, refusal}));
     EXPECT_EQ(registration.calls, (QStringList{"frente", "frente", "frente"}));
 
@@ -397,4 +415,25 @@ INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) VA
     EXPECT_EQ(presenter.searchFilter(), Focus::Grid);
     EXPECT_EQ(codes(), QStringList{"00002"}); // once, though two installments are late
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// "Otimar Banco de Dados" with a broad result on the screen: the maintenance
+// runs, the grid reads on to the same rows, and the searches keep their index.
+TEST_F(CustomerListPresenterTest, OptimizingTheDatabaseLeavesABroadResultReadingOn)
+{
+    db->execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                u"INSERT INTO cp (codigo, nome, cliente, ativo) SELECT printf('1%04d', i), printf('Casa %04d', i), "
+                u"'True', 'True' FROM n");
+    searchFor("a");
+    QStringList expected = codes(); // the whole result, read once
+    searchFor("a");
+    ASSERT_TRUE(presenter.model()->canFetchMore({})); // rows unread, a statement pending
+
+    EXPECT_NO_THROW(shell::optimizeDatabase(*db));
+    EXPECT_TRUE(db->tableExists(u"sqlite_stat1"));
+    EXPECT_EQ(codes(), expected);
+
+    EXPECT_EQ(searchFor("ana"), Focus::Grid); // three characters: narrowed by the index
+    EXPECT_EQ(codes(), (QStringList{"00001", "00005"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }

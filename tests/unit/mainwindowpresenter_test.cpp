@@ -57,8 +57,12 @@ struct MainWindowPresenterTest : testing::Test {
         db->execute(u"INSERT INTO vendedor (Codigo, LoginKTR_FV, PermiteAcessoKTR_FV, SyncObrigatoria) VALUES "
                     u"('007', 'ana', 'Sim', 'Não')");
         db->execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01')");
-        for (const auto &[name, value] : {std::pair{"usuario", "ana"}, {"servidor", "Local"}, {"codigo", "010"},
-                                          {"filial", "00"}, {"empresa", "Vesmarino Ltda"}, {"id_user", "1"},
+        for (const auto &[name, value] : {std::pair{"usuario", "ana"},
+                                          {"servidor", "Local"},
+                                          {"codigo", "010"},
+                                          {"filial", "00"},
+                                          {"empresa", "Vesmarino Ltda"},
+                                          {"id_user", "1"},
                                           {"User_Vendedor", "007"}})
             home.settings().setText(QString("Geral/Connection/") + name, value);
     }
@@ -67,7 +71,10 @@ struct MainWindowPresenterTest : testing::Test {
     {
         ShellServices services;
         services.serverOnline = [this] { return ++onlineChecks, online; };
-        services.updateWizard = [this](int mode, bool) { wizardModes.append(mode); return true; };
+        services.updateWizard = [this](int mode, bool) {
+            wizardModes.append(mode);
+            return true;
+        };
         services.credentialsDialog = [this] { ++credentialDialogs; };
         presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
         ASSERT_TRUE(presenter->create());
@@ -293,7 +300,8 @@ TEST_F(MainWindowPresenterTest, ActivationWithoutSellerAsksForCredentials)
     data.session().loginCredencial = "ana";
     data.session().senhaCredencial = "segredo";
     presenter->activate();
-    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
     EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
     EXPECT_EQ(data.session().loginCredencial, "");
     EXPECT_EQ(data.session().senhaCredencial, "");
@@ -336,7 +344,8 @@ TEST_F(MainWindowPresenterTest, CreationFailureReachesTheProgramWideHandler)
     Result<void> created;
     EXPECT_FALSE(errors.guard([&] { created = windowPresenter.create(); }));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
+    EXPECT_TRUE(
+        messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(data.session().saidaForcada, kForcedExit);
 }
@@ -350,7 +359,7 @@ TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
     ShellServices services;
     services.credentialsDialog = [&] {
         ++dialogs;
-        presenter->activate();              // the window comes back while the dialog is up
+        presenter->activate();                 // the window comes back while the dialog is up
         presenter->trigger(commands::pedidos); // a click that reached the ribbon meanwhile
     };
     presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
@@ -358,7 +367,8 @@ TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
     data.session().vendedorAtivo = false;
     presenter->activate();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
 }
 
 // A click on an inactive window activates it and runs the command at once: the
@@ -376,8 +386,14 @@ TEST_F(MainWindowPresenterTest, ActivationWaitsForACommandsBox)
                 whileShown();
             --depth;
         }
-        void warning(const QString &text) override { show([&] { ScriptedMessageService::warning(text); }); }
-        void error(const QString &text) override { show([&] { ScriptedMessageService::error(text); }); }
+        void warning(const QString &text) override
+        {
+            show([&] { ScriptedMessageService::warning(text); });
+        }
+        void error(const QString &text) override
+        {
+            show([&] { ScriptedMessageService::error(text); });
+        }
     } boxes;
     home.openDatabase()->execute(u"DELETE FROM vendedor"); // the activation's check fails with a box
     store::MainDataModule module{home.settings(), boxes};
@@ -395,4 +411,22 @@ TEST_F(MainWindowPresenterTest, ActivationWaitsForACommandsBox)
     window.activate(); // after the box: the check runs, alone
     EXPECT_EQ(boxes.texts().value(1), "Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha.");
     EXPECT_EQ(boxes.deepest, 1);
+}
+
+// Maintenance never ends the program: a refused optimisation is a message.
+TEST_F(MainWindowPresenterTest, AFailedOptimisationIsShownAndWorkGoesOn)
+{
+    create();
+    data.db().executeScript(u"BEGIN"); // VACUUM cannot run inside a transaction
+    QSignalSpy busy(presenter.get(), &MainWindowPresenter::busy);
+    EXPECT_NO_THROW(presenter->trigger(commands::otimizarBanco));
+    data.db().executeScript(u"ROLLBACK");
+    EXPECT_EQ(messages.texts(), QStringList{"Não foi possível otimizar o banco de dados."});
+    ASSERT_EQ(busy.count(), 2);
+    EXPECT_FALSE(busy.at(1).at(0).toBool());
+
+    messages.clear();
+    presenter->trigger(commands::otimizarBanco);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(data.db().tableExists(u"sqlite_stat1"));
 }
