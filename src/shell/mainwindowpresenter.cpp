@@ -29,21 +29,9 @@ MainWindowPresenter::MainWindowPresenter(store::MainDataModule &data, sync::Tran
         {commands::atualizaTabelas, [this] { runUpdate(UpdateCommand::Cadastros); }},
         {commands::atualizaPedidos, [this] { runUpdate(UpdateCommand::Pedidos); }},
         {commands::atualizaEstoque, [this] { runUpdate(UpdateCommand::Estoque); }},
-        {commands::definirAcesso,
-         [this] {
-             if (m_services.credentialsDialog)
-                 m_services.credentialsDialog();
-         }},
-        {commands::configuraEmail,
-         [this] {
-             if (m_services.emailSettings)
-                 m_services.emailSettings();
-         }},
-        {commands::modoAbas,
-         [this] {
-             m_tabbedMode = !m_tabbedMode;
-             Q_EMIT tabbedModeChanged(m_tabbedMode);
-         }},
+        {commands::definirAcesso, [this] { if (m_services.credentialsDialog) m_services.credentialsDialog(); }},
+        {commands::configuraEmail, [this] { if (m_services.emailSettings) m_services.emailSettings(); }},
+        {commands::modoAbas, [this] { m_tabbedMode = !m_tabbedMode; Q_EMIT tabbedModeChanged(m_tabbedMode); }},
         {commands::otimizarBanco, [this] { optimize(); }},
         {commands::restaurarBanco, [this] { restoreDatabase(); }},
         {commands::manutencaoBanco, [this] { Q_EMIT databaseConsoleRequested(); }},
@@ -83,8 +71,7 @@ void MainWindowPresenter::activate()
     const QScopedValueRollback activating(m_activating, true);
     if (m_transfer.defineParameters())
         return;
-    m_data.messages().error(
-        QStringLiteral("Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."));
+    m_data.messages().error(QStringLiteral("Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."));
     session.loginCredencial.clear();
     session.senhaCredencial.clear();
     session.vendedorAtual.clear();

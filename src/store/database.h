@@ -40,9 +40,9 @@ public:
 
     RowSet query(QStringView sql, const QVariantList &params = {});
     std::optional<Row> firstRow(QStringView sql, const QVariantList &params = {}); // none when no row
-    QVariant scalar(QStringView sql, const QVariantList &params = {});             // first column of the first row
-    int execute(QStringView sql, const QVariantList &params = {});                 // rows changed
-    void executeScript(QStringView sql);                                           // several statements, no values
+    QVariant scalar(QStringView sql, const QVariantList &params = {}); // first column of the first row
+    int execute(QStringView sql, const QVariantList &params = {});     // rows changed
+    void executeScript(QStringView sql);                                // several statements, no values
     bool tableExists(QStringView name);
     bool hasColumn(QStringView table, QStringView column); // names compared ignoring case
     bool inTransaction() const;

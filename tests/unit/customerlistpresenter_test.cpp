@@ -66,7 +66,7 @@ TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
         QString text;
         QStringList codes;
     } cases[] = {
-        {"all fields", {}, "ana", {"00001", "00005"}}, // name; city "Santana"
+        {"all fields", {}, "ana", {"00001", "00005"}},                         // name; city "Santana"
         {"city off", {true, true, true, true, false}, "ana", {"00001"}},
         {"code", {false, false, false, false, false}, "0004", {"00004"}},
         {"document", {}, "/0001-", {"00004", "00001", "00002"}},
@@ -81,8 +81,8 @@ TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
         const Focus focus = searchFor(c.text);
         EXPECT_EQ(codes(), c.codes) << c.what;
         EXPECT_EQ(focus, c.codes.isEmpty() ? Focus::Unchanged : Focus::Grid) << c.what;
-        EXPECT_EQ(messages.texts(),
-                  c.codes.isEmpty() ? QStringList{"Nenhum registro atende a pesquisa solicitada."} : QStringList{})
+        EXPECT_EQ(messages.texts(), c.codes.isEmpty() ? QStringList{"Nenhum registro atende a pesquisa solicitada."}
+                                                      : QStringList{})
             << c.what;
     }
 }
@@ -110,28 +110,13 @@ TEST_F(CustomerListPresenterTest, FilterSearchChecksComeFirstInOrder)
         QString message;
         Focus focus;
     } cases[] = {
-        {"dates",
-         [&](auto &f) {
-             f.dataInicialOn = f.dataFinalOn = true;
-             f.dataInicial = today;
-             f.dataFinal = today.addDays(-1);
-             f.ufOn = true;
-         },
+        {"dates", [&](auto &f) { f.dataInicialOn = f.dataFinalOn = true; f.dataInicial = today; f.dataFinal = today.addDays(-1); f.ufOn = true; },
          "A data inicial não pode ser maior que a final!", Focus::DataInicial},
-        {"UF before group", [](auto &f) { f.ufOn = f.grupoOn = true; },
-         "Selecione o Estado corretamente ou desative o Filtro!", Focus::Uf},
-        {"group", [](auto &f) { f.grupoOn = f.vendedorOn = true; },
-         "Selecione o Grupo corretamente ou desative o Filtro!", Focus::Grupo},
-        {"seller", [](auto &f) { f.vendedorOn = f.rotaOn = true; },
-         "Escolha o Vendedor corretamente ou desmarque a opção do filtro!", Focus::Vendedor},
-        {"route", [](auto &f) { f.rotaOn = true; }, "Escolha a Rota corretamente ou desmarque a opção do filtro!",
-         Focus::Rota},
-        {"nothing found",
-         [](auto &f) {
-             f.ufOn = true;
-             f.ufs = {"SP"};
-         },
-         "Nenhum registro atende ao filtro solicitado.", Focus::Unchanged},
+        {"UF before group", [](auto &f) { f.ufOn = f.grupoOn = true; }, "Selecione o Estado corretamente ou desative o Filtro!", Focus::Uf},
+        {"group", [](auto &f) { f.grupoOn = f.vendedorOn = true; }, "Selecione o Grupo corretamente ou desative o Filtro!", Focus::Grupo},
+        {"seller", [](auto &f) { f.vendedorOn = f.rotaOn = true; }, "Escolha o Vendedor corretamente ou desmarque a opção do filtro!", Focus::Vendedor},
+        {"route", [](auto &f) { f.rotaOn = true; }, "Escolha a Rota corretamente ou desmarque a opção do filtro!", Focus::Rota},
+        {"nothing found", [](auto &f) { f.ufOn = true; f.ufs = {"SP"}; }, "Nenhum registro atende ao filtro solicitado.", Focus::Unchanged},
     };
     for (const auto &c : cases) {
         customers::CustomerFilter filter;
@@ -176,8 +161,7 @@ TEST_F(CustomerListPresenterTest, CitiesFollowTheChosenStates)
     filter.ufOn = true;
     presenter.setFilter(filter);
     EXPECT_TRUE(presenter.cidadeEnabled());
-    EXPECT_EQ(presenter.cidadeItems(),
-              (QList<customers::ChoiceItem>{{"Caucaia", "Caucaia"}, {"Fortaleza", "Fortaleza"}}));
+    EXPECT_EQ(presenter.cidadeItems(), (QList<customers::ChoiceItem>{{"Caucaia", "Caucaia"}, {"Fortaleza", "Fortaleza"}}));
     filter.ufs = {"CE", "PI"};
     presenter.setFilter(filter);
     EXPECT_EQ(presenter.cidadeItems().size(), 3);
@@ -206,8 +190,7 @@ TEST_F(CustomerListPresenterTest, OpeningACustomerWhileAnotherIsEditedIsRefused)
     presenter.openCustomer(0);
     presenter.newCustomer();
     presenter.openCustomerCode("00003");
-    const QString refusal =
-        "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
+    const QString refusal = "Já existe um Registro sendo alterado.\r\nTermine a Edição deste para poder abrir um outro registro.";
     EXPECT_EQ(messages.texts(), (QStringList{refusal, refusal, refusal}));
     EXPECT_EQ(registration.calls, (QStringList{"frente", "frente", "frente"}));
 

@@ -57,12 +57,8 @@ struct MainWindowPresenterTest : testing::Test {
         db->execute(u"INSERT INTO vendedor (Codigo, LoginKTR_FV, PermiteAcessoKTR_FV, SyncObrigatoria) VALUES "
                     u"('007', 'ana', 'Sim', 'Não')");
         db->execute(u"INSERT INTO vendedorsegmento (Vendedor, ID_Segmento) VALUES ('007', '01')");
-        for (const auto &[name, value] : {std::pair{"usuario", "ana"},
-                                          {"servidor", "Local"},
-                                          {"codigo", "010"},
-                                          {"filial", "00"},
-                                          {"empresa", "Vesmarino Ltda"},
-                                          {"id_user", "1"},
+        for (const auto &[name, value] : {std::pair{"usuario", "ana"}, {"servidor", "Local"}, {"codigo", "010"},
+                                          {"filial", "00"}, {"empresa", "Vesmarino Ltda"}, {"id_user", "1"},
                                           {"User_Vendedor", "007"}})
             home.settings().setText(QString("Geral/Connection/") + name, value);
     }
@@ -71,10 +67,7 @@ struct MainWindowPresenterTest : testing::Test {
     {
         ShellServices services;
         services.serverOnline = [this] { return ++onlineChecks, online; };
-        services.updateWizard = [this](int mode, bool) {
-            wizardModes.append(mode);
-            return true;
-        };
+        services.updateWizard = [this](int mode, bool) { wizardModes.append(mode); return true; };
         services.credentialsDialog = [this] { ++credentialDialogs; };
         presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
         ASSERT_TRUE(presenter->create());
@@ -300,8 +293,7 @@ TEST_F(MainWindowPresenterTest, ActivationWithoutSellerAsksForCredentials)
     data.session().loginCredencial = "ana";
     data.session().senhaCredencial = "segredo";
     presenter->activate();
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
+    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
     EXPECT_EQ(messages.shown()[0].kind, ScriptedMessageService::Kind::Error);
     EXPECT_EQ(data.session().loginCredencial, "");
     EXPECT_EQ(data.session().senhaCredencial, "");
@@ -344,8 +336,7 @@ TEST_F(MainWindowPresenterTest, CreationFailureReachesTheProgramWideHandler)
     Result<void> created;
     EXPECT_FALSE(errors.guard([&] { created = windowPresenter.create(); }));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(
-        messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
+    EXPECT_TRUE(messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(data.session().saidaForcada, kForcedExit);
 }
@@ -359,7 +350,7 @@ TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
     ShellServices services;
     services.credentialsDialog = [&] {
         ++dialogs;
-        presenter->activate();                 // the window comes back while the dialog is up
+        presenter->activate();              // the window comes back while the dialog is up
         presenter->trigger(commands::pedidos); // a click that reached the ribbon meanwhile
     };
     presenter = std::make_unique<MainWindowPresenter>(data, transfer, frame, services);
@@ -367,8 +358,7 @@ TEST_F(MainWindowPresenterTest, ActivationDoesNotRunInsideItself)
     data.session().vendedorAtivo = false;
     presenter->activate();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
+    EXPECT_EQ(messages.texts(), QStringList{"Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha."});
 }
 
 // A click on an inactive window activates it and runs the command at once: the
@@ -386,14 +376,8 @@ TEST_F(MainWindowPresenterTest, ActivationWaitsForACommandsBox)
                 whileShown();
             --depth;
         }
-        void warning(const QString &text) override
-        {
-            show([&] { ScriptedMessageService::warning(text); });
-        }
-        void error(const QString &text) override
-        {
-            show([&] { ScriptedMessageService::error(text); });
-        }
+        void warning(const QString &text) override { show([&] { ScriptedMessageService::warning(text); }); }
+        void error(const QString &text) override { show([&] { ScriptedMessageService::error(text); }); }
     } boxes;
     home.openDatabase()->execute(u"DELETE FROM vendedor"); // the activation's check fails with a box
     store::MainDataModule module{home.settings(), boxes};
