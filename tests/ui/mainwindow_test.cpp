@@ -7,6 +7,7 @@
 #include "store/maindatamodule.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
+#include "widgets/windowboundmessages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace fv;
 using namespace fv::shell;
@@ -153,6 +157,35 @@ private Q_SLOTS:
         QCOMPARE(model->rowCount(), 3000);
         QCOMPARE(model->data(model->index(2999, 0), Qt::EditRole).toInt(), 3000);
         f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    // The boxes of work beside the window end with it, also one asked for
+    // just before the close and still on its way to the UI thread.
+    void backgroundBoxesEndWithTheWindow()
+    {
+        ScriptedMessageService shown;
+        widgets::WindowBoundMessages messages(shown);
+        std::atomic<bool> done = false;
+        std::thread before([&] {
+            messages.information(QStringLiteral("antes"));
+            done = true;
+        });
+        QTRY_VERIFY(done.load()); // served as the UI thread takes its events
+        before.join();
+        QCOMPARE(shown.texts(), QStringList{"antes"});
+
+        done = false;
+        std::thread late([&] {
+            messages.error(QStringLiteral("depois"));
+            done = true;
+        });
+        QTest::qSleep(100); // the box waits for the UI thread, which takes no events meanwhile
+        QVERIFY(!done);
+        messages.close();
+        QTRY_VERIFY(done.load());
+        late.join();
+        QVERIFY(messages.confirm(QStringLiteral("Sair?"), DefaultButton::Yes)); // the default, not asked
+        QCOMPARE(shown.texts(), QStringList{"antes"});
     }
 
     void restoreWithAChildWindowOpenKeepsTheWindow()
