@@ -1,6 +1,7 @@
 #include "store/pendingreads.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -50,10 +51,21 @@ void PendingReads::whileReleased(const std::function<void()> &work)
 {
     // A read that ends meanwhile leaves the list: only those still in it resume.
     const std::vector<PendingRead *> released = m_list->reads;
+    // Each one resumes even when another fails to; the first failure goes on.
     const auto resumeAll = [&] {
-        for (PendingRead *read : released)
-            if (std::find(m_list->reads.cbegin(), m_list->reads.cend(), read) != m_list->reads.cend())
+        std::exception_ptr failure;
+        for (PendingRead *read : released) {
+            if (std::find(m_list->reads.cbegin(), m_list->reads.cend(), read) == m_list->reads.cend())
+                continue;
+            try {
                 read->resume();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
     };
     for (PendingRead *read : released)
         read->release();
