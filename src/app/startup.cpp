@@ -38,6 +38,7 @@
 #include "sync/updatewizardpresenter.h"
 #include "widgets/fvapplication.h"
 #include "widgets/qtmessageservice.h"
+#include "widgets/windowboundmessages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,6 +46,7 @@
 #include <QTranslator>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -104,7 +106,9 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     // methods, the REST session logging in on a worker thread.
     remote::ClientModule clientModule(remote::methodConnectionSettings(*settings), messages);
     sync::TransferModule transfer(data, &clientModule);
-    remote::Login session(remote::sessionSettings(*settings), messages);
+    // Its boxes are the window's: none after the window has closed.
+    widgets::WindowBoundMessages sessionMessages(messages);
+    remote::Login session(remote::sessionSettings(*settings), sessionMessages);
     std::thread sessionLogin;
     std::atomic<bool> loginDone = true;
     shell::ShellServices services;
@@ -120,15 +124,18 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
             loginDone = true;
         });
     };
-    // At exit the login may still be running, and it shows its messages through
-    // the UI thread: keep serving them until it ends.
+    // At exit the login may still be running (stopped by then, it ends soon),
+    // and a box it asked for is decided on the UI thread: keep serving events
+    // until it ends.
     struct JoinAtExit {
         std::thread &thread;
         std::atomic<bool> &done;
         ~JoinAtExit()
         {
-            while (!done)
+            while (!done) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             if (thread.joinable())
                 thread.join();
         }
@@ -174,6 +181,19 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     // threads; at exit the queries still running end before the session goes.
     orders::SessionCreditSource<remote::Login> creditSource(session);
     orders::CreditQueries creditQueries(creditSource);
+    // Once the main window is gone the program ends now, not when a silent
+    // session service gives up: the calls through the session in flight (the
+    // background login, credit queries) stop and show nothing. Made after the
+    // queries and the login thread, so it runs before their waits.
+    struct StopSessionAtExit {
+        widgets::WindowBoundMessages &messages;
+        remote::Login &session;
+        ~StopSessionAtExit()
+        {
+            messages.close();
+            session.stop();
+        }
+    } stopSession{sessionMessages, session};
     const auto customerSearch = [&](const QString &text, customers::SelectionTarget target) {
         return customers::ui::openCustomerSearch(mainWindow, data.db(), messages, *settings, text, std::move(target));
     };

@@ -57,4 +57,21 @@ void forgetCustomerSearchIndex(store::Database &db)
     store::dropSubstringIndex(db, customerIndex());
 }
 
+void keepCustomerSearchIndexAcross(store::Database &db, const std::function<void()> &renumbering)
+{
+    const bool indexed = db.tableExists(customerIndex().tables.constFirst());
+    forgetCustomerSearchIndex(db);
+    const auto rebuild = [&] {
+        if (indexed)
+            prepareCustomerSearches(db);
+    };
+    try {
+        renumbering();
+    } catch (...) {
+        rebuild();
+        throw;
+    }
+    rebuild();
+}
+
 } // namespace fv::customers

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace fv::customers {
 
 // A trigram index over each customer's searched text (code, document, state
@@ -25,6 +27,11 @@ inline constexpr int kCustomerSearchCacheMiB = 64;
 
 // Drops the index and its triggers (after a VACUUM).
 void forgetCustomerSearchIndex(store::Database &db);
+
+// Runs work that renumbers the customers' rows (VACUUM) with the index
+// dropped before it and, when it was there, built again after it, so that a
+// customer screen open meanwhile goes on searching with it.
+void keepCustomerSearchIndexAcross(store::Database &db, const std::function<void()> &renumbering);
 
 // The FTS5 query that finds rows containing the text, or empty when the index
 // cannot narrow it (fewer than three characters).

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace fv::presentation {
 
@@ -61,11 +62,24 @@ struct QueryModel::Query {
     QString sql;
     QVariantList params;
     std::unique_ptr<store::Statement> statement; // while rows remain unread
+    bool released = false; // the statement was let go with rows unread; resume() takes it up again
     store::ColumnSetPtr columns = std::make_shared<const store::ColumnSet>();
     QList<QVariantList> rows;
     int counted = -1;                           // the whole result's size, once known while rows remain unread
     std::unique_ptr<store::Statement> counting; // the count read in slices, while it goes on
     int countedSoFar = 0;
+    bool countReleased = false; // a count going on was let go; it starts again on resume
+    store::PendingReads::Registration registration;
+
+    bool rowsUnread() const { return statement || released; }
+
+    void startCounting()
+    {
+        // Each row stepped is one counted: a count(*) could not stop half way.
+        counting = std::make_unique<store::Statement>(db->handle(), wrapped(QStringLiteral("select 1 from (\n%1\n)")));
+        counting->bindAll(params);
+        countedSoFar = 0;
+    }
 
     // The result's statement as a subquery, its trailing semicolons dropped.
     QString wrapped(const QString &outer) const
@@ -116,6 +130,7 @@ void QueryModel::run(store::Database &db, const QString &sql, const QVariantList
     query->db = &db;
     query->sql = sql;
     query->params = params;
+    query->registration = db.pendingReads().add(*this);
     m_query = std::make_unique<Query>(); // the old statement is finished before the new one starts
     ++m_result;
     try {
@@ -159,7 +174,7 @@ bool QueryModel::isOpen() const
 
 int QueryModel::totalRows()
 {
-    if (!m_query->statement)
+    if (!m_query->rowsUnread())
         return int(m_query->rows.size());
     // Counting in the database spares building every row's values; the rows
     // themselves are still read as the view asks for them.
@@ -174,18 +189,13 @@ int QueryModel::totalRows()
 
 void QueryModel::countInSlices(std::chrono::nanoseconds slice)
 {
-    if (!m_query->statement || m_query->counted >= 0) {
+    if (!m_query->rowsUnread() || m_query->counted >= 0) {
         if (isOpen())
             Q_EMIT counted(totalRows());
         return;
     }
-    if (!m_query->counting) {
-        // Each row stepped is one counted: a count(*) could not stop half way.
-        m_query->counting = std::make_unique<store::Statement>(
-            m_query->db->handle(), m_query->wrapped(QStringLiteral("select 1 from (\n%1\n)")));
-        m_query->counting->bindAll(m_query->params);
-        m_query->countedSoFar = 0;
-    }
+    if (!m_query->counting)
+        m_query->startCounting();
     QTimer::singleShot(0, this, [this, result = m_result, slice] { countSlice(result, slice); });
 }
 
@@ -210,6 +220,48 @@ void QueryModel::countSlice(quint64 result, std::chrono::nanoseconds slice)
     query.counting.reset();
     query.counted = query.countedSoFar;
     Q_EMIT counted(totalRows());
+}
+
+void QueryModel::release()
+{
+    Query &query = *m_query;
+    if (query.statement) {
+        query.statement.reset();
+        query.released = true;
+    }
+    if (query.counting) {
+        query.counting.reset();
+        query.countReleased = true;
+    }
+}
+
+void QueryModel::resume()
+{
+    Query &query = *m_query;
+    if (std::exchange(query.released, false)) {
+        // Read again up to where the grid was: the same rows go on from there.
+        // If the work between changed them, the grid starts over with what is
+        // there now, as after a new search.
+        query.statement = std::make_unique<store::Statement>(query.db->handle(), query.sql);
+        query.statement->bindAll(query.params);
+        QList<QVariantList> again = query.read(int(query.rows.size()));
+        if (again != query.rows) {
+            beginResetModel();
+            query.rows = std::move(again);
+            query.counted = -1;
+            query.countReleased = false;
+            ++m_result;
+            endResetModel();
+            Q_EMIT resultChanged();
+            return;
+        }
+    }
+    if (!std::exchange(query.countReleased, false))
+        return;
+    if (query.rowsUnread())
+        query.startCounting(); // its slices are still scheduled: they go on with it
+    else
+        Q_EMIT counted(totalRows()); // every row is read by now
 }
 
 store::Row QueryModel::row(int index)
@@ -306,7 +358,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query->statement != nullptr;
+    return !parent.isValid() && m_query->rowsUnread();
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)

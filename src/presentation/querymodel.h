@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/pendingreads.h"
 #include "store/row.h"
 
 #include <QAbstractTableModel>
@@ -22,8 +23,10 @@ namespace fv::presentation {
 // Read-only grid model over a live query: the first screen of rows is read
 // when it runs, the rest as the view scrolls (canFetchMore/fetchMore), so a
 // search of 100 000 customers shows at once. Columns are the statement's;
-// captions may be set by column name.
-class QueryModel : public QAbstractTableModel {
+// captions may be set by column name. Work that needs the connection without
+// readers (the database's maintenance) has the model let go of its statement
+// and take it up again after (store::PendingReads).
+class QueryModel : public QAbstractTableModel, private store::PendingRead {
     Q_OBJECT
 public:
     explicit QueryModel(QObject *parent = nullptr);
@@ -74,6 +77,8 @@ Q_SIGNALS:
 private:
     struct Query;
     void countSlice(quint64 result, std::chrono::nanoseconds slice);
+    void release() override;
+    void resume() override;
 
     std::unique_ptr<Query> m_query;
     quint64 m_result = 0;               // which result a slice of counting belongs to

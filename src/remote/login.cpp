@@ -112,6 +112,19 @@ QString Login::statusText(const Reply &reply)
     return QString::number(reply.response.status) + u'-' + QString::fromUtf8(reply.response.reason);
 }
 
+// A stopped session's failures are its own doing: nothing to tell.
+void Login::showInformation(const QString &text)
+{
+    if (!m_stopped)
+        m_messages.information(text);
+}
+
+void Login::showError(const QString &text)
+{
+    if (!m_stopped)
+        m_messages.error(text);
+}
+
 Login::Reply Login::get(const QString &endpoint, const QList<QPair<QString, QString>> &query, int timeoutMs,
                         const QByteArray &method, const QByteArray &body)
 {
@@ -128,7 +141,12 @@ Login::Reply Login::get(const QString &endpoint, const QList<QPair<QString, QStr
     if (!body.isEmpty())
         request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     Reply reply;
-    Result<HttpResponse> response = m_transport.send(QStringLiteral("http://") + m_settings.server, request, timeoutMs);
+    if (m_stopped) {
+        reply.failure = QStringLiteral("A sessão com o servidor foi encerrada.");
+        return reply;
+    }
+    Result<HttpResponse> response =
+        m_transport.send(QStringLiteral("http://") + m_settings.server, request, timeoutMs, &m_stopped);
     if (!response) {
         reply.failure = response.error();
         return reply;
@@ -145,7 +163,7 @@ bool Login::doLogin()
                              {QStringLiteral("Empresa"), m_empresa}, {QStringLiteral("Filial"), m_filial}},
                             30000);
     if (!reply.reached || reply.response.status != 200) {
-        m_messages.information(statusText(reply));
+        showInformation(statusText(reply));
         return false;
     }
     QStringList lines;
@@ -216,7 +234,7 @@ bool Login::addVarSession(const QString &key, const QString &value)
     const Reply reply = get(endpoint, {{QStringLiteral("sid"), sessionId()}}, 30000);
     if (reply.reached && reply.response.status == 200)
         return true;
-    m_messages.information(statusText(reply));
+    showInformation(statusText(reply));
     return false;
 }
 
@@ -227,7 +245,7 @@ bool Login::getVarSession(const QString &key, QString &value)
     const Reply reply = get(QStringLiteral("TSM/GetVar/") + QString::fromLatin1(wire::encodePathSegment(key)),
                             {{QStringLiteral("sid"), sessionId()}}, 3000);
     if (!reply.reached || reply.response.status != 200) {
-        m_messages.information(statusText(reply));
+        showInformation(statusText(reply));
         return false;
     }
     value = QJsonDocument::fromJson(reply.response.body).object().value(key).toString();
@@ -241,7 +259,7 @@ QString Login::getAllVarSession()
     const Reply reply = get(QStringLiteral("TSM/GetVars"), {{QStringLiteral("sid"), sessionId()}}, 3000);
     if (reply.reached && reply.response.status == 200)
         return QString::fromUtf8(reply.response.body);
-    m_messages.information(statusText(reply));
+    showInformation(statusText(reply));
     return {};
 }
 
@@ -253,9 +271,9 @@ bool Login::doRestExec(const QString &metodo, const QString &endpoint, const QSt
         return true;
     const QJsonObject answer = QJsonDocument::fromJson(reply.response.body).object();
     if (answer.contains(QLatin1String("error")))
-        m_messages.error(answer.value(QLatin1String("error")).toString());
+        showError(answer.value(QLatin1String("error")).toString());
     else
-        m_messages.error(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
+        showError(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
     return false;
 }
 
@@ -269,10 +287,10 @@ bool Login::doRestExecComRetorno(const QString &metodo, const QString &endpoint,
             json = std::move(text).value();
             return true;
         }
-        m_messages.information(statusText(reply) + QStringLiteral("\r\n") + text.error());
+        showInformation(statusText(reply) + QStringLiteral("\r\n") + text.error());
         return false;
     }
-    m_messages.information(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
+    showInformation(statusText(reply) + QStringLiteral("\r\n") + QString::fromUtf8(reply.response.body));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 namespace fv {
@@ -52,6 +53,11 @@ public:
     // Throws RemoteError "Falha ao comunicar com o Servidor.\r\n..." on any failure.
     QString doRESTRequest(const QString &endpoint, const QString &body);
 
+    // Gives the session up for good (the program is ending): a call in flight
+    // ends soon as a failure, later calls fail at once, and nothing more is
+    // shown. Safe from any thread.
+    void stop() { m_stopped = true; }
+
     QString sessionId() const;
     QString sessionDuracao() const;
     QDateTime sessaoInicioLocal() const;
@@ -71,6 +77,8 @@ private:
               const QByteArray &method = "GET", const QByteArray &body = {});
     QString withSession(const QString &endpoint);
     static QString statusText(const Reply &reply);
+    void showInformation(const QString &text);
+    void showError(const QString &text);
 
     Settings m_settings;
     MessageService &m_messages;
@@ -78,6 +86,7 @@ private:
     const QString m_empresa = QStringLiteral("010");
     const QString m_filial = QStringLiteral("00");
     HttpTransport m_transport;
+    std::atomic<bool> m_stopped = false;
 
     mutable std::mutex m_mutex; // the fields a login writes, read from any thread
     QString m_sessionId;

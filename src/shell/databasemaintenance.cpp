@@ -8,11 +8,13 @@ namespace fv::shell {
 
 void optimizeDatabase(store::Database &db)
 {
-    // VACUUM renumbers the customers' rows, which the substring index is keyed
-    // by; the next customer screen builds it again.
-    customers::forgetCustomerSearchIndex(db);
-    db.executeScript(u"VACUUM");
-    db.executeScript(u"ANALYZE");
+    // VACUUM and dropping a table need the connection without readers: the
+    // open screens' results let go of their statements and take them up after.
+    // VACUUM renumbers the customers' rows, which their substring index is keyed by.
+    db.pendingReads().whileReleased([&db] {
+        customers::keepCustomerSearchIndexAcross(db, [&db] { db.executeScript(u"VACUUM"); });
+        db.executeScript(u"ANALYZE");
+    });
 }
 
 void restoreInitialDefaults(store::Database &db)

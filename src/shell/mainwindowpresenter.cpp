@@ -6,9 +6,11 @@
 #include "shell/databasemaintenance.h"
 #include "shell/ribbon.h"
 #include "store/maindatamodule.h"
+#include "store/sqlerror.h"
 #include "sync/tableupdate.h"
 #include "sync/transfermodule.h"
 
+#include <QDebug>
 #include <QScopedValueRollback>
 
 namespace fv::shell {
@@ -152,7 +154,14 @@ void MainWindowPresenter::optimize()
         MainWindowPresenter *p;
         ~Done() { Q_EMIT p->busy(false); }
     } done{this};
-    optimizeDatabase(m_data.db());
+    // Maintenance never ends the program: the file stays as it was and the
+    // user can go on working.
+    try {
+        optimizeDatabase(m_data.db());
+    } catch (const store::SqlError &error) {
+        qWarning().noquote() << "optimising the database failed:" << error.what();
+        m_data.messages().error(QStringLiteral("Não foi possível otimizar o banco de dados."));
+    }
 }
 
 void MainWindowPresenter::enableMaintenanceMode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "store/pendingreads.h"
 #include "store/row.h"
 
 #include <QByteArray>
@@ -50,12 +51,16 @@ public:
     // lets a second connection (a worker's) write while this one waits its turn.
     void setExclusiveLocking(bool exclusive);
 
+    // The statements that step between events on this connection (the grids').
+    PendingReads &pendingReads() { return m_pendingReads; }
+
 private:
     Database(sqlite3 *db, QString path);
     static Result<std::unique_ptr<Database>> openReadOnly(const ConnectionOptions &options, bool existed);
 
     sqlite3 *m_db;
     QString m_path;
+    PendingReads m_pendingReads;
 };
 
 } // namespace fv::store

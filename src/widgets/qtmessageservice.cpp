@@ -1,10 +1,10 @@
 #include "widgets/qtmessageservice.h"
 
 #include "common/versiontext.h"
+#include "widgets/uithread.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QThread>
 
 namespace fv::widgets {
 
@@ -13,17 +13,6 @@ namespace {
 QString displayed(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).remove(u'\r');
-}
-
-template <typename Show>
-auto onUiThread(Show show)
-{
-    using Answer = decltype(show());
-    if (QThread::currentThread() == qApp->thread())
-        return show();
-    Answer answer{};
-    QMetaObject::invokeMethod(qApp, [&] { answer = show(); }, Qt::BlockingQueuedConnection);
-    return answer;
 }
 
 int box(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,

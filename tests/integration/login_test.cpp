@@ -4,12 +4,18 @@
 #include "remote/clientmodule.h"
 #include "remote/login.h"
 #include "support/qtprinters.h"
+#include "support/silentserver.h"
+#include "wire/builtincredentials.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
 
 using namespace fv;
 using namespace fv::appserver;
@@ -139,4 +145,44 @@ TEST(Login, RefusalsAndFailures)
     EXPECT_FALSE(login.doRestExecComRetorno("POST", "TSM/GetVars", "{}", json));
     EXPECT_EQ(messages.shown().value(0).kind, ScriptedMessageService::Kind::Information);
     EXPECT_TRUE(login.doRestExecComRetorno("GET", "TSM/GetVars", "", json));
+}
+
+// The program ends while a call waits on a session service that never
+// answers: stopping the session ends the call at once, silently, and the
+// calls after it reach no server.
+TEST(Login, StoppedWhileASilentServiceWaitsEndsAtOnceAndShowsNothing)
+{
+    const struct {
+        const char *what;
+        std::function<void(Login &)> call;
+    } cases[] = {
+        {"the login", [](Login &login) { EXPECT_FALSE(login.doLogin()); }},
+        {"a plain request",
+         [](Login &login) { EXPECT_THROW(login.doRESTRequest("TSMCadastros/_LimiteCredito/1", ""), RemoteError); }},
+        {"a verb request", [](Login &login) { EXPECT_FALSE(login.doRestExec("POST", "TSM/Executa", "{}")); }},
+    };
+    for (const auto &c : cases) {
+        test::SilentServer silent;
+        ScriptedMessageService messages; // read once the worker has ended
+        Login login({QStringLiteral("127.0.0.1:%1").arg(silent.port()), wire::builtin::sessionLogin,
+                     wire::builtin::sessionServiceUser, wire::builtin::sessionServicePassword, 60000},
+                    messages);
+        std::thread worker([&] { c.call(login); });
+        QElapsedTimer waited;
+        waited.start();
+        while (silent.requests() == 0 && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(silent.requests(), 1) << c.what;
+
+        QElapsedTimer stopping;
+        stopping.start();
+        login.stop();
+        worker.join();
+        EXPECT_LT(stopping.elapsed(), 3000) << c.what;
+        EXPECT_TRUE(messages.texts().isEmpty()) << c.what << ": " << messages.texts().join('|').toStdString();
+
+        c.call(login);
+        EXPECT_EQ(silent.requests(), 1) << c.what;
+        EXPECT_TRUE(messages.texts().isEmpty()) << c.what;
+    }
 }

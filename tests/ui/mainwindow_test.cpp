@@ -1,4 +1,5 @@
 #include "common/scriptedmessageservice.h"
+#include "presentation/querymodel.h"
 #include "shell/errorhandler.h"
 #include "shell/ribbon.h"
 #include "shell/ui/mainwindow.h"
@@ -6,13 +7,18 @@
 #include "store/maindatamodule.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
+#include "widgets/windowboundmessages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace fv;
 using namespace fv::shell;
@@ -127,6 +133,59 @@ private Q_SLOTS:
         handler.handle(QStringLiteral("Algo inesperado"));
         QVERIFY(!f.window->isVisible());
         QCOMPARE(f.data.session().saidaForcada, kForcedExit);
+    }
+
+    // "Otimar Banco de Dados" with a grid holding a broad result, rows unread.
+    void optimisingWithABroadResultOpenKeepsTheGridReading()
+    {
+        Fixture f;
+        f.data.db().executeScript(u"CREATE TABLE amplo (id INTEGER); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                  u"SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO amplo SELECT i FROM n;");
+        auto *grid = new QTableView;
+        auto *model = new presentation::QueryModel(grid);
+        model->run(f.data.db(), QStringLiteral("SELECT id FROM amplo ORDER BY id"));
+        grid->setModel(model);
+        f.window->addChildWindow(grid);
+        QVERIFY(model->canFetchMore({}));
+
+        QTest::mouseClick(f.window->ribbon()->button(commands::otimizarBanco), Qt::LeftButton);
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        QVERIFY(f.data.db().tableExists(u"sqlite_stat1"));
+        QVERIFY(f.window->isVisible());
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(model->rowCount(), 3000);
+        QCOMPARE(model->data(model->index(2999, 0), Qt::EditRole).toInt(), 3000);
+        f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    // The boxes of work beside the window end with it, also one asked for
+    // just before the close and still on its way to the UI thread.
+    void backgroundBoxesEndWithTheWindow()
+    {
+        ScriptedMessageService shown;
+        widgets::WindowBoundMessages messages(shown);
+        std::atomic<bool> done = false;
+        std::thread before([&] {
+            messages.information(QStringLiteral("antes"));
+            done = true;
+        });
+        QTRY_VERIFY(done.load()); // served as the UI thread takes its events
+        before.join();
+        QCOMPARE(shown.texts(), QStringList{"antes"});
+
+        done = false;
+        std::thread late([&] {
+            messages.error(QStringLiteral("depois"));
+            done = true;
+        });
+        QTest::qSleep(100); // the box waits for the UI thread, which takes no events meanwhile
+        QVERIFY(!done);
+        messages.close();
+        QTRY_VERIFY(done.load());
+        late.join();
+        QVERIFY(messages.confirm(QStringLiteral("Sair?"), DefaultButton::Yes)); // the default, not asked
+        QCOMPARE(shown.texts(), QStringList{"antes"});
     }
 
     void restoreWithAChildWindowOpenKeepsTheWindow()

@@ -4,6 +4,7 @@
 #include "customers/customerregistration.h"
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
+#include "shell/databasemaintenance.h"
 #include "store/formsettings.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
@@ -397,4 +398,25 @@ INSERT INTO movimdupls (Xref, parcela, Valor, Dias, Vencimento, VencOriginal) VA
     EXPECT_EQ(presenter.searchFilter(), Focus::Grid);
     EXPECT_EQ(codes(), QStringList{"00002"}); // once, though two installments are late
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// "Otimar Banco de Dados" with a broad result on the screen: the maintenance
+// runs, the grid reads on to the same rows, and the searches keep their index.
+TEST_F(CustomerListPresenterTest, OptimizingTheDatabaseLeavesABroadResultReadingOn)
+{
+    db->execute(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                u"INSERT INTO cp (codigo, nome, cliente, ativo) SELECT printf('1%04d', i), printf('Casa %04d', i), "
+                u"'True', 'True' FROM n");
+    searchFor("a");
+    QStringList expected = codes(); // the whole result, read once
+    searchFor("a");
+    ASSERT_TRUE(presenter.model()->canFetchMore({})); // rows unread, a statement pending
+
+    EXPECT_NO_THROW(shell::optimizeDatabase(*db));
+    EXPECT_TRUE(db->tableExists(u"sqlite_stat1"));
+    EXPECT_EQ(codes(), expected);
+
+    EXPECT_EQ(searchFor("ana"), Focus::Grid); // three characters: narrowed by the index
+    EXPECT_EQ(codes(), (QStringList{"00001", "00005"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
 }

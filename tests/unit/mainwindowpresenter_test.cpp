@@ -396,3 +396,21 @@ TEST_F(MainWindowPresenterTest, ActivationWaitsForACommandsBox)
     EXPECT_EQ(boxes.texts().value(1), "Entre em contato com o Supervidor de Vendas para obter o seu Login e a Senha.");
     EXPECT_EQ(boxes.deepest, 1);
 }
+
+// Maintenance never ends the program: a refused optimisation is a message.
+TEST_F(MainWindowPresenterTest, AFailedOptimisationIsShownAndWorkGoesOn)
+{
+    create();
+    data.db().executeScript(u"BEGIN"); // VACUUM cannot run inside a transaction
+    QSignalSpy busy(presenter.get(), &MainWindowPresenter::busy);
+    EXPECT_NO_THROW(presenter->trigger(commands::otimizarBanco));
+    data.db().executeScript(u"ROLLBACK");
+    EXPECT_EQ(messages.texts(), QStringList{"Não foi possível otimizar o banco de dados."});
+    ASSERT_EQ(busy.count(), 2);
+    EXPECT_FALSE(busy.at(1).at(0).toBool());
+
+    messages.clear();
+    presenter->trigger(commands::otimizarBanco);
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(data.db().tableExists(u"sqlite_stat1"));
+}

@@ -3,6 +3,7 @@
 #include "store/sqlerror.h"
 #include "support/testhome.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,47 @@ TEST_F(QueryModelTest, CountsInSlicesBetweenEvents)
     EXPECT_FALSE(counted.wait(200));
     ASSERT_EQ(counted.count(), 1);
     EXPECT_EQ(counted.at(0).at(0).toInt(), kRows / 3);
+}
+
+// Work that needs the connection without readers (VACUUM) runs while a
+// result has rows unread and its count goes on: the result reads on after it,
+// and starts over only when the work changed the rows already shown.
+TEST_F(QueryModelTest, LetsGoOfItsStatementsForWorkWithoutReaders)
+{
+    const struct {
+        const char *what;
+        const char16_t *work;
+        int first;
+        int rows;
+        bool startedOver;
+    } cases[] = {
+        {"rows unchanged", u"VACUUM", 1, kRows, false},
+        {"a row shown goes", u"DELETE FROM t WHERE id = 1; VACUUM", 2, kRows - 1, true},
+    };
+    for (const auto &c : cases) {
+        QueryModel model;
+        QSignalSpy changed(&model, &QueryModel::resultChanged);
+        QSignalSpy counted(&model, &QueryModel::counted);
+        model.run(*db, "SELECT id FROM t ORDER BY id");
+        const int screen = model.rowCount();
+        model.countInSlices(std::chrono::nanoseconds(1));
+        QCoreApplication::processEvents(); // the count's first slice
+        ASSERT_TRUE(counted.isEmpty()) << c.what;
+        changed.clear();
+
+        EXPECT_NO_THROW(db->pendingReads().whileReleased([&] { db->executeScript(c.work); })) << c.what;
+        EXPECT_EQ(changed.count(), c.startedOver ? 1 : 0) << c.what;
+        EXPECT_EQ(model.rowCount(), screen) << c.what;
+        if (c.startedOver)
+            model.countInSlices(std::chrono::nanoseconds(1)); // as the screens do for a new result
+        EXPECT_TRUE(counted.wait(5000)) << c.what;
+        EXPECT_EQ(counted.count(), 1) << c.what;
+        EXPECT_EQ(counted.value(0).value(0).toInt(), c.rows) << c.what;
+        fetchAll(model);
+        ASSERT_EQ(model.rowCount(), c.rows) << c.what;
+        for (int i = 0; i < c.rows; ++i)
+            ASSERT_EQ(model.data(model.index(i, 0), Qt::EditRole).toInt(), c.first + i) << c.what;
+    }
 }
 
 TEST_F(QueryModelTest, WritesOnTheSameConnectionWhileRowsRemain)
