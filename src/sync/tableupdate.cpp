@@ -7,6 +7,7 @@
 #include "store/statementshape.h"
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
+#include "sync/devicecustomers.h"
 #include "sync/downloadahead.h"
 #include "sync/updateobserver.h"
 #include "wire/rowsetconversion.h"
@@ -270,13 +271,18 @@ void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, 
     });
 }
 
-void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key)
+void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key,
+                               DeviceCustomers &deviceCustomers)
 {
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
     dropTriggersOn(localTable);
+    const bool customerTable = DeviceCustomers::concerns(localTable);
+    const store::RowSet kept = customerTable ? deviceCustomers.keptRows(localTable) : store::RowSet();
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
+    if (customerTable)
+        deviceCustomers.restore(localTable, kept);
     forgetSecrets(localTable);
     m_observer.addObs(QStringLiteral("OK"));
 }
@@ -302,9 +308,10 @@ void TableUpdate::loadKey(const QString &key, const QList<PlannedDownload> &tabl
         m_observer.addObs(QStringLiteral("Tabela %1 desconhecida: ignorada.").arg(key));
         return;
     }
+    DeviceCustomers deviceCustomers(m_db);
     for (const PlannedDownload &table : tables) {
         const int index = nextDownload++;
-        replaceTable(receivedRows([&] { return ahead.take(index); }), table.localTable, key);
+        replaceTable(receivedRows([&] { return ahead.take(index); }), table.localTable, key, deviceCustomers);
     }
     // The key's row ends with the server's stamp and counter, in the same transaction.
     m_db.execute(u"UPDATE ControleCache SET DH = ?, ID = ? WHERE Tabela = ?",

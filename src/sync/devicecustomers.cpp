@@ -1,0 +1,130 @@
+#include "sync/devicecustomers.h"
+
+#include "store/database.h"
+#include "store/statementshape.h"
+#include "sync/batchwriter.h"
+
+namespace fv::sync {
+
+namespace {
+
+const QString kCustomers = QStringLiteral("cp");
+const QString kContacts = QStringLiteral("contatos");
+const QString kRelationships = QStringLiteral("relacionamentocp");
+
+bool named(const QString &table, const QString &name)
+{
+    return table.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The columns of a detail row that name a customer.
+QStringList customerColumnsOf(const QString &table)
+{
+    if (named(table, kContacts))
+        return {QStringLiteral("cliente")};
+    if (named(table, kRelationships))
+        return {QStringLiteral("cliente"), QStringLiteral("clienterel")};
+    return {};
+}
+
+QString numberColumnOf(const QString &table)
+{
+    return named(table, kContacts) ? QStringLiteral("seq") : QStringLiteral("id");
+}
+
+bool hasColumns(store::Database &db, const QString &table, const QStringList &columns)
+{
+    for (const QString &column : columns)
+        if (!db.hasColumn(table, column))
+            return false;
+    return true;
+}
+
+} // namespace
+
+DeviceCustomers::DeviceCustomers(store::Database &db) : m_db(db)
+{}
+
+bool DeviceCustomers::concerns(const QString &table)
+{
+    return named(table, kCustomers) || named(table, kContacts) || named(table, kRelationships);
+}
+
+QString DeviceCustomers::keptCondition(store::Database &db, const QString &table, const QString &rowsIn)
+{
+    const QString never = QStringLiteral("0");
+    if (named(table, kCustomers)) {
+        // The registration screen numbers its rows; only the company's rows carry its stamp.
+        if (!hasColumns(db, rowsIn, {QStringLiteral("CodigoPalm"), QStringLiteral("DHUA")}))
+            return never;
+        return QStringLiteral("CodigoPalm IS NOT NULL AND coalesce(DHUA, '') = ''");
+    }
+    const QStringList columns = customerColumnsOf(table);
+    if (columns.isEmpty() || !hasColumns(db, rowsIn, columns) || !db.hasColumn(kCustomers, u"codigo"))
+        return never;
+    const QString customers =
+        QStringLiteral("(SELECT codigo FROM cp WHERE %1)").arg(keptCondition(db, kCustomers, kCustomers));
+    QStringList terms;
+    for (const QString &column : columns)
+        terms.append(store::sqlIdentifier(column) + QStringLiteral(" IN ") + customers);
+    return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR ")));
+}
+
+store::RowSet DeviceCustomers::keptRows(const QString &table)
+{
+    const QString source = store::sqlIdentifier(table);
+    if (named(table, kCustomers) || !m_kept)
+        return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, keptCondition(m_db, table, table)));
+    // The customers the company sent with this key are its own now, and so are their details.
+    const QStringList columns = customerColumnsOf(table);
+    if (m_kept->isEmpty() || !hasColumns(m_db, table, columns))
+        return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(source));
+    const QString marks = QStringList(m_kept->size(), QStringLiteral("?")).join(u',');
+    QStringList terms;
+    QVariantList values;
+    for (const QString &column : columns) {
+        terms.append(QStringLiteral("%1 IN (%2)").arg(store::sqlIdentifier(column), marks));
+        for (const QString &code : *m_kept)
+            values.append(code);
+    }
+    return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, terms.join(QStringLiteral(" OR "))),
+                      values);
+}
+
+void DeviceCustomers::restore(const QString &table, const store::RowSet &kept)
+{
+    const QString target = store::sqlIdentifier(table);
+    store::RowSet keeping(kept.columnSet()), renumbered(kept.columnSet());
+    if (named(table, kCustomers)) {
+        m_kept.emplace();
+        for (int i = 0; i < kept.size(); ++i) {
+            const QString codigo = kept.value(i, u"codigo").toString();
+            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE codigo = ?").arg(target), {codigo}).toInt() >
+                0)
+                continue; // the company's record of the customer wins
+            keeping.append(kept.row(i).values());
+            m_kept->insert(codigo);
+        }
+    } else {
+        const QString number = numberColumnOf(table);
+        const int numberIndex = kept.columns().indexOf(number);
+        for (int i = 0; i < kept.size(); ++i) {
+            store::Row row = kept.row(i);
+            const bool taken = numberIndex >= 0 && m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                                                   .arg(target, store::sqlIdentifier(number)),
+                                                               {row.value(numberIndex)})
+                                                           .toInt() > 0;
+            if (taken) {
+                row.setValue(number, QVariant());
+                renumbered.append(row.values());
+            } else {
+                keeping.append(row.values());
+            }
+        }
+    }
+    // The rows that keep their numbers go first, so no new number is one of theirs.
+    BatchWriter(m_db, table, WriteMode::Insert).write(keeping);
+    BatchWriter(m_db, table, WriteMode::Insert).write(renumbered);
+}
+
+} // namespace fv::sync
