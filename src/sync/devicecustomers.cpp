@@ -55,7 +55,7 @@ QString DeviceCustomers::keptCondition(store::Database &db, const QString &table
     const QString never = QStringLiteral("0");
     if (named(table, kCustomers)) {
         // The registration screen numbers its rows; only the company's rows carry its stamp.
-        if (!hasColumns(db, rowsIn, {QStringLiteral("CodigoPalm"), QStringLiteral("DHUA")}))
+        if (!hasColumns(db, rowsIn, {QStringLiteral("codigo"), QStringLiteral("CodigoPalm"), QStringLiteral("DHUA")}))
             return never;
         return QStringLiteral("CodigoPalm IS NOT NULL AND coalesce(DHUA, '') = ''");
     }
@@ -73,53 +73,63 @@ QString DeviceCustomers::keptCondition(store::Database &db, const QString &table
 store::RowSet DeviceCustomers::keptRows(const QString &table)
 {
     const QString source = store::sqlIdentifier(table);
-    if (named(table, kCustomers) || !m_kept)
+    if (named(table, kCustomers)) {
+        const store::RowSet rows =
+            m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, keptCondition(m_db, table, table)));
+        m_registered.emplace();
+        for (int i = 0; i < rows.size(); ++i)
+            m_registered->insert(rows.value(i, u"codigo").toString());
+        return rows;
+    }
+    if (!m_registered)
         return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, keptCondition(m_db, table, table)));
-    // The customers the company sent with this key are its own now, and so are their details.
+    // `cp` holds the company's record now; the customers registered here are the ones it held before.
     const QStringList columns = customerColumnsOf(table);
-    if (m_kept->isEmpty() || !hasColumns(m_db, table, columns))
+    if (m_registered->isEmpty() || !hasColumns(m_db, table, columns))
         return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(source));
-    const QString marks = QStringList(m_kept->size(), QStringLiteral("?")).join(u',');
+    const QString marks = QStringList(m_registered->size(), QStringLiteral("?")).join(u',');
     QStringList terms;
     QVariantList values;
     for (const QString &column : columns) {
         terms.append(QStringLiteral("%1 IN (%2)").arg(store::sqlIdentifier(column), marks));
-        for (const QString &code : *m_kept)
+        for (const QString &code : *m_registered)
             values.append(code);
     }
     return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, terms.join(QStringLiteral(" OR "))),
                       values);
 }
 
+bool DeviceCustomers::replacedByCompany(const QString &table, const store::Row &row)
+{
+    // The customer's record, the customer's list of contacts, the dependant's one relationship.
+    const QString column = named(table, kCustomers)  ? QStringLiteral("codigo")
+                           : named(table, kContacts) ? QStringLiteral("cliente")
+                                                     : QStringLiteral("clienterel");
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                           .arg(store::sqlIdentifier(table), store::sqlIdentifier(column)),
+                       {row.value(column)})
+               .toInt() > 0;
+}
+
 void DeviceCustomers::restore(const QString &table, const store::RowSet &kept)
 {
-    const QString target = store::sqlIdentifier(table);
+    const QString number = named(table, kCustomers) ? QString() : numberColumnOf(table);
+    const int numberIndex = number.isEmpty() ? -1 : kept.columns().indexOf(number);
     store::RowSet keeping(kept.columnSet()), renumbered(kept.columnSet());
-    if (named(table, kCustomers)) {
-        m_kept.emplace();
-        for (int i = 0; i < kept.size(); ++i) {
-            const QString codigo = kept.value(i, u"codigo").toString();
-            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE codigo = ?").arg(target), {codigo}).toInt() >
-                0)
-                continue; // the company's record of the customer wins
-            keeping.append(kept.row(i).values());
-            m_kept->insert(codigo);
-        }
-    } else {
-        const QString number = numberColumnOf(table);
-        const int numberIndex = kept.columns().indexOf(number);
-        for (int i = 0; i < kept.size(); ++i) {
-            store::Row row = kept.row(i);
-            const bool taken = numberIndex >= 0 && m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                                                   .arg(target, store::sqlIdentifier(number)),
-                                                               {row.value(numberIndex)})
-                                                           .toInt() > 0;
-            if (taken) {
-                row.setValue(number, QVariant());
-                renumbered.append(row.values());
-            } else {
-                keeping.append(row.values());
-            }
+    for (int i = 0; i < kept.size(); ++i) {
+        store::Row row = kept.row(i);
+        if (replacedByCompany(table, row))
+            continue;
+        const bool taken =
+            numberIndex >= 0 && m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                                .arg(store::sqlIdentifier(table), store::sqlIdentifier(number)),
+                                            {row.value(numberIndex)})
+                                        .toInt() > 0;
+        if (taken) {
+            row.setValue(number, QVariant());
+            renumbered.append(row.values());
+        } else {
+            keeping.append(row.values());
         }
     }
     // The rows that keep their numbers go first, so no new number is one of theirs.

@@ -13,12 +13,13 @@ class Database;
 
 namespace fv::sync {
 
-// Customers registered on this device that the company has not sent yet
-// exist nowhere else: a full reload of the customer tables (`cp`, `contatos`,
-// `relacionamentocp`) keeps them with their contacts and dependants. A
-// customer the company's answer holds is the company's: its record, contacts
-// and dependants come from the answer. One instance serves the tables of one
-// key, in that key's transaction.
+// Customers registered on this device exist nowhere else until an order takes
+// their record to the company, and their contacts and dependants never go: a
+// full reload of the customer tables (`cp`, `contatos`, `relacionamentocp`)
+// keeps them. Where the company's answer speaks it wins: its record of a
+// customer replaces the local one, its contacts of a customer replace the local
+// ones, and its relationship of a dependant replaces the local one. One
+// instance serves the tables of one key, in that key's transaction.
 class DeviceCustomers {
 public:
     explicit DeviceCustomers(store::Database &db);
@@ -33,16 +34,18 @@ public:
 
     // Before `table` is emptied: its rows to keep.
     store::RowSet keptRows(const QString &table);
-    // After the company's rows went in: the kept rows back. A kept customer
-    // whose code the company sent gives way to it; a kept contact or
-    // relationship whose number a company row took gets a number of its own.
+    // After the company's rows went in: the kept rows back, but those the
+    // company's rows replace. A kept contact or relationship whose number a
+    // company row took gets a number of its own.
     void restore(const QString &table, const store::RowSet &kept);
 
 private:
+    bool replacedByCompany(const QString &table, const store::Row &row);
+
     store::Database &m_db;
-    // The customers kept when `cp` was reloaded by this key; until then the
-    // customers registered here are read from `cp`.
-    std::optional<QSet<QString>> m_kept;
+    // The customers registered here as `cp` was before this key reloaded it;
+    // when the key does not reload `cp`, they are read from it.
+    std::optional<QSet<QString>> m_registered;
 };
 
 } // namespace fv::sync

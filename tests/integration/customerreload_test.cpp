@@ -105,6 +105,26 @@ protected:
         auto database = appserver::ServerDatabase::open(server.databaseFile());
         return database ? database.value()->company().db.scalar(statement) : QVariant();
     }
+    // The company registers the main customer (with these contacts), then the customers are loaded again.
+    void companyTakesTheMainCustomer(const QStringList &contacts)
+    {
+        onServer(
+            "INSERT INTO cp (codigo, nome, cliente, ativo, TipoPessoa, uf, Categoria, Disponivel_FV, datacadastro, "
+            "DHUA) VALUES (?, 'MERCADO DA EMPRESA', 'True', 'True', 'J', 'MG', 'C', 'Sim', '2027-01-02', "
+            "'2027-01-02 10:00:00')",
+            {kMain});
+        onServer("INSERT INTO cpsegmentos VALUES (?, '1')", {kMain});
+        for (const QString &contact : contacts)
+            onServer("INSERT INTO contatos (cliente, contato_nome, DHUA) VALUES (?, ?, '2027-01-02 10:00:00')",
+                     {kMain, contact});
+        data.db().execute(u"UPDATE versao SET ImportaCadastros = 'S'");
+        ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
+        EXPECT_EQ(column("SELECT nome || ' ' || DHUA FROM cp WHERE codigo = ?", {kMain}),
+                  QStringList{"MERCADO DA EMPRESA 2027-01-02 10:00:00"});
+        EXPECT_EQ(column("SELECT nome FROM cp WHERE codigo = ?", {kDependant}), QStringList{"Agregado do Aparelho"});
+        EXPECT_EQ(column("SELECT clienterel FROM relacionamentocp WHERE cliente = ?", {kMain}),
+                  QStringList{kDependant});
+    }
     void expectRegisteredCustomersKept(const char *road)
     {
         SCOPED_TRACE(road);
@@ -176,28 +196,42 @@ TEST_F(CustomerReloadTest, EveryFullReloadKeepsTheCustomersRegisteredHere)
     }
 }
 
-// A customer the company's answer holds is the company's: its record replaces
-// the local one, and its contacts replace the local contacts.
-TEST_F(CustomerReloadTest, TheCompanysRecordOfACustomerWins)
+// The company's record of a customer registered here (an order took it there)
+// replaces the local one, and so do its contacts of the customer; without any,
+// the local contacts stay. The dependant, still only here, stays with its link,
+// which the company cannot have.
+TEST_F(CustomerReloadTest, TheCompanysRecordAndContactsOfACustomerWin)
 {
+    companyTakesTheMainCustomer({"Contato da Empresa"});
+    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}),
+              QStringList{"Contato da Empresa"});
+}
+
+TEST_F(CustomerReloadTest, TheLocalContactsStayWhenTheCompanyHasNone)
+{
+    companyTakesTheMainCustomer({});
+    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
+}
+
+// A dependant stands in one relationship: the company's relationship of a dependant registered
+// here (under a customer of its own) replaces the local one.
+TEST_F(CustomerReloadTest, TheCompanysRelationshipOfADependantWins)
+{
+    const QString companyMain = column("SELECT codigo FROM cp WHERE DHUA IS NOT NULL ORDER BY codigo LIMIT 1").value(0);
     onServer(
         "INSERT INTO cp (codigo, nome, cliente, ativo, TipoPessoa, uf, Categoria, Disponivel_FV, datacadastro, DHUA) "
-        "VALUES (?, 'MERCADO DA EMPRESA', 'True', 'True', 'J', 'MG', 'C', 'Sim', '2027-01-02', '2027-01-02 10:00:00')",
-        {kMain});
-    onServer("INSERT INTO cpsegmentos VALUES (?, '1')", {kMain});
-    onServer(
-        "INSERT INTO contatos (cliente, contato_nome, DHUA) VALUES (?, 'Contato da Empresa', '2027-01-02 10:00:00')",
-        {kMain});
+        "VALUES (?, 'AGREGADO DA EMPRESA', 'True', 'True', 'J', 'MG', 'A', 'Sim', '2027-01-02', '2027-01-02 10:00:00')",
+        {kDependant});
+    onServer("INSERT INTO cpsegmentos VALUES (?, '1')", {kDependant});
+    onServer("INSERT INTO relacionamentocp (cliente, clienterel, DHUA) VALUES (?, ?, '2027-01-02 10:00:00')",
+             {companyMain, kDependant});
     data.db().execute(u"UPDATE versao SET ImportaCadastros = 'S'");
     ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
 
-    EXPECT_EQ(column("SELECT nome || ' ' || DHUA FROM cp WHERE codigo = ?", {kMain}),
-              QStringList{"MERCADO DA EMPRESA 2027-01-02 10:00:00"});
-    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}),
-              QStringList{"Contato da Empresa"});
-    // The dependant is still only here: it stays, and so does its link, which the company cannot have.
-    EXPECT_EQ(column("SELECT nome FROM cp WHERE codigo = ?", {kDependant}), QStringList{"Agregado do Aparelho"});
-    EXPECT_EQ(column("SELECT clienterel FROM relacionamentocp WHERE cliente = ?", {kMain}), QStringList{kDependant});
+    EXPECT_EQ(column("SELECT cliente FROM relacionamentocp WHERE clienterel = ?", {kDependant}),
+              QStringList{companyMain});
+    EXPECT_EQ(column("SELECT nome FROM cp WHERE codigo = ?", {kMain}), QStringList{"Mercado do Aparelho"});
+    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
 }
 
 // The company's next contact takes the number the device gave its own contact:
