@@ -40,6 +40,20 @@ bool hasColumns(store::Database &db, const QString &table, const QStringList &co
     return true;
 }
 
+bool holds(store::Database &db, const QString &table, const QString &column, const QVariant &value)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                         .arg(store::sqlIdentifier(table), store::sqlIdentifier(column)),
+                     {value})
+               .toInt() > 0;
+}
+
+store::RowSet rowsWhere(store::Database &db, const QString &table, const QString &condition,
+                        const QVariantList &values = {})
+{
+    return db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(store::sqlIdentifier(table), condition), values);
+}
+
 } // namespace
 
 DeviceCustomers::DeviceCustomers(store::Database &db) : m_db(db)
@@ -72,21 +86,19 @@ QString DeviceCustomers::keptCondition(store::Database &db, const QString &table
 
 store::RowSet DeviceCustomers::keptRows(const QString &table)
 {
-    const QString source = store::sqlIdentifier(table);
     if (named(table, kCustomers)) {
-        const store::RowSet rows =
-            m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, keptCondition(m_db, table, table)));
+        const store::RowSet rows = rowsWhere(m_db, table, keptCondition(m_db, table, table));
         m_registered.emplace();
         for (int i = 0; i < rows.size(); ++i)
             m_registered->insert(rows.value(i, u"codigo").toString());
         return rows;
     }
     if (!m_registered)
-        return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, keptCondition(m_db, table, table)));
-    // `cp` holds the company's record now; the customers registered here are the ones it held before.
+        return rowsWhere(m_db, table, keptCondition(m_db, table, table));
+    // `cp` holds the company's records now; the customers registered here are the ones it held before.
     const QStringList columns = customerColumnsOf(table);
     if (m_registered->isEmpty() || !hasColumns(m_db, table, columns))
-        return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(source));
+        return rowsWhere(m_db, table, QStringLiteral("0"));
     const QString marks = QStringList(m_registered->size(), QStringLiteral("?")).join(u',');
     QStringList terms;
     QVariantList values;
@@ -95,8 +107,7 @@ store::RowSet DeviceCustomers::keptRows(const QString &table)
         for (const QString &code : *m_registered)
             values.append(code);
     }
-    return m_db.query(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(source, terms.join(QStringLiteral(" OR "))),
-                      values);
+    return rowsWhere(m_db, table, terms.join(QStringLiteral(" OR ")), values);
 }
 
 bool DeviceCustomers::replacedByCompany(const QString &table, const store::Row &row)
@@ -105,27 +116,19 @@ bool DeviceCustomers::replacedByCompany(const QString &table, const store::Row &
     const QString column = named(table, kCustomers)  ? QStringLiteral("codigo")
                            : named(table, kContacts) ? QStringLiteral("cliente")
                                                      : QStringLiteral("clienterel");
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                           .arg(store::sqlIdentifier(table), store::sqlIdentifier(column)),
-                       {row.value(column)})
-               .toInt() > 0;
+    return holds(m_db, table, column, row.value(column));
 }
 
 void DeviceCustomers::restore(const QString &table, const store::RowSet &kept)
 {
     const QString number = named(table, kCustomers) ? QString() : numberColumnOf(table);
-    const int numberIndex = number.isEmpty() ? -1 : kept.columns().indexOf(number);
+    const bool numbered = !number.isEmpty() && kept.columns().contains(number);
     store::RowSet keeping(kept.columnSet()), renumbered(kept.columnSet());
     for (int i = 0; i < kept.size(); ++i) {
         store::Row row = kept.row(i);
         if (replacedByCompany(table, row))
             continue;
-        const bool taken =
-            numberIndex >= 0 && m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                                .arg(store::sqlIdentifier(table), store::sqlIdentifier(number)),
-                                            {row.value(numberIndex)})
-                                        .toInt() > 0;
-        if (taken) {
+        if (numbered && holds(m_db, table, number, row.value(number))) {
             row.setValue(number, QVariant());
             renumbered.append(row.values());
         } else {
