@@ -84,30 +84,41 @@ QString DeviceCustomers::keptCondition(store::Database &db, const QString &table
     return QStringLiteral("(%1)").arg(terms.join(QStringLiteral(" OR ")));
 }
 
-store::RowSet DeviceCustomers::keptRows(const QString &table)
+DeviceCustomers::Selection DeviceCustomers::keptSelection(const QString &table)
 {
-    if (named(table, kCustomers)) {
-        const store::RowSet rows = rowsWhere(m_db, table, keptCondition(m_db, table, table));
-        m_registered.emplace();
-        for (int i = 0; i < rows.size(); ++i)
-            m_registered->insert(rows.value(i, u"codigo").toString());
-        return rows;
-    }
-    if (!m_registered)
-        return rowsWhere(m_db, table, keptCondition(m_db, table, table));
+    if (named(table, kCustomers) || !m_registered)
+        return {keptCondition(m_db, table, table), {}};
     // `cp` holds the company's records now; the customers registered here are the ones it held before.
     const QStringList columns = customerColumnsOf(table);
     if (m_registered->isEmpty() || !hasColumns(m_db, table, columns))
-        return rowsWhere(m_db, table, QStringLiteral("0"));
+        return {QStringLiteral("0"), {}};
     const QString marks = QStringList(m_registered->size(), QStringLiteral("?")).join(u',');
+    Selection selection;
     QStringList terms;
-    QVariantList values;
     for (const QString &column : columns) {
         terms.append(QStringLiteral("%1 IN (%2)").arg(store::sqlIdentifier(column), marks));
         for (const QString &code : *m_registered)
-            values.append(code);
+            selection.values.append(code);
     }
-    return rowsWhere(m_db, table, terms.join(QStringLiteral(" OR ")), values);
+    selection.condition = terms.join(QStringLiteral(" OR "));
+    return selection;
+}
+
+store::RowSet DeviceCustomers::setAside(const QString &table)
+{
+    if (!concerns(table))
+        return {};
+    const Selection selection = keptSelection(table);
+    const store::RowSet rows = rowsWhere(m_db, table, selection.condition, selection.values);
+    if (named(table, kCustomers)) {
+        m_registered.emplace();
+        for (int i = 0; i < rows.size(); ++i)
+            m_registered->insert(rows.value(i, u"codigo").toString());
+    }
+    if (!rows.isEmpty())
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(store::sqlIdentifier(table), selection.condition),
+                     selection.values);
+    return rows;
 }
 
 bool DeviceCustomers::replacedByCompany(const QString &table, const store::Row &row)
@@ -121,6 +132,8 @@ bool DeviceCustomers::replacedByCompany(const QString &table, const store::Row &
 
 void DeviceCustomers::restore(const QString &table, const store::RowSet &kept)
 {
+    if (kept.isEmpty())
+        return;
     const QString number = named(table, kCustomers) ? QString() : numberColumnOf(table);
     const bool numbered = !number.isEmpty() && kept.columns().contains(number);
     store::RowSet keeping(kept.columnSet()), renumbered(kept.columnSet());

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -32,14 +33,20 @@ public:
     // column it needs is missing, as nothing can then be told apart.
     static QString keptCondition(store::Database &db, const QString &table, const QString &rowsIn);
 
-    // Before `table` is emptied: its rows to keep.
-    store::RowSet keptRows(const QString &table);
-    // After the company's rows went in: the kept rows back, but those the
+    // Before the company's rows are written into `table`: its rows to keep,
+    // taken out of the table (none of a table other than the three).
+    store::RowSet setAside(const QString &table);
+    // After the company's rows went in: the rows set aside back, but those the
     // company's rows replace. A kept contact or relationship whose number a
     // company row took gets a number of its own.
     void restore(const QString &table, const store::RowSet &kept);
 
 private:
+    struct Selection {
+        QString condition;
+        QVariantList values;
+    };
+    Selection keptSelection(const QString &table);
     bool replacedByCompany(const QString &table, const store::Row &row);
 
     store::Database &m_db;

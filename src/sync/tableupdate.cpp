@@ -277,12 +277,10 @@ void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
     dropTriggersOn(localTable);
-    const bool customerTable = DeviceCustomers::concerns(localTable);
-    const store::RowSet kept = customerTable ? deviceCustomers.keptRows(localTable) : store::RowSet();
+    const store::RowSet kept = deviceCustomers.setAside(localTable);
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
-    if (customerTable)
-        deviceCustomers.restore(localTable, kept);
+    deviceCustomers.restore(localTable, kept);
     forgetSecrets(localTable);
     m_observer.addObs(QStringLiteral("OK"));
 }
@@ -447,8 +445,14 @@ int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QStri
         // The rows and the key's counter step go in together, so the counter
         // never tells of rows that are not there.
         store::Transaction tx(m_db);
-        if (rows.size() > 0)
+        if (rows.size() > 0) {
+            // A company row replaces the local row of its key, but a contact or relationship
+            // registered here whose number it takes gets a number of its own.
+            DeviceCustomers deviceCustomers(m_db);
+            const store::RowSet kept = deviceCustomers.setAside(localTable);
             writeRows(rows, localTable, WriteMode::InsertOrReplace);
+            deviceCustomers.restore(localTable, kept);
+        }
         if (!counterKey.isEmpty())
             m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = ? ", {counterKey});
         tx.commit();

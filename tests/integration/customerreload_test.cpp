@@ -257,3 +257,23 @@ TEST_F(CustomerReloadTest, AContactWhoseNumberTheCompanyTookGetsANewOne)
     EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
     EXPECT_GT(count("SELECT seq FROM contatos WHERE cliente = ?", {kMain}), localSeq.toInt());
 }
+
+// The same between two full loads: the company's contact comes with a change of
+// its customer and takes the number of the device's contact, which stays.
+TEST_F(CustomerReloadTest, AnIncrementalContactTakesANumberWithoutReplacingTheDevicesContact)
+{
+    const QVariant localSeq = onServerScalar("SELECT max(seq) + 1 FROM contatos");
+    ASSERT_TRUE(localSeq.isValid());
+    data.db().execute(u"UPDATE contatos SET seq = ? WHERE cliente = ?", {localSeq, kMain});
+    const QString companyCustomer =
+        column("SELECT codigo FROM cp WHERE DHUA IS NOT NULL ORDER BY codigo LIMIT 1").value(0);
+    onServer("INSERT INTO contatos (seq, cliente, contato_nome, DHUA) VALUES (?, ?, 'Novo da Empresa', "
+             "'2027-01-02 10:00:00')",
+             {localSeq, companyCustomer});
+    backOffice({"cliente-nome", companyCustomer, "Nome Novo"});
+    ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed) << messages.texts().join('\n').toStdString();
+
+    EXPECT_EQ(column("SELECT nome FROM cp WHERE codigo = ?", {companyCustomer}), QStringList{"Nome Novo"});
+    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE seq = ?", {localSeq}), QStringList{"Novo da Empresa"});
+    EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
+}
