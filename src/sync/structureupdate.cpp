@@ -68,8 +68,9 @@ const QStringList &StructureUpdate::tablesKeptOnRebuild()
         // untransmitted orders
         QStringLiteral("movim"), QStringLiteral("movimmater"), QStringLiteral("movimdupls"),
         QStringLiteral("movimocorrencia"), QStringLiteral("movimpedido"), QStringLiteral("auxmovim"),
-        // the device's user with its password hash and mailbox, its rights, grid settings and sent e-mails
+        // the device's own: its user (password hash, mailbox), rights, grid settings, e-mails sent, audit trail
         QStringLiteral("usuarios"), QStringLiteral("email"), QStringLiteral("acessos"), QStringLiteral("auxgrid2"),
+        QStringLiteral("auditoria"),
         // customers registered here (only theirs: the company's come back with the reload)
         QStringLiteral("cp"), QStringLiteral("contatos"), QStringLiteral("relacionamentocp")};
     return tables;

@@ -47,8 +47,9 @@ public:
     StructureChanges apply(const store::RowSet &dictionary);
 
     // Rows that exist nowhere else (untransmitted orders, the device's own
-    // user, rights and e-mails, customers registered here): a rebuild of these
-    // tables keeps them (the columns both versions have) instead of emptying them.
+    // user, rights, e-mails and audit trail, customers registered here): a
+    // rebuild of these tables keeps them (the columns both versions have)
+    // instead of emptying them.
     static const QStringList &tablesKeptOnRebuild();
 
 private:

@@ -197,10 +197,10 @@ TEST_F(StructureUpdateTest, EveryOrderTableKeepsItsRowsOnRebuild)
 }
 
 // The device's own rows come from nowhere else either: its user with the password hash and the
-// mailbox, its rights, its grid settings and the e-mails it sent.
+// mailbox, its rights, its grid settings, the e-mails it sent and its audit trail.
 TEST_F(StructureUpdateTest, DeviceTablesKeepTheirRowsOnRebuild)
 {
-    expectEveryRowKeptOnRebuild({"usuarios", "email", "acessos", "auxgrid2"});
+    expectEveryRowKeptOnRebuild({"usuarios", "email", "acessos", "auxgrid2", "auditoria"});
 }
 
 // Of the customer tables a rebuild keeps what was registered on the device (a local row number,
