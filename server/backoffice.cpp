@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -99,16 +100,43 @@ Result<QString> bumpCache(store::Database &db, const QString &table)
     return QStringLiteral("%1 na versão %2").arg(table, db.scalar(u"SELECT ID FROM controlecache WHERE Tabela = ?", {table}).toString());
 }
 
+// The company adds a column to one table of the dictionary: every device
+// rebuilds that table at its next structure update.
+Result<QString> addDictionaryColumn(store::Database &db, const QString &table, const QString &column)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(column).hasMatch())
+        return Failure{QStringLiteral("Nome de coluna inválido: %1").arg(column)};
+    const store::RowSet entry =
+        db.query(u"SELECT Nome, SQL FROM dicionario WHERE Tipo = 'table' AND Nome = ? COLLATE NOCASE", {table});
+    if (entry.isEmpty())
+        return notFound(QStringLiteral("Tabela do dicionário"), table);
+    const QString sql = entry.value(0, 1).toString().trimmed();
+    const qsizetype close = sql.lastIndexOf(u')');
+    if (close < 0)
+        return Failure{QStringLiteral("A instrução de %1 não tem lista de colunas").arg(table)};
+    const QRegularExpression existing(QStringLiteral("[(,]\\s*\"?%1\"?\\s").arg(column),
+                                      QRegularExpression::CaseInsensitiveOption);
+    if (existing.match(sql).hasMatch())
+        return Failure{QStringLiteral("A tabela %1 já tem a coluna %2").arg(table, column)};
+    const QString changed = sql.left(close) + QStringLiteral(", %1 TEXT").arg(column) + sql.mid(close);
+    db.execute(u"UPDATE dicionario SET SQL = ? WHERE Tipo = 'table' AND Nome = ?", {changed, entry.value(0, 0)});
+    return QStringLiteral("%1 com a coluna %2 no dicionário").arg(entry.value(0, 0).toString(), column);
+}
+
 } // namespace
 
 QString backOfficeUsage()
 {
-    return QStringLiteral("  situacao XREF 3..7          avança a situação de um pedido\n"
-                          "  preco PRODUTO VALOR          muda o preço de venda\n"
-                          "  estoque PRODUTO QTDE [LOCAL] muda o saldo da filial 00 (local 01)\n"
-                          "  cliente NOME UF [SEGMENTO]   cadastra um cliente\n"
-                          "  cliente-nome CODIGO NOME     muda o nome de um cliente\n"
-                          "  cache TABELA                 sobe a versão de uma tabela no controle de cache\n");
+    return QStringLiteral(
+        "  situacao XREF 3..7          avança a situação de um pedido\n"
+        "  preco PRODUTO VALOR          muda o preço de venda\n"
+        "  estoque PRODUTO QTDE [LOCAL] muda o saldo da filial 00 (local 01)\n"
+        "  cliente NOME UF [SEGMENTO]   cadastra um cliente\n"
+        "  cliente-nome CODIGO NOME     muda o nome de um cliente\n"
+        "  cache TABELA                 sobe a versão de uma tabela no controle de cache\n"
+        "  dicionario TABELA COLUNA     acrescenta uma coluna à tabela no dicionário (os dispositivos\n"
+        "                               a reconstroem na próxima atualização da estrutura)\n");
 }
 
 Result<QString> runBackOffice(ServerDatabase &database, const QStringList &command)
@@ -130,6 +158,8 @@ Result<QString> runBackOffice(ServerDatabase &database, const QStringList &comma
             return renameCustomer(db, command.at(1), command.at(2));
         if (verb == u"cache" && command.size() == 2)
             return bumpCache(db, command.at(1));
+        if (verb == u"dicionario" && command.size() == 3)
+            return addDictionaryColumn(db, command.at(1), command.at(2));
         return std::nullopt;
     };
     try {

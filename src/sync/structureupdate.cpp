@@ -6,6 +6,7 @@
 #include "store/sqlerror.h"
 #include "store/statementshape.h"
 #include "store/transaction.h"
+#include "sync/devicecustomers.h"
 
 namespace fv::sync {
 
@@ -63,9 +64,15 @@ StructureUpdate::StructureUpdate(store::Database &db) : m_db(db)
 
 const QStringList &StructureUpdate::tablesKeptOnRebuild()
 {
-    static const QStringList tables = {QStringLiteral("movim"),       QStringLiteral("movimmater"),
-                                       QStringLiteral("movimdupls"),  QStringLiteral("movimocorrencia"),
-                                       QStringLiteral("movimpedido"), QStringLiteral("auxmovim")};
+    static const QStringList tables = {
+        // untransmitted orders
+        QStringLiteral("movim"), QStringLiteral("movimmater"), QStringLiteral("movimdupls"),
+        QStringLiteral("movimocorrencia"), QStringLiteral("movimpedido"), QStringLiteral("auxmovim"),
+        // the device's own: its user (password hash, mailbox), rights, grid settings, e-mails sent, audit trail
+        QStringLiteral("usuarios"), QStringLiteral("email"), QStringLiteral("acessos"), QStringLiteral("auxgrid2"),
+        QStringLiteral("auditoria"),
+        // customers registered here (only theirs: the company's come back with the reload)
+        QStringLiteral("cp"), QStringLiteral("contatos"), QStringLiteral("relacionamentocp")};
     return tables;
 }
 
@@ -139,7 +146,7 @@ void StructureUpdate::rebuild(const QString &table, const QString &sql, const QS
         m_db.execute(QStringLiteral("DROP TABLE %1;").arg(store::sqlIdentifier(table)));
         runDictionaryStatement(sql);
     }
-    // The next download reloads the emptied table from the beginning.
+    // The next download reloads the company's rows from the beginning.
     m_db.execute(u"UPDATE controlecache SET ID = -1 WHERE Tabela = ?", {cacheKey});
 }
 
@@ -150,15 +157,18 @@ void StructureUpdate::rebuildKeepingRows(const QString &table, const QString &sq
     m_db.execute(
         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(store::sqlIdentifier(table), store::sqlIdentifier(previous)));
     runDictionaryStatement(sql);
+    // Of the customer tables only what the device registered is its own.
+    const QString kept =
+        DeviceCustomers::concerns(table) ? DeviceCustomers::keptCondition(m_db, table, previous) : QStringLiteral("1");
     const QStringList before = columnsOf(m_db, previous);
     QStringList shared;
     for (const QString &column : columnsOf(m_db, table))
         if (before.contains(column, Qt::CaseInsensitive))
             shared.append(store::sqlIdentifier(column));
     if (!shared.isEmpty())
-        m_db.execute(
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                .arg(store::sqlIdentifier(table), shared.join(QStringLiteral(", ")), store::sqlIdentifier(previous)));
+        m_db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
+                         .arg(store::sqlIdentifier(table), shared.join(QStringLiteral(", ")),
+                              store::sqlIdentifier(previous), kept));
     m_db.execute(QStringLiteral("DROP TABLE %1").arg(store::sqlIdentifier(previous)));
 }
 

@@ -46,8 +46,10 @@ public:
 
     StructureChanges apply(const store::RowSet &dictionary);
 
-    // Untransmitted orders exist nowhere else: a rebuild of these tables keeps
-    // their rows (the columns both versions have) instead of emptying them.
+    // Rows that exist nowhere else (untransmitted orders, the device's own
+    // user, rights, e-mails and audit trail, customers registered here): a
+    // rebuild of these tables keeps them (the columns both versions have)
+    // instead of emptying them.
     static const QStringList &tablesKeptOnRebuild();
 
 private:

@@ -8,6 +8,7 @@
 #include "store/statementshape.h"
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
+#include "sync/devicecustomers.h"
 #include "sync/downloadahead.h"
 #include "sync/updateobserver.h"
 #include "wire/rowsetconversion.h"
@@ -271,13 +272,16 @@ void TableUpdate::writeRows(wire::FdTableRows &rows, const QString &localTable, 
     });
 }
 
-void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key)
+void TableUpdate::replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key,
+                               DeviceCustomers &deviceCustomers)
 {
     m_observer.addObs(QStringLiteral("Atualizando Tabela %1 [%2]").arg(key).arg(rows.size()));
     m_observer.tableProgress(0, rows.size());
     dropTriggersOn(localTable);
+    const store::RowSet kept = deviceCustomers.setAside(localTable);
     m_db.execute(QStringLiteral("DELETE FROM %1 ").arg(store::sqlIdentifier(localTable)));
     writeRows(rows, localTable, WriteMode::Insert);
+    deviceCustomers.restore(localTable, kept);
     forgetSecrets(localTable);
     m_observer.addObs(QStringLiteral("OK"));
 }
@@ -303,9 +307,10 @@ void TableUpdate::loadKey(const QString &key, const QList<PlannedDownload> &tabl
         m_observer.addObs(QStringLiteral("Tabela %1 desconhecida: ignorada.").arg(key));
         return;
     }
+    DeviceCustomers deviceCustomers(m_db);
     for (const PlannedDownload &table : tables) {
         const int index = nextDownload++;
-        replaceTable(receivedRows([&] { return ahead.take(index); }), table.localTable, key);
+        replaceTable(receivedRows([&] { return ahead.take(index); }), table.localTable, key, deviceCustomers);
     }
     // The key's row ends with the server's stamp and counter, in the same transaction.
     m_db.execute(u"UPDATE ControleCache SET DH = ?, ID = ? WHERE Tabela = ?",
@@ -441,8 +446,14 @@ int TableUpdate::updateFrom(Tabela member, const QString &parameter, const QStri
         // The rows and the key's counter step go in together, so the counter
         // never tells of rows that are not there.
         store::Transaction tx(m_db);
-        if (rows.size() > 0)
+        if (rows.size() > 0) {
+            // A company row replaces the local row of its key, but a contact or relationship
+            // registered here whose number it takes gets a number of its own.
+            DeviceCustomers deviceCustomers(m_db);
+            const store::RowSet kept = deviceCustomers.setAside(localTable);
             writeRows(rows, localTable, WriteMode::InsertOrReplace);
+            deviceCustomers.restore(localTable, kept);
+        }
         if (!counterKey.isEmpty())
             m_db.execute(u"UPDATE ControleCache SET ID = ID + 1 WHERE Tabela = ? ", {counterKey});
         tx.commit();

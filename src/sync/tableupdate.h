@@ -24,6 +24,7 @@ struct KeyMove;
 
 namespace fv::sync {
 
+class DeviceCustomers;
 class DownloadAhead;
 class UpdateObserver;
 
@@ -103,7 +104,9 @@ private:
     QList<PlannedDownload> downloadsOf(const QString &key, const QString &localTable, bool initialLoad) const;
     void loadKey(const QString &key, const QList<PlannedDownload> &tables, const store::Row &serverRow,
                  DownloadAhead &ahead, int &nextDownload);
-    void replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key);
+    // A full reload of one table; the customers registered on this device stay.
+    void replaceTable(wire::FdTableRows rows, const QString &localTable, const QString &key,
+                      DeviceCustomers &deviceCustomers);
     // May run on a thread of its own, with a client module of its own.
     wire::FdTableRows fetchRows(const PlannedDownload &planned, remote::ClientModule &client);
     wire::FdTableRows receivedRows(const std::function<wire::FdTableRows()> &receive);

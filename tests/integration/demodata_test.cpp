@@ -301,6 +301,45 @@ TEST(BackOffice, ChangesMadeWhileTheServerRunsReachTheIncrementalStatements)
         EXPECT_FALSE(run(bad)) << bad.join(' ').toStdString();
 }
 
+// The company adds a column to one table of the dictionary; every other statement is
+// as it was (the devices' rebuild of the table is the table update's test).
+TEST(BackOffice, DictionaryColumnChangesOneStatement)
+{
+    test::LoopbackServer server(test::LoopbackServer::demoCompany());
+    auto office = ServerDatabase::open(server.databaseFile()).value();
+    const auto run = [&](const QStringList &command) { return runBackOffice(*office, command); };
+    const auto statements = [&] {
+        QStringList texts;
+        const store::RowSet rows =
+            office->company().db.query(u"SELECT Nome || ':' || SQL FROM dicionario ORDER BY Nome, Tipo");
+        for (int i = 0; i < rows.size(); ++i)
+            texts.append(rows.value(i, 0).toString());
+        return texts;
+    };
+    const QStringList before = statements();
+    const QString usuarios = office->company()
+                                 .db.scalar(u"SELECT SQL FROM dicionario WHERE Tipo = 'table' AND Nome = 'usuarios'")
+                                 .toString();
+
+    const Result<QString> done = run({"dicionario", "USUARIOS", "Apelido"});
+    ASSERT_TRUE(done) << done.error();
+    const QStringList after = statements();
+    ASSERT_EQ(after.size(), before.size());
+    QStringList changed;
+    for (qsizetype i = 0; i < after.size(); ++i)
+        if (after.at(i) != before.at(i))
+            changed.append(after.at(i));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0), "usuarios:" + usuarios.chopped(1) + ", Apelido TEXT)");
+
+    for (const QStringList &bad :
+         {QStringList{"dicionario", "usuarios", "apelido"}, QStringList{"dicionario", "usuarios", "login"},
+          QStringList{"dicionario", "nada", "Coluna"}, QStringList{"dicionario", "usuarios", "a b"},
+          QStringList{"dicionario", "usuarios", "x); DROP TABLE cp; --"}, QStringList{"dicionario", "usuarios"}})
+        EXPECT_FALSE(run(bad)) << bad.join(' ').toStdString();
+    EXPECT_EQ(statements(), after);
+}
+
 TEST_F(DemoServer, EveryFixedDownloadStatementRunsOnTheDemoCompany)
 {
     struct Case {

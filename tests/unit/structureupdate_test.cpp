@@ -51,6 +51,47 @@ struct StructureUpdateTest : testing::Test {
             names.append(rows.value(i, 0).toString());
         return names;
     }
+
+    // Each table gets a row with a value in every column, then a statement with a new
+    // first column: the copy goes by column name and keeps every value.
+    void expectEveryRowKeptOnRebuild(const QStringList &tables)
+    {
+        db.reset();
+        db = home.createDatabaseWithTables(tables);
+        for (const QString &table : tables) {
+            SCOPED_TRACE(table.toStdString());
+            const store::RowSet columns =
+                db->query(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table));
+            ASSERT_GT(columns.size(), 1);
+            QStringList names, marks;
+            QVariantList values;
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString type = columns.value(c, 1).toString().toUpper();
+                names.append(u'"' + columns.value(c, 0).toString() + u'"');
+                marks.append("?");
+                values.append(type.contains("INT")      ? QVariant(40 + c)
+                              : type.contains("DOUBLE") ? QVariant(c + 0.25)
+                                                        : QVariant(QString("%1-%2").arg(table).arg(c)));
+            }
+            db->execute(
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
+                values);
+
+            QString changed = storedSql(table);
+            changed.insert(changed.indexOf(u'(') + 1, "Nova VARCHAR(3) DEFAULT 'Sim', ");
+            const auto changes = StructureUpdate(*db).apply(dictionaryOf({tableRow(table, changed)}));
+            EXPECT_EQ(changes.rebuilt, QStringList{table});
+            EXPECT_EQ(storedSql(table), changed);
+
+            const store::RowSet rows = db->query(QStringLiteral("SELECT * FROM %1").arg(table));
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(rows.value(0, u"Nova"), "Sim");
+            for (int c = 0; c < columns.size(); ++c)
+                EXPECT_EQ(rows.row(0).value(columns.value(c, 0).toString()).toString(), values.at(c).toString())
+                    << columns.value(c, 0).toString().toStdString();
+            EXPECT_FALSE(db->tableExists(QString(table + "_fv_anterior")));
+        }
+    }
 };
 
 TEST_F(StructureUpdateTest, EmptyDictionaryChangesNothing)
@@ -152,41 +193,57 @@ TEST_F(StructureUpdateTest, OrderTablesKeepTheirRowsOnRebuild)
 // goes by column name, and the row keeps a value in every column it had.
 TEST_F(StructureUpdateTest, EveryOrderTableKeepsItsRowsOnRebuild)
 {
-    const QStringList orderTables{"movim", "movimmater", "movimdupls", "movimocorrencia", "movimpedido", "auxmovim"};
+    expectEveryRowKeptOnRebuild({"movim", "movimmater", "movimdupls", "movimocorrencia", "movimpedido", "auxmovim"});
+}
+
+// The device's own rows come from nowhere else either: its user with the password hash and the
+// mailbox, its rights, its grid settings, the e-mails it sent and its audit trail.
+TEST_F(StructureUpdateTest, DeviceTablesKeepTheirRowsOnRebuild)
+{
+    expectEveryRowKeptOnRebuild({"usuarios", "email", "acessos", "auxgrid2", "auditoria"});
+}
+
+// Of the customer tables a rebuild keeps what was registered on the device (a local row number,
+// no company stamp) with its contacts and relationships; the company's rows come back with the
+// reload the counter asks for.
+TEST_F(StructureUpdateTest, CustomerTablesKeepOnlyWhatTheDeviceRegistered)
+{
     db.reset();
-    db = home.createDatabaseWithTables(orderTables);
-    for (const QString &table : orderTables) {
-        SCOPED_TRACE(table.toStdString());
-        const store::RowSet columns =
-            db->query(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table));
-        ASSERT_GT(columns.size(), 1);
-        QStringList names, marks;
-        QVariantList values;
-        for (int c = 0; c < columns.size(); ++c) {
-            const QString type = columns.value(c, 1).toString().toUpper();
-            names.append(u'"' + columns.value(c, 0).toString() + u'"');
-            marks.append("?");
-            values.append(type.contains("INT")      ? QVariant(40 + c)
-                          : type.contains("DOUBLE") ? QVariant(c + 0.25)
-                                                    : QVariant(QString("%1-%2").arg(table).arg(c)));
-        }
-        db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")),
-                    values);
-
+    db = home.createDatabaseWithTables({"cp", "contatos", "relacionamentocp"});
+    db->executeScript(uR"(
+INSERT INTO cp (codigo, CodigoPalm, nome, datacadastro, DHUA) VALUES
+  ('000101', NULL, 'Da empresa', '2026-01-01', '2026-01-01 08:00:00'),
+  ('000102', 7, 'Da empresa, cadastrada num aparelho', '2026-01-01', '2026-01-01 08:00:00'),
+  ('9000000001', 8, 'Do aparelho', '2027-01-02', NULL),
+  ('9000000002', 9, 'Agregado do aparelho', '2027-01-02', '');
+INSERT INTO contatos (seq, cliente, contato_nome) VALUES (1, '000101', 'Da empresa'), (2, '9000000001', 'Marta');
+INSERT INTO relacionamentocp (id, cliente, clienterel) VALUES (1, '000101', '000102'), (2, '9000000001', '9000000002'),
+  (3, '000102', '9000000002');
+INSERT INTO controlecache VALUES ('_CLIENTES', '2026-01-01 00:00:00', 'cp', 9);
+)");
+    QList<QStringList> dictionary;
+    for (const char *table : {"contatos", "cp", "relacionamentocp"}) { // in the dictionary's order
         QString changed = storedSql(table);
-        changed.insert(changed.indexOf(u'(') + 1, "Nova VARCHAR(3) DEFAULT 'Sim', ");
-        const auto changes = StructureUpdate(*db).apply(dictionaryOf({tableRow(table, changed)}));
-        EXPECT_EQ(changes.rebuilt, QStringList{table});
-        EXPECT_EQ(storedSql(table), changed);
-
-        const store::RowSet rows = db->query(QStringLiteral("SELECT * FROM %1").arg(table));
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows.value(0, u"Nova"), "Sim");
-        for (int c = 0; c < columns.size(); ++c)
-            EXPECT_EQ(rows.row(0).value(columns.value(c, 0).toString()).toString(), values.at(c).toString())
-                << columns.value(c, 0).toString().toStdString();
-        EXPECT_FALSE(db->tableExists(QString(table + "_fv_anterior")));
+        changed.insert(changed.lastIndexOf(u')'), ", Revisao TEXT");
+        dictionary.append(tableRow(table, changed, table == QLatin1String("cp") ? "_CLIENTES" : ""));
     }
+    const auto changes = StructureUpdate(*db).apply(dictionaryOf(dictionary));
+    EXPECT_EQ(changes.rebuilt, (QStringList{"contatos", "cp", "relacionamentocp"}));
+
+    const auto column = [&](const QString &sql) {
+        QStringList texts;
+        const store::RowSet rows = db->query(sql);
+        for (int i = 0; i < rows.size(); ++i)
+            texts.append(rows.value(i, 0).toString());
+        return texts;
+    };
+    EXPECT_EQ(column("SELECT codigo || ' ' || CodigoPalm FROM cp ORDER BY codigo"),
+              (QStringList{"9000000001 8", "9000000002 9"}));
+    EXPECT_EQ(column("SELECT seq || ' ' || contato_nome FROM contatos"), QStringList{"2 Marta"});
+    // A relationship naming a customer registered here on either side stays.
+    EXPECT_EQ(column("SELECT id || ' ' || cliente || ' ' || clienterel FROM relacionamentocp ORDER BY id"),
+              (QStringList{"2 9000000001 9000000002", "3 000102 9000000002"}));
+    EXPECT_EQ(db->scalar(u"SELECT ID FROM controlecache WHERE Tabela = '_CLIENTES'").toInt(), -1);
 }
 
 TEST_F(StructureUpdateTest, TablesOutsideTheDictionaryStay)
