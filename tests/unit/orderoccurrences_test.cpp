@@ -149,3 +149,28 @@ TEST_F(OrderOccurrencesTest, ACancelledOrTransmittedOrderTakesNoOccurrence)
         EXPECT_EQ(entry.state(), OrderEntryPresenter::State::Browsing);
     }
 }
+
+// Occurrences stored for a new order that is then discarded go with it:
+// the released key may be reserved again, and its next order must not
+// inherit them.
+TEST_F(OrderOccurrencesTest, ANewOrderDiscardedTakesItsStoredOccurrencesWithIt)
+{
+    for (const bool byClosing : {false, true}) {
+        ASSERT_EQ(entry.novo(), OrderEntryPresenter::Focus::OperationType);
+        const QString xref = entry.document().xref();
+        const int row = occurrences.nova();
+        ASSERT_TRUE(occurrences.setValue(row, "Assunto", "Visita"));
+        ASSERT_TRUE(occurrences.salvar());
+        ASSERT_EQ(db->scalar(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", {xref}).toInt(), 1);
+
+        if (byClosing) {
+            messages.answer(true);
+            EXPECT_TRUE(entry.queryClose());
+        } else {
+            EXPECT_EQ(entry.naoGravar(), OrderEntryPresenter::Focus::CloseForm);
+        }
+        EXPECT_EQ(db->scalar(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", {xref}).toInt(), 0)
+            << "closing: " << byClosing;
+        EXPECT_EQ(stored(), 0); // the stored order's occurrences are not touched (it has none)
+    }
+}
