@@ -30,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -243,6 +244,58 @@ private Q_SLOTS:
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
         QCOMPARE(f.db->scalar(u"SELECT Qtde FROM movimmater").toDouble(), quantity ? 3.0 : 1.0);
         QCOMPARE(f.db->scalar(u"SELECT Valor FROM movimdupls").toDouble(), quantity ? totalOfThree : totalOfOne);
+    }
+
+    // A discount above the product's maximum, typed and not confirmed, is
+    // refused before the page changes: the items page stays, its cell open.
+    void aRefusedUnconfirmedCellKeepsThePage_data()
+    {
+        QTest::addColumn<bool>("byKey"); // else a click on the tab
+        QTest::newRow("F6") << true;
+        QTest::newRow("a click on the tab") << false;
+    }
+    void aRefusedUnconfirmedCellKeepsThePage()
+    {
+        QFETCH(bool, byKey);
+        Fixture f;
+        f.items.setMaximumDiscountChecked(true);
+        f.entry.novo();
+        f.entry.setHeaderValue(QStringLiteral("CP"), QStringLiteral("00002"));
+        const int line = f.items.addLine();
+        QVERIFY(!f.items.setCodigo(line, QStringLiteral("10002"))); // at most 10 % off
+        QTest::keyClick(f.window.get(), Qt::Key_F3);
+        f.messages.clear();
+        const QModelIndex desc3 = f.grid()->model()->index(line, int(Column::Desc3));
+        f.grid()->setFocus();
+        f.grid()->setCurrentIndex(desc3);
+        f.grid()->edit(desc3);
+        QWidget *editor = QApplication::focusWidget();
+        QCOMPARE(f.grid()->indexWidget(desc3), editor);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->selectAll();
+        QTest::keyClicks(editor, "15");
+
+        QTabBar *tabs = f.window->tabs()->tabBar();
+        if (byKey)
+            QTest::keyClick(editor, Qt::Key_F6);
+        else
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY(f.messages.texts().first().startsWith(
+            QStringLiteral("O Valor do desconto é maior que o permitido para este item.")));
+        QCOMPARE(f.window->tabs()->currentIndex(), 1);
+        QCOMPARE(f.grid()->indexWidget(desc3), editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(f.items.line(line).desconto.value_or(-1), 0.0);
+
+        // Typed again within the maximum, the page changes.
+        f.messages.clear();
+        qobject_cast<QLineEdit *>(editor)->selectAll();
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_F6);
+        QVERIFY(f.messages.texts().isEmpty());
+        QCOMPARE(f.window->tabs()->currentIndex(), 4);
+        QCOMPARE(f.items.line(line).desconto.value_or(-1), 5.0);
     }
 
     void headerFieldsAndTheCarrierFollowTheRules()
