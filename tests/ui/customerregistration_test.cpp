@@ -198,7 +198,8 @@ private Q_SLOTS:
     void anUnconfirmedContactCellIsAChangeWhenClosing()
     {
         Fixture f;
-        f.db->execute(u"INSERT INTO contatos (cliente, contato_nome, contato_funcao) VALUES ('00001', 'Marta', 'Compras')");
+        f.db->execute(u"INSERT INTO contatos (cliente, contato_nome, contato_funcao) "
+                      u"VALUES ('00001', 'Marta', 'Compras')");
         f.registration->openCustomer(QStringLiteral("00001"));
         QPointer<CustomerRegistrationWindow> form = f.form();
         QVERIFY(form);
@@ -217,7 +218,8 @@ private Q_SLOTS:
 
         f.messages.answer(false); // stay
         QVERIFY(!form->parentWidget()->close()); // the frame's close button, Ctrl+F4
-        QCOMPARE(f.messages.texts(), QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
+        QCOMPARE(f.messages.texts(),
+                 QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(form);
         QCOMPARE(name.data().toString(), QStringLiteral("Marta Souza"));
