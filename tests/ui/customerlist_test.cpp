@@ -438,8 +438,10 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Space);
         QCOMPARE(f.presenter->filter().ufs, QStringList{"RN"});
         QCOMPARE(f.window->filterList(FilterList::Cidade)->count(), 1);
-        ufs->hidePopup();
-        QCOMPARE(ufs->checkedCodes(), QStringList{"RN"});
+        tick(QStringLiteral("PI"));
+        QTest::keyClick(view, Qt::Key_Escape); // one Esc closes the list, however it was ticked
+        QVERIFY(!view->isVisible());
+        QCOMPARE(ufs->checkedCodes(), (QStringList{"PI", "RN"}));
     }
 
     void checkComboTicksItemsAndKeepsThemAcrossNewItems()
