@@ -1,5 +1,7 @@
 #include "widgets/cellnavigation.h"
 
+#include "widgets/openedits.h"
+
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
@@ -7,6 +9,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
+
+#include <utility>
 
 namespace fv::widgets {
 
@@ -18,8 +22,8 @@ void setUpEditableGrid(QTableView *grid, QAbstractItemModel *model)
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::DoubleClicked);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::DoubleClicked);
     grid->horizontalHeader()->setDefaultSectionSize(80);
     grid->horizontalHeader()->setSectionsMovable(true);
 }
@@ -54,6 +58,12 @@ void CellNavigation::editCell(int row, int column)
     m_grid->edit(cell);
 }
 
+bool CellNavigation::commitEdit()
+{
+    m_refused = false;
+    return commitOpenEditor(*m_grid, [this] { return std::exchange(m_refused, false); });
+}
+
 bool CellNavigation::eventFilter(QObject *watched, QEvent *event)
 {
     // An editor passes Enter on to the grid after queueing its commit; the
@@ -80,7 +90,8 @@ void CellNavigation::nextCell()
     const QHeaderView *header = m_grid->horizontalHeader();
     for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column) && (model->flags(model->index(current.row(), column)) & Qt::ItemIsEditable)) {
+        if (!header->isSectionHidden(column) &&
+            (model->flags(model->index(current.row(), column)) & Qt::ItemIsEditable)) {
             editCell(current.row(), column);
             return;
         }

@@ -29,6 +29,11 @@ public:
     void refused() { m_refused = true; }
     void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
     void editCell(int row, int column);
+    QTableView *grid() const { return m_grid; }
+
+    // The open editor's value taken as Enter takes it, without moving; false
+    // when it was refused, the editor left open (see commitOpenEditor).
+    bool commitEdit();
 
     static bool isEnter(const QEvent *event); // Return or Enter without modifiers but the keypad
 

@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QStylePainter>
 
+#include <utility>
+
 namespace fv::widgets {
 
 namespace {
@@ -19,11 +21,13 @@ CheckCombo::CheckCombo(QWidget *parent) : QComboBox(parent), m_model(new QStanda
     setMinimumContentsLength(12);
     view()->viewport()->installEventFilter(this);
     view()->installEventFilter(this);
-    connect(m_model, &QStandardItemModel::itemChanged, this, [this] { changed(); });
 }
 
 void CheckCombo::setItems(const QList<Item> &items)
 {
+    // The same list again keeps its model: it may be the open one being ticked.
+    if (sameItems(items))
+        return;
     const QStringList kept = checkedCodes();
     m_model->clear();
     for (const auto &[code, text] : items) {
@@ -50,19 +54,33 @@ QStringList CheckCombo::checkedCodes() const
 
 void CheckCombo::setCheckedCodes(const QStringList &codes)
 {
-    m_batch = true; // one signal for the whole change
     for (int row = 0; row < m_model->rowCount(); ++row) {
         QStandardItem *item = m_model->item(row);
         item->setCheckState(codes.contains(item->data(kCodeRole).toString()) ? Qt::Checked : Qt::Unchecked);
     }
-    m_batch = false;
-    changed();
+    changed(); // one signal for the whole change
 }
 
 void CheckCombo::setChecked(int row, bool checked)
 {
-    if (QStandardItem *item = m_model->item(row))
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    QStandardItem *item = m_model->item(row);
+    if (!item)
+        return;
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    // Told only now the model has finished its own change: a listener may rebuild the items.
+    changed();
+}
+
+bool CheckCombo::sameItems(const QList<Item> &items) const
+{
+    if (items.size() != m_model->rowCount())
+        return false;
+    for (int row = 0; row < items.size(); ++row) {
+        const QStandardItem *item = m_model->item(row);
+        if (item->data(kCodeRole).toString() != items[row].first || item->text() != items[row].second)
+            return false;
+    }
+    return true;
 }
 
 QString CheckCombo::checkedText() const
@@ -79,6 +97,7 @@ QString CheckCombo::checkedText() const
 void CheckCombo::showPopup()
 {
     m_keepOpen = false;
+    m_pressedRow = -1;
     QComboBox::showPopup();
 }
 
@@ -94,11 +113,20 @@ void CheckCombo::hidePopup()
 
 bool CheckCombo::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click ticks the item it was pressed and released on. The release of the
+    // click that opened the list lands on whatever item opened under the
+    // pointer, with no press in the list: it ticks nothing.
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex index = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        m_pressedRow = index.isValid() ? index.row() : -1;
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const QModelIndex index = view()->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
         if (index.isValid()) {
-            toggle(index.row());
-            m_keepOpen = true;
+            if (std::exchange(m_pressedRow, -1) == index.row()) {
+                toggle(index.row());
+                m_keepOpen = true;
+            }
             return true;
         }
     }
@@ -132,8 +160,6 @@ void CheckCombo::toggle(int row)
 
 void CheckCombo::changed()
 {
-    if (m_batch)
-        return;
     update();
     const QStringList codes = checkedCodes();
     setToolTip(checkedText());

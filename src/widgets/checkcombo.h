@@ -38,13 +38,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool sameItems(const QList<Item> &items) const;
     void toggle(int row);
     void changed();
 
     QStandardItemModel *m_model;
     QStringList m_lastCodes;
+    int m_pressedRow = -1; // where the press of the click being made in the open list was
     bool m_keepOpen = false;
-    bool m_batch = false;
 };
 
 } // namespace fv::widgets

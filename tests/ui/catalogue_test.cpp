@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -130,6 +131,77 @@ private Q_SLOTS:
         }
         QCOMPARE(f.entry.document().header.value(u"Total").toDouble(),
                  typed.entry.document().header.value(u"Total").toDouble());
+    }
+
+    // A quantity typed into a cart cell and not confirmed with Enter goes with
+    // the command that follows; a refused one stops the command, its cell open.
+    void anUnconfirmedCartCellGoesWithTheCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("ordered"); // the coffee's quantity in the order; 0: the catalogue stays open
+        QTest::newRow("F10") << "F10" << "3" << 3.0;
+        QTest::newRow("the send button") << "button" << "3" << 3.0;
+        QTest::newRow("F9 declined, then F10") << "F9" << "3" << 3.0;
+        QTest::newRow("closing, then F10") << "close" << "3" << 3.0;
+        QTest::newRow("a refused quantity") << "F10" << "0" << 0.0;
+    }
+    void anUnconfirmedCartCellGoesWithTheCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, typed);
+        QFETCH(double, ordered);
+        Fixture f;
+        f.inCatalogue([&](CatalogueWindow &catalogue) {
+            searchFor(catalogue, "100");
+            QTableView *products = catalogue.productGrid();
+            for (int row = 0; row < 3; ++row) {
+                products->setCurrentIndex(products->model()->index(row, 0));
+                QTest::keyClick(products, Qt::Key_Return);
+            }
+            QTableView *cart = catalogue.cartPanel()->grid();
+            QCOMPARE(cart->model()->index(1, orders::CartModel::Codigo).data().toString(), QStringLiteral("10001"));
+            catalogue.cartPanel()->focusGrid();
+            const QModelIndex qtde = cart->model()->index(1, orders::CartModel::Qtde);
+            cart->setCurrentIndex(qtde);
+            QTest::keyClicks(cart, qPrintable(typed)); // no Enter: the cell's editor stays open
+            QWidget *editor = QApplication::focusWidget();
+            QCOMPARE(cart->indexWidget(qtde), editor);
+            f.messages.clear();
+
+            if (command == u"button") {
+                catalogue.cartPanel()->sendButton()->click();
+            } else if (command == u"F9") {
+                f.messages.answer(false); // "Remover o Material?"
+                QTest::keyClick(editor, Qt::Key_F9);
+                QCOMPARE(f.messages.texts().size(), 1);
+                QCOMPARE(cart->model()->rowCount(), 3);
+                QCOMPARE(qtde.data().toString(), QStringLiteral("3,000"));
+            } else if (command == u"close") {
+                f.messages.answer(false); // "Existem alterações não enviadas ... Sair mesmo assim?"
+                catalogue.close();
+                QVERIFY(catalogue.isVisible());
+                QCOMPARE(qtde.data().toString(), QStringLiteral("3,000"));
+            }
+            if (command != u"button")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+
+            if (ordered == 0) {
+                QCOMPARE(f.messages.texts(), QStringList{"O Campo QTDE não pode ser nulo."});
+                QVERIFY(catalogue.isVisible());
+                QCOMPARE(cart->indexWidget(qtde), editor); // typed again in its cell
+                QCOMPARE(QApplication::focusWidget(), editor);
+                QCOMPARE(qtde.data().toString(), QStringLiteral("1,000"));
+            } else {
+                QVERIFY(!catalogue.isVisible());
+            }
+        });
+        if (ordered == 0) {
+            QCOMPARE(f.items.lineCount(), 0);
+            return;
+        }
+        QCOMPARE(f.orderCodes(), (QStringList{"10002", "10001", "10003"}));
+        QCOMPARE(f.items.line(1).qtde.value_or(0), ordered);
     }
 
     void withoutACustomerTheCatalogueDoesNotOpen()

@@ -26,6 +26,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 
 using namespace fv;
@@ -385,6 +386,62 @@ private Q_SLOTS:
         QCOMPARE(restored->visualIndex(cidade), 2);
         QVERIFY(restored->isSectionHidden(email));
         again->close();
+    }
+
+    // The state list is rebuilt with the cities it chooses: ticking it with the
+    // mouse and the keyboard, the open list keeps its items and the opening
+    // click ticks nothing.
+    void filterListsTickWithTheMouseAndTheKeyboard()
+    {
+        Fixture f;
+        f.window->setGeometry(20, 20, 760, 540); // on the screen, where the list opens over the box
+        f.window->setFilterPanelOpen(true);
+        f.window->filterCheck(FilterList::Uf)->click();
+        widgets::CheckCombo *ufs = f.window->filterList(FilterList::Uf);
+        QVERIFY(QTest::qWaitForWindowExposed(ufs));
+        // A click as the user makes it: pressed on the box, released where the list opened.
+        QWindow *window = ufs->window()->windowHandle();
+        const QPoint onBox = ufs->mapTo(ufs->window(), ufs->rect().center());
+        QTest::mousePress(window, Qt::LeftButton, {}, onBox);
+        QAbstractItemView *view = ufs->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QPoint onList = view->viewport()->mapFromGlobal(ufs->mapToGlobal(ufs->rect().center()));
+        QVERIFY(view->indexAt(onList).isValid()); // the release lands on an item
+        QTest::mouseRelease(window, Qt::LeftButton, {}, onBox);
+        QVERIFY(view->isVisible());
+        QCOMPARE(ufs->checkedCodes(), QStringList());
+
+        auto tick = [&](const QString &code) {
+            const QModelIndex item = view->model()->index(rowOfCode(ufs, code), 0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        };
+        tick(QStringLiteral("CE"));
+        QCOMPARE(f.presenter->filter().ufs, QStringList{"CE"});
+        f.window->filterCheck(FilterList::Cidade)->click(); // the cities of the chosen states
+        QCOMPARE(f.window->filterList(FilterList::Cidade)->count(), 2);
+        tick(QStringLiteral("PI"));
+        QVERIFY(view->isVisible());
+        QCOMPARE(ufs->count(), 3);
+        QCOMPARE(f.presenter->filter().ufs, (QStringList{"CE", "PI"}));
+        QCOMPARE(f.window->filterList(FilterList::Cidade)->count(), 3);
+        f.window->dataInicialCheck()->click();
+        tick(QStringLiteral("CE"));
+        QCOMPARE(f.presenter->filter().ufs, QStringList{"PI"});
+
+        // The keyboard: the arrows walk the open list, Space ticks.
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(rowOfCode(ufs, QStringLiteral("PI")), 0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(f.presenter->filter().ufs, (QStringList{"PI", "RN"}));
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(f.presenter->filter().ufs, QStringList{"RN"});
+        QCOMPARE(f.window->filterList(FilterList::Cidade)->count(), 1);
+        tick(QStringLiteral("PI"));
+        QTest::keyClick(view, Qt::Key_Escape); // one Esc closes the list, however it was ticked
+        QVERIFY(!view->isVisible());
+        QCOMPARE(ufs->checkedCodes(), (QStringList{"PI", "RN"}));
     }
 
     void checkComboTicksItemsAndKeepsThemAcrossNewItems()

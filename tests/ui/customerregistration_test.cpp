@@ -193,6 +193,39 @@ private Q_SLOTS:
         QVERIFY(!f.field(QStringLiteral("tabela"))->isEnabled());
     }
 
+    // A contact's name typed over and not confirmed with Enter is an unsaved
+    // change when the form's frame is closed: the close asks first.
+    void anUnconfirmedContactCellIsAChangeWhenClosing()
+    {
+        Fixture f;
+        f.db->execute(u"INSERT INTO contatos (cliente, contato_nome, contato_funcao) "
+                      u"VALUES ('00001', 'Marta', 'Compras')");
+        f.registration->openCustomer(QStringLiteral("00001"));
+        QPointer<CustomerRegistrationWindow> form = f.form();
+        QVERIFY(form);
+        QCOMPARE(form->presenter().state(), State::Browse);
+        form->pages()->setCurrentIndex(int(CustomerPage::Contatos));
+        auto *cards = form->findChild<QTableView *>(QStringLiteral("CardContatos"));
+        const QModelIndex name = cards->model()->index(0, 0);
+        QCOMPARE(name.data().toString(), QStringLiteral("Marta"));
+        cards->setFocus();
+        cards->setCurrentIndex(name);
+        cards->edit(name);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Marta Souza"));
+
+        f.messages.answer(false); // stay
+        QVERIFY(!form->parentWidget()->close()); // the frame's close button, Ctrl+F4
+        QCOMPARE(f.messages.texts(),
+                 QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form);
+        QCOMPARE(name.data().toString(), QStringLiteral("Marta Souza"));
+        QCOMPARE(form->presenter().state(), State::Edit);
+    }
+
     void cancellingANewCustomerClosesTheForm()
     {
         Fixture f;

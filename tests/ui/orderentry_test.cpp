@@ -5,6 +5,7 @@
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemsmodel.h"
+#include "orders/orderinstallmentsmodel.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -185,6 +187,115 @@ private Q_SLOTS:
         QCOMPARE(f.db->scalar(u"SELECT SubTotal FROM movim").toDouble(), 180.66);
         QCOMPARE(f.db->scalar(u"SELECT desconto FROM movimmater WHERE codigo = '10002'").toDouble(), 5.0);
         QVERIFY(window.close());
+    }
+
+    // A value typed into a grid's cell and not confirmed with Enter is saved by
+    // "Gravar": the quantity that makes the total the installment pays, or the
+    // installment's value that pays the total.
+    void anUnconfirmedCellIsSavedByGravar_data()
+    {
+        QTest::addColumn<bool>("quantity"); // else the installment's value
+        QTest::newRow("a line's quantity") << true;
+        QTest::newRow("an installment's value") << false;
+    }
+    void anUnconfirmedCellIsSavedByGravar()
+    {
+        QFETCH(bool, quantity);
+        Fixture f;
+        f.entry.novo();
+        f.entry.setHeaderValue(QStringLiteral("CP"), QStringLiteral("00002"));
+        const int line = f.items.addLine();
+        QVERIFY(!f.items.setCodigo(line, QStringLiteral("10001")));
+        QVERIFY(!f.items.setQtde(line, 3.0));
+        const double totalOfThree = f.entry.document().header.value(u"Total").toDouble();
+        QVERIFY(!f.items.setQtde(line, 1.0));
+        const double totalOfOne = f.entry.document().header.value(u"Total").toDouble();
+        QVERIFY(totalOfOne < totalOfThree);
+        store::Row installment = orders::emptyRowOf(*f.db, QStringLiteral("movimdupls"));
+        installment.setValue(u"parcela", 1);
+        installment.setValue(u"Dias", 30);
+        installment.setValue(u"Valor", quantity ? totalOfThree : 1.0);
+        installment.setValue(u"Vencimento", QStringLiteral("2027-01-13"));
+        installment.setValue(u"VencOriginal", QStringLiteral("2027-01-13"));
+        f.entry.editableDocument().installments = {installment};
+        f.installments.reload();
+        f.messages.clear();
+
+        QTableView *grid = f.grid();
+        QModelIndex cell = grid->model()->index(line, int(Column::Qtde));
+        QString typed = QStringLiteral("3");
+        if (!quantity) {
+            QTest::keyClick(f.window.get(), Qt::Key_F6);
+            grid = f.window->findChild<QTableView *>(QStringLiteral("cxGridFinanceiro"));
+            cell = grid->model()->index(0, orders::OrderInstallmentsModel::Valor);
+            typed = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(totalOfOne, 'f', 2);
+        } else {
+            QTest::keyClick(f.window.get(), Qt::Key_F3);
+        }
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell); // the cell's editor, typed into without Enter
+        QVERIFY(grid->indexWidget(cell));
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            edit->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+
+        f.window->action("&Gravar")->trigger();
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QCOMPARE(f.db->scalar(u"SELECT Qtde FROM movimmater").toDouble(), quantity ? 3.0 : 1.0);
+        QCOMPARE(f.db->scalar(u"SELECT Valor FROM movimdupls").toDouble(), quantity ? totalOfThree : totalOfOne);
+    }
+
+    // A discount above the product's maximum, typed and not confirmed, is
+    // refused before the page changes: the items page stays, its cell open.
+    void aRefusedUnconfirmedCellKeepsThePage_data()
+    {
+        QTest::addColumn<bool>("byKey"); // else a click on the tab
+        QTest::newRow("F6") << true;
+        QTest::newRow("a click on the tab") << false;
+    }
+    void aRefusedUnconfirmedCellKeepsThePage()
+    {
+        QFETCH(bool, byKey);
+        Fixture f;
+        f.items.setMaximumDiscountChecked(true);
+        f.entry.novo();
+        f.entry.setHeaderValue(QStringLiteral("CP"), QStringLiteral("00002"));
+        const int line = f.items.addLine();
+        QVERIFY(!f.items.setCodigo(line, QStringLiteral("10002"))); // at most 10 % off
+        QTest::keyClick(f.window.get(), Qt::Key_F3);
+        f.messages.clear();
+        const QModelIndex desc3 = f.grid()->model()->index(line, int(Column::Desc3));
+        f.grid()->setFocus();
+        f.grid()->setCurrentIndex(desc3);
+        f.grid()->edit(desc3);
+        QWidget *editor = QApplication::focusWidget();
+        QCOMPARE(f.grid()->indexWidget(desc3), editor);
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->selectAll();
+        QTest::keyClicks(editor, "15");
+
+        QTabBar *tabs = f.window->tabs()->tabBar();
+        if (byKey)
+            QTest::keyClick(editor, Qt::Key_F6);
+        else
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+        QCOMPARE(f.messages.texts().size(), 1);
+        QVERIFY(f.messages.texts().first().startsWith(
+            QStringLiteral("O Valor do desconto é maior que o permitido para este item.")));
+        QCOMPARE(f.window->tabs()->currentIndex(), 1);
+        QCOMPARE(f.grid()->indexWidget(desc3), editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(f.items.line(line).desconto.value_or(-1), 0.0);
+
+        // Typed again within the maximum, the page changes.
+        f.messages.clear();
+        qobject_cast<QLineEdit *>(editor)->selectAll();
+        QTest::keyClicks(editor, "5");
+        QTest::keyClick(editor, Qt::Key_F6);
+        QVERIFY(f.messages.texts().isEmpty());
+        QCOMPARE(f.window->tabs()->currentIndex(), 4);
+        QCOMPARE(f.items.line(line).desconto.value_or(-1), 5.0);
     }
 
     void headerFieldsAndTheCarrierFollowTheRules()

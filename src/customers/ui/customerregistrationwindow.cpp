@@ -3,6 +3,7 @@
 #include "customers/ui/customerdetailpages.h"
 #include "customers/ui/customerpages.h"
 #include "widgets/enternavigation.h"
+#include "widgets/openedits.h"
 #include "widgets/rowfields.h"
 #include "widgets/screenlayout.h"
 
@@ -46,7 +47,8 @@ CustomerRegistrationWindow::CustomerRegistrationWindow(CustomerRegistrationParts
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_data = new CustomerDataPage(form, *m_fields, m_parts.lookups, m_pages);
     m_contacts = new CustomerContactsPage(form, m_pages);
-    m_credit = new CustomerCreditPage(form, *m_fields, m_parts.lookups, m_parts.credit, m_parts.chooseDependant, m_pages);
+    m_credit =
+        new CustomerCreditPage(form, *m_fields, m_parts.lookups, m_parts.credit, m_parts.chooseDependant, m_pages);
     m_pages->addTab(m_data, QStringLiteral("Dados Cadastrais"));
     m_pages->addTab(addressesPage(form, *m_fields), QStringLiteral("Endereços"));
     m_pages->addTab(m_contacts, QStringLiteral("Contatos"));
@@ -55,6 +57,7 @@ CustomerRegistrationWindow::CustomerRegistrationWindow(CustomerRegistrationParts
     // Enter moves to the next field everywhere but in the grids, which take it themselves.
     for (int page = 0; page < m_pages->count(); ++page)
         widgets::EnterNavigation::install(m_pages->widget(page), {m_contacts->cards(), m_credit->dependants()});
+    widgets::commitEditsOnTabClick(*m_pages, *this);
 
     m_status = new QStatusBar(this);
     m_stateText = new QLabel;
@@ -95,7 +98,8 @@ void CustomerRegistrationWindow::addCommands()
                  follow(*refused);
          }},
         {"Cancelar", [&form] { form.cancel(); }},
-        {"Imprimir", [this] {
+        {"Imprimir",
+         [this] {
              if (m_parts.print)
                  m_parts.print();
          }},
@@ -104,7 +108,7 @@ void CustomerRegistrationWindow::addCommands()
     for (const auto &[text, run] : commands) {
         QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
         action->setObjectName(QStringLiteral("btn") + QString::fromUtf8(text));
-        connect(action, &QAction::triggered, this, run);
+        connect(action, &QAction::triggered, this, widgets::afterOpenEdits(*this, run));
         m_actions.insert(QString::fromUtf8(text), action);
     }
     m_actions.value(QStringLiteral("Excluir"))->setVisible(false); // kept off the toolbar
@@ -124,8 +128,8 @@ void CustomerRegistrationWindow::showState()
     const CustomerRegistrationPresenter &form = m_parts.form;
     const CustomerCommands commands = form.commands();
     const std::pair<const char *, bool> enabled[] = {
-        {"Novo", commands.novo},         {"Refresh", commands.refresh},   {"Excluir", commands.excluir},
-        {"Salvar", commands.salvar},     {"Cancelar", commands.cancelar}, {"Imprimir", commands.imprimir},
+        {"Novo", commands.novo},     {"Refresh", commands.refresh},   {"Excluir", commands.excluir},
+        {"Salvar", commands.salvar}, {"Cancelar", commands.cancelar}, {"Imprimir", commands.imprimir},
         {"Fechar", commands.fechar},
     };
     for (const auto &[text, on] : enabled)
@@ -160,7 +164,7 @@ void CustomerRegistrationWindow::showEvent(QShowEvent *event)
 
 void CustomerRegistrationWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_parts.form.closeRequested()) {
+    if (!widgets::commitOpenEdits(*this) || !m_parts.form.closeRequested()) {
         event->ignore();
         return;
     }

@@ -7,6 +7,7 @@
 #include "widgets/cellnavigation.h"
 #include "widgets/columnfooter.h"
 #include "widgets/lookupcombo.h"
+#include "widgets/openedits.h"
 #include "widgets/screenlayout.h"
 
 #include <QHBoxLayout>
@@ -76,9 +77,10 @@ CartPanel::CartPanel(CartPresenter &presenter, lookups::LookupModel *tables, QWi
     layout->addWidget(m_footer);
     layout->addLayout(buttons);
 
-    connect(m_restore, &QPushButton::clicked, this, &CartPanel::restoreRow);
-    connect(m_remove, &QPushButton::clicked, this, &CartPanel::removeRow);
-    connect(m_send, &QPushButton::clicked, this, &CartPanel::sendRequested);
+    // The buttons take no focus, so the cell being typed in hands its value over first.
+    connect(m_restore, &QPushButton::clicked, this, widgets::afterOpenEdits(*this, [this] { restoreRow(); }));
+    connect(m_remove, &QPushButton::clicked, this, widgets::afterOpenEdits(*this, [this] { removeRow(); }));
+    connect(m_send, &QPushButton::clicked, this, widgets::afterOpenEdits(*this, [this] { Q_EMIT sendRequested(); }));
     connect(m_table, &widgets::LookupCombo::codeChosen, this, [this](const QVariant &code) {
         m_presenter.setTabela(code.toString());
         showTable(); // a refused table leaves the cart's own one chosen

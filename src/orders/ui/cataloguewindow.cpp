@@ -11,6 +11,7 @@
 #include "products/ui/productgridpanel.h"
 #include "products/ui/productoptionsmenu.h"
 #include "widgets/gridcolumns.h"
+#include "widgets/openedits.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
@@ -63,17 +64,27 @@ constexpr GridColumn kProductColumns[] = {
     {u"Comissao", u"Comissao"},
 };
 constexpr const char16_t *kHiddenProductColumns[] = {
-    u"codigobarras", u"referencia", u"codigofabricante", u"SaldoFinal", u"Comissao", u"PesoPorM", u"AreaTamLinear",
-    u"Percent_FCI", u"Custo_FCI", u"pesoL", u"CalculaQtdePorPeso"};
+    u"codigobarras",  u"referencia",  u"codigofabricante", u"SaldoFinal", u"Comissao",          u"PesoPorM",
+    u"AreaTamLinear", u"Percent_FCI", u"Custo_FCI",        u"pesoL",      u"CalculaQtdePorPeso"};
 constexpr const char16_t *kLookupColumns[] = {u"ID_Grupo",  u"Fabricante",         u"Classe",
                                               u"Categoria", u"DefinicaopisCofins", u"definicaobc"};
 
 constexpr GridColumn kPurchaseColumns[] = {
-    {u"Emissao", u"Emissão"},       {u"ID_Segmento", u"Segmento"},   {u"Codigo", u"Material"},
-    {u"Descricao", u"Descrição"},   {u"qtde", u"Qtde"},              {u"UnitarioLiquido", u"Unit. Líquido"},
-    {u"Total", u"Total"},           {u"Unitario", u"Preço Tabela"},  {u"Desc_Cli", u"Desc1%"},
-    {u"Desc_Vend", u"Desc2%"},      {u"Desconto", u"Desc3%"},        {u"ID_Situacao", u"Situação"},
-    {u"NFiscal", u"Número"},        {u"IPI", u"IPI"},                {u"ValorICMSST", u"Valor ICMS-ST"},
+    {u"Emissao", u"Emissão"},
+    {u"ID_Segmento", u"Segmento"},
+    {u"Codigo", u"Material"},
+    {u"Descricao", u"Descrição"},
+    {u"qtde", u"Qtde"},
+    {u"UnitarioLiquido", u"Unit. Líquido"},
+    {u"Total", u"Total"},
+    {u"Unitario", u"Preço Tabela"},
+    {u"Desc_Cli", u"Desc1%"},
+    {u"Desc_Vend", u"Desc2%"},
+    {u"Desconto", u"Desc3%"},
+    {u"ID_Situacao", u"Situação"},
+    {u"NFiscal", u"Número"},
+    {u"IPI", u"IPI"},
+    {u"ValorICMSST", u"Valor ICMS-ST"},
 };
 constexpr const char16_t *kHiddenPurchaseColumns[] = {u"xref", u"Filial", u"Local", u"Classe"};
 constexpr const char16_t *kPurchaseLookupColumns[] = {u"ID_Segmento", u"ID_Situacao"};
@@ -100,8 +111,8 @@ QString panelTitle(CatalogueWindow::Panel panel)
 
 } // namespace
 
-CatalogueWindow::CatalogueWindow(CataloguePresenter &presenter, lookups::LookupModel *tables,
-                                 store::Settings &settings, QWidget *parent)
+CatalogueWindow::CatalogueWindow(CataloguePresenter &presenter, lookups::LookupModel *tables, store::Settings &settings,
+                                 QWidget *parent)
     : QDialog(parent), m_presenter(presenter), m_form(settings, CataloguePresenter::kFormKey)
 {
     setObjectName(QStringLiteral("ConsMateriais2"));
@@ -260,7 +271,7 @@ void CatalogueWindow::addKeys()
     auto key = [this](Qt::Key key, std::function<void()> run) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, std::move(run));
+        connect(shortcut, &QShortcut::activated, this, widgets::afterOpenEdits(*this, std::move(run)));
     };
     key(Qt::Key_F3, [this] {
         if (shown(CartPanelDock))
@@ -396,7 +407,7 @@ void CatalogueWindow::send()
 
 void CatalogueWindow::reject()
 {
-    if (!m_presenter.cart().mayClose())
+    if (!widgets::commitOpenEdits(*this) || !m_presenter.cart().mayClose())
         return;
     saveLayout();
     QDialog::reject();
@@ -446,15 +457,13 @@ bool CatalogueWindow::eventFilter(QObject *watched, QEvent *event)
 }
 
 OrderEntryPresenter::Focus openCatalogue(OrderEntryPresenter &entry, OrderItemsPresenter &items,
-                                         const store::RowSet &tables, const CatalogueServices &services,
-                                         QWidget *owner)
+                                         const store::RowSet &tables, const CatalogueServices &services, QWidget *owner)
 {
     if (const std::optional<QString> refusal = CataloguePresenter::refusal(entry)) {
         services.messages.information(*refusal);
         return OrderEntryPresenter::Focus::CustomerSearch;
     }
-    CataloguePresenter presenter(entry, items, services.db, services.messages, services.lookups,
-                                 services.stockDialog);
+    CataloguePresenter presenter(entry, items, services.db, services.messages, services.lookups, services.stockDialog);
     lookups::LookupModel tableModel(QStringLiteral("Codigo"), QStringLiteral("Descricao"));
     tableModel.setRows(tables);
     CatalogueWindow catalogue(presenter, &tableModel, services.settings, owner);

@@ -8,12 +8,13 @@
 #include "orders/ui/orderheaderpages.h"
 #include "orders/ui/orderitemspage.h"
 #include "widgets/enternavigation.h"
+#include "widgets/openedits.h"
 #include "widgets/screenlayout.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -31,8 +32,7 @@ enum Tab { GeneralTab, ItemsTab, TaxesTab, CarrierTab, FinanceTab };
 
 } // namespace
 
-OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
-    : QWidget(parent), m_parts(std::move(parts))
+OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent) : QWidget(parent), m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("frmPedidosLanc"));
     setMinimumSize(730, 550);
@@ -55,6 +55,8 @@ OrderEntryWindow::OrderEntryWindow(OrderEntryParts parts, QWidget *parent)
     m_financePage = new FinancePage(m_parts, *m_fields, m_parts.installments, m_tabs);
     m_tabs->addTab(m_financePage, QStringLiteral("[F6] Financeiro"));
     connect(m_tabs, &QTabWidget::currentChanged, this, &OrderEntryWindow::tabChanged);
+    for (QTabWidget *tabs : {m_tabs, m_itemsPage->innerTabs()})
+        widgets::commitEditsOnTabClick(*tabs, *this);
     addKeys();
 
     // Enter moves to the next field outside the grids and memos; in the
@@ -97,7 +99,7 @@ void OrderEntryWindow::addCommands()
     };
     for (const auto &[text, run] : commands) {
         QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
-        connect(action, &QAction::triggered, this, run);
+        connect(action, &QAction::triggered, this, widgets::afterOpenEdits(*this, run));
         m_actions.insert(QString::fromUtf8(text), action);
     }
 }
@@ -107,7 +109,7 @@ void OrderEntryWindow::addKeys()
     auto key = [this](Qt::Key key, std::function<void()> run) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, std::move(run));
+        connect(shortcut, &QShortcut::activated, this, widgets::afterOpenEdits(*this, std::move(run)));
     };
     const Qt::Key tabKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int tab = 0; tab < int(std::size(tabKeys)); ++tab)
@@ -164,9 +166,10 @@ void OrderEntryWindow::showState()
 {
     const OrderCommands commands = m_parts.entry.commands();
     const std::pair<const char *, bool> enabled[] = {
-        {"&Novo", commands.novo},           {"&Refresh", commands.refresh},   {"&Gravar", commands.gravar},
-        {"Nã&o Gravar", commands.naoGravar}, {"Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
-        {"&e-mail", commands.email},        {"&Fechar", commands.fechar},
+        {"&Novo", commands.novo},        {"&Refresh", commands.refresh},
+        {"&Gravar", commands.gravar},    {"Nã&o Gravar", commands.naoGravar},
+        {"Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
+        {"&e-mail", commands.email},     {"&Fechar", commands.fechar},
     };
     for (const auto &[text, on] : enabled)
         m_actions.value(QString::fromUtf8(text))->setEnabled(on);
@@ -213,7 +216,8 @@ void OrderEntryWindow::showEvent(QShowEvent *event)
 
 void OrderEntryWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_parts.entry.state() != OrderEntryPresenter::State::Closed && !m_parts.entry.queryClose()) {
+    if (!widgets::commitOpenEdits(*this) ||
+        (m_parts.entry.state() != OrderEntryPresenter::State::Closed && !m_parts.entry.queryClose())) {
         event->ignore();
         return;
     }
