@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/rowwrite.h"
+#include "store/shownfailure.h"
 #include "store/transaction.h"
 
 #include <stdexcept>
@@ -11,19 +12,21 @@ namespace fv::customers {
 namespace {
 
 const QString kCustomerKey = QStringLiteral("codigo = ? AND CodigoPalm IS ?");
+const QString kNotSaved = QStringLiteral("O Registro não pode ser salvo!");
 
 // The stored row changed under the screen (a download replaced it): nothing is written.
 void requireOneRow(int changed)
 {
     if (changed != 1)
-        throw std::runtime_error("O Registro não pode ser salvo!");
+        throw std::runtime_error("o registro gravado mudou antes de ser regravado");
 }
 
 void writeCustomer(store::Database &db, CustomerDocument &document)
 {
     if (document.stored) {
         requireOneRow(store::updateRow(db, QStringLiteral("cp"), document.customer, kCustomerKey,
-                                       {document.storedCodigo, document.storedCodigoPalm}, {QStringLiteral("CodigoPalm")}));
+                                       {document.storedCodigo, document.storedCodigoPalm},
+                                       {QStringLiteral("CodigoPalm")}));
         return;
     }
     document.customer.setValue(u"CodigoPalm", db.scalar(u"SELECT coalesce(max(CodigoPalm), 0) + 1 FROM cp"));
@@ -50,11 +53,6 @@ void writeDetails(store::Database &db, CustomerDocument &document)
     }
 }
 
-QString failureText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 bool CustomerDocument::operator==(const CustomerDocument &other) const
@@ -67,8 +65,8 @@ bool CustomerDocument::operator==(const CustomerDocument &other) const
                 return false;
         return true;
     };
-    return customer.values() == other.customer.values() && sameRows(contacts, other.contacts)
-        && relationships == other.relationships && stored == other.stored;
+    return customer.values() == other.customer.values() && sameRows(contacts, other.contacts) &&
+           relationships == other.relationships && stored == other.stored;
 }
 
 CustomerDocument loadCustomer(store::Database &db, const QString &codigo)
@@ -82,11 +80,13 @@ CustomerDocument loadCustomer(store::Database &db, const QString &codigo)
     document.storedCodigo = codigo;
     document.storedCodigoPalm = document.customer.value(u"CodigoPalm");
     document.contacts = db.query(u"SELECT * FROM contatos WHERE cliente = ? ORDER BY seq", {codigo}).toRows();
-    const store::RowSet related = db.query(u"SELECT r.id, r.clienterel, cp.nome FROM relacionamentocp r "
-                                           u"LEFT JOIN cp ON r.clienterel = cp.codigo WHERE r.cliente = ? ORDER BY r.id",
-                                           {codigo});
+    const store::RowSet related =
+        db.query(u"SELECT r.id, r.clienterel, cp.nome FROM relacionamentocp r "
+                 u"LEFT JOIN cp ON r.clienterel = cp.codigo WHERE r.cliente = ? ORDER BY r.id",
+                 {codigo});
     for (int i = 0; i < related.size(); ++i)
-        document.relationships.append({related.value(i, 0), related.value(i, 1).toString(), related.value(i, 2).toString()});
+        document.relationships.append(
+            {related.value(i, 0), related.value(i, 1).toString(), related.value(i, 2).toString()});
     return document;
 }
 
@@ -120,7 +120,7 @@ Result<void> saveCustomer(store::Database &db, CustomerDocument &document)
         writeDetails(db, written);
         tx.commit();
     } catch (const std::exception &error) {
-        return Failure{failureText(error)};
+        return Failure{store::loggedFailure(error, kNotSaved)};
     }
     written.stored = true;
     written.storedCodigo = written.codigo();
@@ -139,7 +139,7 @@ Result<void> deleteCustomer(store::Database &db, const CustomerDocument &documen
                                  {document.storedCodigo, document.storedCodigoPalm}));
         tx.commit();
     } catch (const std::exception &error) {
-        return Failure{failureText(error)};
+        return Failure{store::loggedFailure(error, kNotSaved)};
     }
     return {};
 }

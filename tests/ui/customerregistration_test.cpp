@@ -36,8 +36,8 @@ namespace {
 struct Fixture {
     test::TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        test::customerFixtureTables()
-        + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
+        test::customerFixtureTables() +
+        QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
     SessionSettings session;
     ScriptedMessageService messages;
     lookups::LookupModule lookups{*db, session};
@@ -49,12 +49,14 @@ struct Fixture {
     Fixture()
     {
         test::seedCustomers(*db);
-        db->executeScript(u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
-                          u"VALUES ('00', 'Não', 'Sim', 'Não');"
-                          u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
+        db->executeScript(
+            u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
+            u"VALUES ('00', 'Não', 'Sim', 'Não');"
+            u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
         session.filialAtual = "00";
         registration = std::make_unique<customers::ui::CustomerRegistrationScreen>(
-            customers::ui::CustomerRegistrationServices{*db, messages, session, home.settings(), lookups, {}, {}, nullptr},
+            customers::ui::CustomerRegistrationServices{
+                *db, messages, session, home.settings(), lookups, {}, {}, nullptr},
             [this](QWidget *child) {
                 child->setAttribute(Qt::WA_DeleteOnClose);
                 area.addSubWindow(child)->show();
@@ -72,8 +74,7 @@ struct Fixture {
     ~Fixture() { area.closeAllSubWindows(); }
 
     CustomerRegistrationWindow *form() const { return registration->window(); }
-    template <typename T = QWidget>
-    T *field(const QString &column) const
+    template <typename T = QWidget> T *field(const QString &column) const
     {
         return qobject_cast<T *>(form()->field(column));
     }
@@ -134,7 +135,8 @@ private Q_SLOTS:
         f.trigger(QStringLiteral("Salvar"));
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
         QCOMPARE(f.form()->presenter().state(), State::Browse);
-        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(), QStringLiteral("Teresina"));
+        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(),
+                 QStringLiteral("Teresina"));
 
         // Saved, the contacts page opens: one contact typed down its card.
         QVERIFY(f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
@@ -146,9 +148,10 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(f.form()->presenter().state(), State::Edit);
         f.trigger(QStringLiteral("Salvar"));
-        QCOMPARE(f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
-                     .toString(),
-                 QStringLiteral("Marta/Compras"));
+        QCOMPARE(
+            f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
+                .toString(),
+            QStringLiteral("Marta/Compras"));
 
         // The list finds the new customer by its name.
         f.listWindow->contextEdit()->setFocus();
@@ -184,7 +187,20 @@ private Q_SLOTS:
         QCOMPARE(f.messages.texts().size(), 1);
         QVERIFY(f.messages.texts().first().startsWith(QStringLiteral("CNPJ já utilizado no Registro :")));
         QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
-        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("11.222.333/0001-81"));
+        // What was typed stays in the field, to be corrected.
+        QCOMPARE(f.field<QLineEdit>(QStringLiteral("cnpj"))->text(), QStringLiteral("12.345.678/0001-95"));
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-95"));
+
+        // A document whose check digits fail is refused by "Salvar", back in its field.
+        f.type(QStringLiteral("cnpj"), QStringLiteral("11222333000118"));
+        f.field(QStringLiteral("nome"))->setFocus();
+        f.messages.clear();
+        f.trigger(QStringLiteral("Salvar"));
+        QCOMPARE(f.messages.texts(), QStringList{"CNPJ incorreto, 11.222.333/0001-18 verifique!"});
+        QCOMPARE(f.form()->pages()->currentIndex(), int(CustomerPage::Dados));
+        QCOMPARE(QApplication::focusWidget(), f.field("cnpj"));
+        QCOMPARE(f.db->scalar(u"SELECT cnpj FROM cp WHERE codigo = '00001'").toString(),
+                 QStringLiteral("11.222.333/0001-81"));
 
         // "Cancelar" goes back to the stored customer and keeps the form.
         f.trigger(QStringLiteral("Cancelar"));
