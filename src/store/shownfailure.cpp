@@ -20,4 +20,14 @@ QString loggedFailure(const std::exception &error, const QString &shown)
     return shown;
 }
 
+QString failedQuery(const std::exception &error)
+{
+    return loggedFailure(error, QStringLiteral("Não foi possível consultar o Banco de Dados."));
+}
+
+QString unexpectedFailure(const std::exception &error)
+{
+    return shownFailure(error, QStringLiteral("Ocorreu um erro no Banco de Dados local."));
+}
+
 } // namespace fv::store

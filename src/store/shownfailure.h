@@ -16,4 +16,10 @@ QString shownFailure(const std::exception &error, const QString &shown);
 // the cause is logged and `shown` answered.
 QString loggedFailure(const std::exception &error, const QString &shown);
 
+// A search or read the database refused: the one text every screen shows for it.
+QString failedQuery(const std::exception &error);
+
+// An error no screen handled, as the program-wide handler shows it.
+QString unexpectedFailure(const std::exception &error);
+
 } // namespace fv::store
