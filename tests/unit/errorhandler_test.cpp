@@ -90,6 +90,6 @@ TEST_F(ErrorHandlerFixture, ACaughtErrorShowsTheUsersTextAndLogsTheEngines)
 
     messages.clear();
     messages.answer(true);
-    handler.handle(store::SqlError(SQLITE_ERROR, "SQL Error: Lost Connection to MySQL server"));
+    handler.guard([] { throw store::SqlError(SQLITE_ERROR, "SQL Error: Lost Connection to MySQL server"); });
     EXPECT_EQ(messages.texts(), QStringList{"Banco de Dados temporariamente indisponível. \r\nTentar reconectar?"});
 }
