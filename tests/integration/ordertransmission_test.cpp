@@ -7,12 +7,12 @@
 #include "support/loopbackserver.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "wire/builtincredentials.h"
 
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using namespace fv;
@@ -228,4 +228,27 @@ TEST_F(TransmissionTest, ARunStopsAtTheFirstOrderThatDoesNotGo)
         EXPECT_FALSE(journal.isPending(key));
     }
     EXPECT_EQ(onServer("dois") + onServer("tres"), 0);
+}
+
+// The company has the order but the device cannot re-key it: the box says so in
+// the user's words, the engine's cause goes to the log, and the retry can follow.
+TEST_F(TransmissionTest, ALocalFailureAfterTheServerStoredTheOrderIsShownInTheUsersWords)
+{
+    const QString xref = addOrder("regravar");
+    db->execute(u"CREATE TRIGGER disco_cheio BEFORE UPDATE OF xref ON movimdupls "
+                u"BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    store::RowSet rows = db->query(u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref = ?", {xref});
+    messages.answer(true);
+    orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
+    test::WarningLog log;
+    EXPECT_FALSE(dialog.transmitir());
+    EXPECT_EQ(messages.texts().value(1), "O Pedido não pôde ser transmitido.")
+        << messages.texts().join(" | ").toStdString();
+    EXPECT_FALSE(messages.texts().join(u'\n').contains(u"disco cheio"));
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
+    EXPECT_EQ(dialog.situacao(0), 1);
+
+    db->execute(u"DROP TRIGGER disco_cheio");
+    transmitter.criaPedidoJSON(xref);
+    expectTransmittedOnce(xref, "regravar");
 }
