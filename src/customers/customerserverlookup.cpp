@@ -77,7 +77,7 @@ ServerLookup buscaClienteServidor(CustomerServer &server, store::Database &db, M
         }
         contacts = server.getTabela(Tabela::_CLIENTECONTATOS, columnOf(found, 0, QStringLiteral("Codigo")).toString());
     } catch (const std::exception &error) {
-        messages.error(store::shownFailure(error, QStringLiteral("Não foi possível consultar o cliente no Servidor.")));
+        messages.error(store::shownFailure(error, QStringLiteral("Não foi possível trazer o cliente do Servidor.")));
         return ServerLookup::Failed;
     }
     copyCustomer(found, document);
