@@ -8,6 +8,7 @@
 #include "presentation/querymodel.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "widgets/lookupcombo.h"
 
 #include <QAction>
@@ -207,6 +208,19 @@ private Q_SLOTS:
         QCOMPARE(f.form()->presenter().state(), State::Browse);
         QVERIFY(!f.field<QCheckBox>(QStringLiteral("CondicaoEspecial"))->isChecked());
         QVERIFY(!f.field(QStringLiteral("tabela"))->isEnabled());
+    }
+
+    // A sheet the file cannot give: said in the user's words, the engine's cause logged.
+    void aCustomerSheetTheFileRefusesIsShownInTheUsersWords()
+    {
+        Fixture f;
+        f.registration->openCustomer(QStringLiteral("00001"));
+        QVERIFY(f.form());
+        f.db->execute(u"ALTER TABLE historico RENAME TO historico_antigo");
+        test::WarningLog log;
+        f.trigger(QStringLiteral("Imprimir"));
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível abrir a Ficha Cadastral."});
+        QVERIFY(log.lines().join(u'\n').contains(u"no such table: historico"));
     }
 
     void cancellingANewCustomerClosesTheForm()
