@@ -25,8 +25,7 @@ void writeCustomer(store::Database &db, CustomerDocument &document)
 {
     if (document.stored) {
         requireOneRow(store::updateRow(db, QStringLiteral("cp"), document.customer, kCustomerKey,
-                                       {document.storedCodigo, document.storedCodigoPalm},
-                                       {QStringLiteral("CodigoPalm")}));
+                                       {document.storedCodigo, document.storedCodigoPalm}, {QStringLiteral("CodigoPalm")}));
         return;
     }
     document.customer.setValue(u"CodigoPalm", db.scalar(u"SELECT coalesce(max(CodigoPalm), 0) + 1 FROM cp"));
@@ -65,8 +64,8 @@ bool CustomerDocument::operator==(const CustomerDocument &other) const
                 return false;
         return true;
     };
-    return customer.values() == other.customer.values() && sameRows(contacts, other.contacts) &&
-           relationships == other.relationships && stored == other.stored;
+    return customer.values() == other.customer.values() && sameRows(contacts, other.contacts)
+        && relationships == other.relationships && stored == other.stored;
 }
 
 CustomerDocument loadCustomer(store::Database &db, const QString &codigo)
@@ -80,13 +79,11 @@ CustomerDocument loadCustomer(store::Database &db, const QString &codigo)
     document.storedCodigo = codigo;
     document.storedCodigoPalm = document.customer.value(u"CodigoPalm");
     document.contacts = db.query(u"SELECT * FROM contatos WHERE cliente = ? ORDER BY seq", {codigo}).toRows();
-    const store::RowSet related =
-        db.query(u"SELECT r.id, r.clienterel, cp.nome FROM relacionamentocp r "
-                 u"LEFT JOIN cp ON r.clienterel = cp.codigo WHERE r.cliente = ? ORDER BY r.id",
-                 {codigo});
+    const store::RowSet related = db.query(u"SELECT r.id, r.clienterel, cp.nome FROM relacionamentocp r "
+                                           u"LEFT JOIN cp ON r.clienterel = cp.codigo WHERE r.cliente = ? ORDER BY r.id",
+                                           {codigo});
     for (int i = 0; i < related.size(); ++i)
-        document.relationships.append(
-            {related.value(i, 0), related.value(i, 1).toString(), related.value(i, 2).toString()});
+        document.relationships.append({related.value(i, 0), related.value(i, 1).toString(), related.value(i, 2).toString()});
     return document;
 }
 

@@ -37,8 +37,8 @@ namespace {
 struct Fixture {
     test::TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        test::customerFixtureTables() +
-        QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
+        test::customerFixtureTables()
+        + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
     SessionSettings session;
     ScriptedMessageService messages;
     lookups::LookupModule lookups{*db, session};
@@ -50,14 +50,12 @@ struct Fixture {
     Fixture()
     {
         test::seedCustomers(*db);
-        db->executeScript(
-            u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
-            u"VALUES ('00', 'Não', 'Sim', 'Não');"
-            u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
+        db->executeScript(u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
+                          u"VALUES ('00', 'Não', 'Sim', 'Não');"
+                          u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
         session.filialAtual = "00";
         registration = std::make_unique<customers::ui::CustomerRegistrationScreen>(
-            customers::ui::CustomerRegistrationServices{
-                *db, messages, session, home.settings(), lookups, {}, {}, nullptr},
+            customers::ui::CustomerRegistrationServices{*db, messages, session, home.settings(), lookups, {}, {}, nullptr},
             [this](QWidget *child) {
                 child->setAttribute(Qt::WA_DeleteOnClose);
                 area.addSubWindow(child)->show();
@@ -75,7 +73,8 @@ struct Fixture {
     ~Fixture() { area.closeAllSubWindows(); }
 
     CustomerRegistrationWindow *form() const { return registration->window(); }
-    template <typename T = QWidget> T *field(const QString &column) const
+    template <typename T = QWidget>
+    T *field(const QString &column) const
     {
         return qobject_cast<T *>(form()->field(column));
     }
@@ -136,8 +135,7 @@ private Q_SLOTS:
         f.trigger(QStringLiteral("Salvar"));
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
         QCOMPARE(f.form()->presenter().state(), State::Browse);
-        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(),
-                 QStringLiteral("Teresina"));
+        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(), QStringLiteral("Teresina"));
 
         // Saved, the contacts page opens: one contact typed down its card.
         QVERIFY(f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
@@ -149,10 +147,9 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(f.form()->presenter().state(), State::Edit);
         f.trigger(QStringLiteral("Salvar"));
-        QCOMPARE(
-            f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
-                .toString(),
-            QStringLiteral("Marta/Compras"));
+        QCOMPARE(f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
+                     .toString(),
+                 QStringLiteral("Marta/Compras"));
 
         // The list finds the new customer by its name.
         f.listWindow->contextEdit()->setFocus();

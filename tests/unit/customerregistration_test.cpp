@@ -21,8 +21,8 @@ namespace {
 
 QStringList registrationTables()
 {
-    return test::customerFixtureTables() +
-           QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "veiculos"};
+    return test::customerFixtureTables()
+         + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "veiculos"};
 }
 
 class CustomerRegistrationTest : public testing::Test {
@@ -133,8 +133,7 @@ TEST_F(CustomerRegistrationTest, TheDocumentIsCheckedAsItIsTyped)
         ASSERT_TRUE(form.setValue("TipoPessoa", c.tipo));
         EXPECT_EQ(form.setValue("cnpj", c.typed), c.taken) << c.typed.toStdString();
         EXPECT_EQ(form.value("cnpj").toString(), c.kept.toString()) << c.typed.toStdString();
-        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message})
-            << c.typed.toStdString();
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.typed.toStdString();
     }
 
     // A customer's own document is no duplicate of itself.
@@ -205,12 +204,10 @@ TEST_F(CustomerRegistrationTest, SavingRefusesInTheOrderTheUserCorrects)
     // One stored record with the document is enough to refuse a new one.
     messages.clear();
     ASSERT_TRUE(form.setValue("nome", "Armazém"));
-    db->execute(
-        u"INSERT INTO cp (codigo, nome, cnpj, datacadastro) VALUES ('77', 'Chegou Antes', '11.444.777/0001-61', '')");
+    db->execute(u"INSERT INTO cp (codigo, nome, cnpj, datacadastro) VALUES ('77', 'Chegou Antes', '11.444.777/0001-61', '')");
     EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "nome"}));
-    EXPECT_EQ(messages.texts(),
-              QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
-                          "11.444.777/0001-61 \r\n\nVerifique!"});
+    EXPECT_EQ(messages.texts(), QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
+                                            "11.444.777/0001-61 \r\n\nVerifique!"});
     EXPECT_EQ(count("SELECT count(*) FROM cp"), 6);
 }
 
@@ -401,10 +398,9 @@ TEST_F(CustomerRegistrationTest, BecomingAnAgregadoAsksTwiceWhenItHasDependants)
     messages.answer(true);
     messages.answer(true);
     EXPECT_TRUE(form.setValue("Categoria", "A"));
-    EXPECT_EQ(messages.texts(),
-              (QStringList{"Ao alterar a Categoria de Cliente para Agregado, o relacionamento \r\nserá "
-                           "perdido e o crédito zerado, deseja continuar?",
-                           "Tem certeza?"}));
+    EXPECT_EQ(messages.texts(), (QStringList{"Ao alterar a Categoria de Cliente para Agregado, o relacionamento \r\nserá "
+                                             "perdido e o crédito zerado, deseja continuar?",
+                                             "Tem certeza?"}));
     EXPECT_EQ(form.relationshipCount(), 0);
     EXPECT_EQ(form.value("saldoatual").toDouble(), 0);
     EXPECT_EQ(form.value("limitecredito").toDouble(), 300); // never below the debit
@@ -439,8 +435,7 @@ TEST_F(CustomerRegistrationTest, ContactsWaitForTheCustomerAndSaveWithIt)
 
 TEST_F(CustomerRegistrationTest, AFailedSaveLeavesTheFileAndTheEditsAsTheyWere)
 {
-    db->execute(
-        u"CREATE TRIGGER refuse BEFORE INSERT ON relacionamentocp BEGIN SELECT RAISE(ABORT, 'sem espaço'); END");
+    db->execute(u"CREATE TRIGGER refuse BEFORE INSERT ON relacionamentocp BEGIN SELECT RAISE(ABORT, 'sem espaço'); END");
     open("00001");
     form.setValue("nome", "Nome Novo");
     form.removeContact(1);
@@ -549,8 +544,7 @@ TEST_F(CustomerRegistrationTest, TheCaptionNamesTheCustomerAndItsMain)
 {
     open("00001");
     EXPECT_EQ(form.caption(), "Cadastro de Clientes -  [ C-00001-Mercearia Ana Maria]");
-    EXPECT_EQ(form.commands(),
-              (customers::CustomerCommands{.novo = true, .excluir = true, .refresh = true, .imprimir = true}));
+    EXPECT_EQ(form.commands(), (customers::CustomerCommands{.novo = true, .excluir = true, .refresh = true, .imprimir = true}));
     open("00004"); // a supplier
     EXPECT_EQ(form.caption(), "Cadastro de Clientes");
 }
