@@ -80,7 +80,7 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     shell::ErrorHandler loginErrors(messages, loginSession, settings->text(store::keys::supportPhone,
                                                                           store::defaults::supportPhone),
                                     [&] { closeProgram(); });
-    app.setErrorSink([&](const QString &message) { loginErrors.handle(message); });
+    app.setErrorSink([&](const std::exception &error) { loginErrors.handle(error); });
 
     const store::ProgramPaths paths = store::ProgramPaths::resolve(*settings);
     bool accepted = false;
@@ -252,7 +252,7 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     shell::ErrorHandler errors(messages, data.session(),
                                settings->text(store::keys::supportPhone, store::defaults::supportPhone),
                                [&] { window.close(); });
-    app.setErrorSink([&](const QString &message) { errors.handle(message); });
+    app.setErrorSink([&](const std::exception &error) { errors.handle(error); });
     unexpectedError = [&](const QString &message) { errors.handle(message); };
 
     // Creation runs before the event loop, so the program-wide handler is called here.

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/rowwrite.h"
+#include "store/shownfailure.h"
 #include "store/transaction.h"
 
 #include <stdexcept>
@@ -11,12 +12,13 @@ namespace fv::customers {
 namespace {
 
 const QString kCustomerKey = QStringLiteral("codigo = ? AND CodigoPalm IS ?");
+const QString kNotSaved = QStringLiteral("O Registro não pode ser salvo!");
 
 // The stored row changed under the screen (a download replaced it): nothing is written.
 void requireOneRow(int changed)
 {
     if (changed != 1)
-        throw std::runtime_error("O Registro não pode ser salvo!");
+        throw std::runtime_error("o registro gravado mudou antes de ser regravado");
 }
 
 void writeCustomer(store::Database &db, CustomerDocument &document)
@@ -48,11 +50,6 @@ void writeDetails(store::Database &db, CustomerDocument &document)
         if (relationship.id.isNull())
             relationship.id = db.scalar(u"SELECT last_insert_rowid()");
     }
-}
-
-QString failureText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -120,7 +117,7 @@ Result<void> saveCustomer(store::Database &db, CustomerDocument &document)
         writeDetails(db, written);
         tx.commit();
     } catch (const std::exception &error) {
-        return Failure{failureText(error)};
+        return Failure{store::loggedFailure(error, kNotSaved)};
     }
     written.stored = true;
     written.storedCodigo = written.codigo();
@@ -139,7 +136,7 @@ Result<void> deleteCustomer(store::Database &db, const CustomerDocument &documen
                                  {document.storedCodigo, document.storedCodigoPalm}));
         tx.commit();
     } catch (const std::exception &error) {
-        return Failure{failureText(error)};
+        return Failure{store::loggedFailure(error, kNotSaved)};
     }
     return {};
 }

@@ -57,8 +57,9 @@ store::Row newContactRow(store::Database &db);
 // Writes the customer, its contacts and its dependants in one transaction:
 // the stored contacts and relationship rows of the customer are replaced by
 // the document's, each under the customer's code. A new customer gets the
-// next local row number. Any failure rolls everything back and answers the
-// database's own text; on success the document holds what was written.
+// next local row number. Any failure rolls everything back and answers
+// "O Registro não pode ser salvo!" (the cause goes to the log); on success the
+// document holds what was written.
 Result<void> saveCustomer(store::Database &db, CustomerDocument &document);
 
 // Removes the customer with its contacts and dependants in one transaction.

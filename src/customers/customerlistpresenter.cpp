@@ -8,6 +8,7 @@
 #include "presentation/querymodel.h"
 #include "store/database.h"
 #include "store/formsettings.h"
+#include "store/shownfailure.h"
 #include "store/sqlerror.h"
 
 #include <QLocale>
@@ -207,7 +208,7 @@ void CustomerListPresenter::setFilter(const CustomerFilter &filter)
                 for (int row = 0; row < rows.size(); ++row)
                     m_cidades.append({rows.value(row, 0).toString(), rows.value(row, 0).toString()});
             } catch (const store::SqlError &error) {
-                m_messages.error(QString::fromUtf8(error.what()));
+                m_messages.error(store::failedQuery(error));
             }
         }
         Q_EMIT citiesChanged();

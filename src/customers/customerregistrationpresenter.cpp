@@ -314,18 +314,17 @@ bool CustomerRegistrationPresenter::changeDocument(const QString &text)
                                    .arg(text));
         return false;
     }
-    const QVariant previous = value(QStringLiteral("cnpj"));
+    // What was typed stays to be corrected, whatever the checks say; saving refuses it while it is wrong.
     setColumn(QStringLiteral("cnpj"), document);
     if (document.isEmpty())
         return true;
     if (const std::optional<QString> refusal = documentRefusal(document)) {
-        m_messages.information(*refusal); // the document stays, as typed
+        m_messages.information(*refusal);
         return true;
     }
     if (const std::optional<QString> duplicate = duplicateDocument(m_db, document, m_document.storedCodigo)) {
         m_messages.information(*duplicate);
-        setColumn(QStringLiteral("cnpj"), previous);
-        return false;
+        return false; // the user stays in the field, and the server is not asked
     }
     buscaClienteServidor(m_server, m_db, m_messages, m_document, document);
     return true;
@@ -512,9 +511,17 @@ std::optional<CustomerFocus> CustomerRegistrationPresenter::saveChecks()
 {
     const bool inserting = m_state == State::Insert;
     const QString document = m_document.text(u"cnpj");
-    if (inserting && !document.isEmpty()) {
-        // Any other record with the document refuses the new one.
-        const store::RowSet found = m_db.query(u"Select Codigo, nome, Cnpj from cp where Cnpj = ?", {document});
+    // A document the user typed is checked; one stored as it came (from the server, say) is not judged again.
+    const bool checked = !document.isEmpty() && (inserting || document != m_stored.text(u"cnpj"));
+    if (checked) {
+        if (const std::optional<QString> refusal = documentRefusal(document)) {
+            m_messages.information(*refusal);
+            return CustomerFocus{CustomerPage::Dados, QStringLiteral("cnpj")};
+        }
+        // Any other record with the document refuses it.
+        const store::RowSet found =
+            m_db.query(u"Select Codigo, nome, Cnpj from cp where Cnpj = ? and Codigo IS NOT ?",
+                       {document, m_document.stored ? QVariant(m_document.storedCodigo) : QVariant()});
         if (!found.isEmpty()) {
             m_messages.error(QStringLiteral("Já existe um outro registro com este CPF/CNPJ:  \r\n\n %1 - %2 - %3 \r\n\nVerifique!")
                                  .arg(found.value(0, 0).toString(), found.value(0, 1).toString(),

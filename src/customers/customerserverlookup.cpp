@@ -3,6 +3,7 @@
 #include "common/messageservice.h"
 #include "customers/customerdocument.h"
 #include "store/database.h"
+#include "store/shownfailure.h"
 
 #include <QDateTime>
 
@@ -76,7 +77,7 @@ ServerLookup buscaClienteServidor(CustomerServer &server, store::Database &db, M
         }
         contacts = server.getTabela(Tabela::_CLIENTECONTATOS, columnOf(found, 0, QStringLiteral("Codigo")).toString());
     } catch (const std::exception &error) {
-        messages.error(QString::fromUtf8(error.what()));
+        messages.error(store::shownFailure(error, QStringLiteral("Não foi possível trazer o cliente do Servidor.")));
         return ServerLookup::Failed;
     }
     copyCustomer(found, document);

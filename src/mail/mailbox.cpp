@@ -4,6 +4,7 @@
 #include "mail/mimemessage.h"
 #include "store/database.h"
 #include "store/settings.h"
+#include "store/shownfailure.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
@@ -76,7 +77,8 @@ bool MailboxPresenter::ok()
                      {m_mailbox.email.trimmed(), m_mailbox.password, m_mailbox.server.trimmed(), m_login});
         transaction.commit();
     } catch (const store::SqlError &error) {
-        m_messages.error(QString::fromUtf8(error.what()));
+        m_messages.error(
+            store::loggedFailure(error, QStringLiteral("O Cadastro do Vendedor não pôde ser atualizado!")));
         return false;
     }
     m_settings.setText(securityKey(m_login), securityName(m_mailbox.security));

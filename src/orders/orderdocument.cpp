@@ -2,8 +2,9 @@
 
 #include "orders/ordernumbering.h"
 #include "store/database.h"
-#include "store/sqlerror.h"
 #include "store/rowwrite.h"
+#include "store/shownfailure.h"
+#include "store/sqlerror.h"
 #include "store/transaction.h"
 
 #include <stdexcept>
@@ -22,7 +23,7 @@ void runStep(const QString &failure, const std::function<void()> &step)
     try {
         step();
     } catch (const std::exception &error) {
-        throw StepFailed{failure + QStringLiteral("\r\n") + QString::fromUtf8(error.what())};
+        throw StepFailed{store::loggedFailure(error, failure)};
     }
 }
 
@@ -108,7 +109,7 @@ Result<void> saveOrder(store::Database &db, OrderDocument &document, const SaveO
     } catch (const StepFailed &failure) {
         return Failure{failure.message};
     } catch (const std::exception &error) {
-        return Failure{QString::fromUtf8(error.what())};
+        return Failure{store::shownFailure(error, QStringLiteral("O Registro não pode ser salvo, verifique!"))};
     }
     written.stored = true;
     document = std::move(written);

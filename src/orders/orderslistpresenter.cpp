@@ -10,6 +10,7 @@
 #include "store/audit.h"
 #include "store/database.h"
 #include "store/formsettings.h"
+#include "store/shownfailure.h"
 #include "store/sqlerror.h"
 
 #include <QScopeGuard>
@@ -210,7 +211,7 @@ void OrdersListPresenter::atualizar()
     try {
         m_rows = m_db.query(statement.sql, statement.params);
     } catch (const store::SqlError &error) {
-        m_messages.error(QString::fromUtf8(error.what()));
+        m_messages.error(store::failedQuery(error));
         return;
     }
     m_ticks.clear();
@@ -324,7 +325,7 @@ void OrdersListPresenter::aprovarCotacao()
         for (int i : quotations)
             aprovaCotacao(m_db, m_rows.value(i, u"xref").toString());
     } catch (const std::exception &error) {
-        m_messages.error(QString::fromUtf8(error.what()));
+        m_messages.error(store::shownFailure(error, QStringLiteral("A Cotação não pôde ser aprovada.")));
     }
 }
 

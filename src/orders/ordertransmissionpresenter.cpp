@@ -1,6 +1,7 @@
 #include "orders/ordertransmissionpresenter.h"
 
 #include "common/messageservice.h"
+#include "store/shownfailure.h"
 
 namespace fv::orders {
 
@@ -97,7 +98,7 @@ TransmissionOutcome OrderTransmissionPresenter::transmitOne(const QString &xref)
         }
     } catch (const std::exception &error) {
         outcome.kind = TransmissionOutcome::Kind::Failed;
-        outcome.message = QString::fromUtf8(error.what());
+        outcome.message = store::shownFailure(error, QStringLiteral("O Pedido não pôde ser transmitido."));
         m_messages.error(outcome.message);
     }
     return outcome;

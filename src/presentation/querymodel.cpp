@@ -3,6 +3,7 @@
 #include "common/dateformats.h"
 #include "common/messageservice.h"
 #include "store/database.h"
+#include "store/shownfailure.h"
 #include "store/sqlerror.h"
 #include "store/statement.h"
 
@@ -391,7 +392,7 @@ bool shown(QueryModel &model, MessageService &messages, const std::function<void
         return true;
     } catch (const store::SqlError &error) {
         model.clear();
-        messages.error(QString::fromUtf8(error.what()));
+        messages.error(store::failedQuery(error));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "store/shownfailure.h"
 
 namespace fv::shell {
 
@@ -34,13 +35,19 @@ void ErrorHandler::handle(const QString &message)
     forceExit();
 }
 
+void ErrorHandler::handle(const std::exception &error)
+{
+    const QString text = QString::fromUtf8(error.what());
+    handle(isLostConnection(text) ? text : store::unexpectedFailure(error));
+}
+
 bool ErrorHandler::guard(const std::function<void()> &work)
 {
     try {
         work();
         return true;
     } catch (const std::exception &error) {
-        handle(QString::fromUtf8(error.what()));
+        handle(error);
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace fv {
@@ -23,6 +24,8 @@ public:
 
     static bool isLostConnection(const QString &message);
     void handle(const QString &message);
+    // A caught error: the database engine's own text goes to the log, not the box.
+    void handle(const std::exception &error);
     void forceExit();
     // Runs work that happens before the event loop, where no event handler
     // catches: an unexpected error goes to handle(). False when it did.

@@ -2,6 +2,7 @@
 
 #include "store/localschema.h"
 #include "store/settings.h"
+#include "store/shownfailure.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
@@ -95,8 +96,8 @@ Result<void> createDatabase(const QString &path, const QByteArray &key)
         } catch (const SqlError &error) {
             opened.value().reset();
             removeWithJournal(building);
-            return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": %2")
-                               .arg(shown(path), QString::fromUtf8(error.what()))};
+            return Failure{loggedFailure(
+                error, QStringLiteral("Não foi possível criar o banco de dados \"%1\".").arg(shown(path)))};
         }
     }
     // Another program that created the file meanwhile wins; ours is dropped.
@@ -140,7 +141,7 @@ Result<void> addDeviceTables(Database &db)
                                 {object.name}))
                 db.execute(object.sql);
     } catch (const SqlError &error) {
-        return Failure{QString::fromUtf8(error.what())};
+        return Failure{loggedFailure(error, QStringLiteral("Não foi possível preparar o Banco de Dados local."))};
     }
     return {};
 }

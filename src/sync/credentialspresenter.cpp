@@ -6,6 +6,7 @@
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "store/settings.h"
+#include "store/shownfailure.h"
 #include "store/transaction.h"
 #include "sync/transfermodule.h"
 
@@ -61,7 +62,7 @@ CredentialsPresenter::Outcome CredentialsPresenter::definirAcesso()
         return hasSeller ? changeLocalPassword() : firstAccess();
     } catch (const std::exception &error) {
         // Whatever the run changed locally was rolled back with its transaction.
-        m_data.messages().error(QString::fromUtf8(error.what()));
+        m_data.messages().error(store::shownFailure(error, QStringLiteral("Não foi possível definir o acesso.")));
         return Outcome::Stayed;
     }
 }

@@ -5,6 +5,7 @@
 #include "orders/orderkeys.h"
 #include "remote/clientmodule.h"
 #include "store/database.h"
+#include "store/shownfailure.h"
 #include "store/statementshape.h"
 #include "store/transaction.h"
 #include "sync/cacheseed.h"
@@ -170,7 +171,8 @@ UpdateOutcome TableUpdate::run(UpdateMode mode)
     } catch (const RunAborted &) {
         outcome = UpdateOutcome::Failed;
     } catch (const std::exception &error) {
-        m_messages.error(QString::fromUtf8(error.what()));
+        m_messages.error(store::shownFailure(
+            error, QStringLiteral("Falha no Banco de Dados local. A Atualização não foi concluída.")));
         outcome = UpdateOutcome::Failed;
     }
     m_observer.overallProgress(0, 0, {});

@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "store/maindatamodule.h"
+#include "store/shownfailure.h"
 #include "sync/structureupdate.h"
 #include "sync/updateobserver.h"
 
@@ -136,7 +137,7 @@ void UpdateWizardPresenter::runOnWorker()
                     cause = structure->cause();
                 QMetaObject::invokeMethod(
                     this,
-                    [this, text = QString::fromUtf8(error.what()), cause] {
+                    [this, text = store::unexpectedFailure(error), cause] {
                         if (!cause.isEmpty())
                             addObs(cause);
                         m_unexpectedError(text);

@@ -1,17 +1,17 @@
 #include "widgets/fvapplication.h"
 
-#include <exception>
+#include <stdexcept>
 
 namespace fv::widgets {
 
 FvApplication::FvApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
-void FvApplication::report(const QString &message)
+void FvApplication::report(const std::exception &error)
 {
     if (m_sink)
-        m_sink(message);
+        m_sink(error);
     else
-        qCritical("%s", qPrintable(message));
+        qCritical("%s", error.what());
 }
 
 bool FvApplication::notify(QObject *receiver, QEvent *event)
@@ -19,9 +19,9 @@ bool FvApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {
-        report(QString::fromUtf8(error.what()));
+        report(error);
     } catch (...) {
-        report(QStringLiteral("Erro desconhecido."));
+        report(std::runtime_error("Erro desconhecido."));
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 
 namespace fv::widgets {
@@ -11,11 +12,11 @@ namespace fv::widgets {
 class FvApplication : public QApplication {
     Q_OBJECT
 public:
-    using ErrorSink = std::function<void(const QString &message)>;
+    using ErrorSink = std::function<void(const std::exception &error)>;
 
     FvApplication(int &argc, char **argv);
     void setErrorSink(ErrorSink sink) { m_sink = std::move(sink); }
-    void report(const QString &message);
+    void report(const std::exception &error);
 
     bool notify(QObject *receiver, QEvent *event) override;
 

@@ -10,6 +10,7 @@
 #include "support/loopbackserver.h"
 #include "support/rawhttpserver.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "wire/builtincredentials.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,18 @@ TEST_F(CustomerLookupTest, NotFoundOutsideTheSellersStatesOrOfflineNothingIsCopi
     EXPECT_EQ(offline->value("cnpj"), kFoundInMg);
     EXPECT_EQ(offline->value("nome").toString(), "");
     EXPECT_TRUE(messages.texts().contains("Servidor Off-Line ou sem conexão com a internet!"));
+
+    // The seller's states unreadable here: the user's words, the engine's in the log.
+    db->execute(u"ALTER TABLE vendedoruf RENAME TO vendedoruf_antiga");
+    auto local = formAt(s_server->port());
+    ASSERT_TRUE(local->newCustomer());
+    messages.clear();
+    test::WarningLog log;
+    ASSERT_TRUE(local->setValue("cnpj", kFoundInMg));
+    EXPECT_EQ(messages.texts(), (QStringList{"Encontrado um registro no servidor com este CNPJ.",
+                                             "Não foi possível trazer o cliente do Servidor."}));
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"no such table"));
+    EXPECT_EQ(local->value("nome").toString(), "");
 }
 
 TEST_F(CustomerLookupTest, AnAnswerThatIsNotTheServersCopiesNothing)

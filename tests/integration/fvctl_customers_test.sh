@@ -34,8 +34,19 @@ grep -qF "CNPJ já utilizado no Registro :" "$work/err" || fail "duplicate messa
 if "$fvctl" customers new --offline --set TipoPessoa=F --set cnpj=12A.456.789-09 --set nome=Outro > "$work/out" 2> "$work/err"; then
   fail "a CPF with letters was saved"; fi
 grep -qF "Não corresponde a um CPF/CNPJ Válido! Averigue." "$work/err" || fail "mask message: $(cat "$work/err")"
+if "$fvctl" customers new --offline --set cnpj=11.444.777/0001-16 --set nome=Outro > "$work/out" 2> "$work/err"; then
+  fail "a CNPJ whose check digits fail was saved"; fi
+[ "$(grep -cxF "CNPJ incorreto, 11.444.777/0001-16 verifique!" "$work/err")" = 2 ] \
+  || fail "check digits not refused as typed and at saving: $(cat "$work/err")"
 [ "$("$fvctl" db query "SELECT count(*) FROM cp WHERE nome = 'OUTRO'" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = 0 ] \
   || fail "a refused customer was stored"
+
+# A code already in use: the user's text, the engine's cause only in the log.
+other=$("$fvctl" db query "SELECT codigo FROM cp WHERE codigo <> '1144477701' LIMIT 1" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+if "$fvctl" customers edit 1144477701 --offline --set codigo="$other" > "$work/out" 2> "$work/err"; then
+  fail "a code already in use was saved"; fi
+grep -qxF "O Registro não pode ser salvo!" "$work/err" || fail "code in use message: $(cat "$work/err")"
 
 # Changes and the customer sheet.
 "$fvctl" customers edit 1144477701 --offline --set apelido=teste --remove-contact Marta --contact Paulo > "$work/out" 2> "$work/err" \

@@ -8,12 +8,12 @@
 #include "support/loopbackserver.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "wire/builtincredentials.h"
 
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using namespace fv;
@@ -324,4 +324,27 @@ TEST_F(CollidingKeysTest, ARunSendsAMovedOrderUnderItsNewKey)
               QStringLiteral("O pedido não transmitido %1 passou para a chave provisória %2: a chave %1 é de um pedido "
                              "do servidor.")
                   .arg(first, sent.moved->to));
+}
+
+// The company has the order but the device cannot re-key it: the box says so in
+// the user's words, the engine's cause goes to the log, and the retry can follow.
+TEST_F(TransmissionTest, ALocalFailureAfterTheServerStoredTheOrderIsShownInTheUsersWords)
+{
+    const QString xref = addOrder("regravar");
+    db->execute(u"CREATE TRIGGER disco_cheio BEFORE UPDATE OF xref ON movimdupls "
+                u"BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    store::RowSet rows = db->query(u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref = ?", {xref});
+    messages.answer(true);
+    orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
+    test::WarningLog log;
+    EXPECT_FALSE(dialog.transmitir());
+    EXPECT_EQ(messages.texts().value(1), "O Pedido não pôde ser transmitido.")
+        << messages.texts().join(" | ").toStdString();
+    EXPECT_FALSE(messages.texts().join(u'\n').contains(u"disco cheio"));
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
+    EXPECT_EQ(dialog.situacao(0), 1);
+
+    db->execute(u"DROP TRIGGER disco_cheio");
+    transmitter.criaPedidoJSON(xref);
+    expectTransmittedOnce(xref, "regravar");
 }

@@ -5,6 +5,7 @@
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "sync/structureupdate.h"
 #include "sync/tableupdate.h"
 #include "sync/updateobserver.h"
@@ -557,4 +558,17 @@ TEST_F(CollidingOrderKeysTest, OrdersUpdateMovesALocalOrderOffTheServersKey)
     EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM movim WHERE xref = ?", {first}).toInt(), 0);
     EXPECT_EQ(data.db().scalar(u"SELECT ID_Situacao FROM movim WHERE xref = ?", {second}).toInt(), 5);
     EXPECT_TRUE(observer.obs.contains(moveText(first, moved))) << observer.obs.join(" | ").toStdString();
+}
+
+// A key the file refuses to take ends the run in the user's words; the engine's
+// cause goes to the log.
+TEST_F(TableUpdateTest, AKeyTheFileRefusesEndsTheRunInTheUsersWords)
+{
+    data.db().execute(
+        u"CREATE TRIGGER disco_cheio BEFORE UPDATE ON controlecache BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    test::WarningLog log;
+    EXPECT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Failed);
+    EXPECT_EQ(messages.texts(), QStringList{"Falha no Banco de Dados local. A Atualização não foi concluída."});
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
+    EXPECT_FALSE(data.db().inTransaction());
 }

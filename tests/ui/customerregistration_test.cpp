@@ -8,6 +8,7 @@
 #include "presentation/querymodel.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "widgets/lookupcombo.h"
 
 #include <QAction>
@@ -184,7 +185,20 @@ private Q_SLOTS:
         QCOMPARE(f.messages.texts().size(), 1);
         QVERIFY(f.messages.texts().first().startsWith(QStringLiteral("CNPJ já utilizado no Registro :")));
         QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
-        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("11.222.333/0001-81"));
+        // What was typed stays in the field, to be corrected.
+        QCOMPARE(f.field<QLineEdit>(QStringLiteral("cnpj"))->text(), QStringLiteral("12.345.678/0001-95"));
+        QCOMPARE(f.form()->presenter().value(QStringLiteral("cnpj")).toString(), QStringLiteral("12.345.678/0001-95"));
+
+        // A document whose check digits fail is refused by "Salvar", back in its field.
+        f.type(QStringLiteral("cnpj"), QStringLiteral("11222333000118"));
+        f.field(QStringLiteral("nome"))->setFocus();
+        f.messages.clear();
+        f.trigger(QStringLiteral("Salvar"));
+        QCOMPARE(f.messages.texts(), QStringList{"CNPJ incorreto, 11.222.333/0001-18 verifique!"});
+        QCOMPARE(f.form()->pages()->currentIndex(), int(CustomerPage::Dados));
+        QCOMPARE(QApplication::focusWidget(), f.field("cnpj"));
+        QCOMPARE(f.db->scalar(u"SELECT cnpj FROM cp WHERE codigo = '00001'").toString(),
+                 QStringLiteral("11.222.333/0001-81"));
 
         // "Cancelar" goes back to the stored customer and keeps the form.
         f.trigger(QStringLiteral("Cancelar"));
@@ -224,6 +238,19 @@ private Q_SLOTS:
         QVERIFY(form);
         QCOMPARE(name.data().toString(), QStringLiteral("Marta Souza"));
         QCOMPARE(form->presenter().state(), State::Edit);
+    }
+
+    // A sheet the file cannot give: said in the user's words, the engine's cause logged.
+    void aCustomerSheetTheFileRefusesIsShownInTheUsersWords()
+    {
+        Fixture f;
+        f.registration->openCustomer(QStringLiteral("00001"));
+        QVERIFY(f.form());
+        f.db->execute(u"ALTER TABLE historico RENAME TO historico_antigo");
+        test::WarningLog log;
+        f.trigger(QStringLiteral("Imprimir"));
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível abrir a Ficha Cadastral."});
+        QVERIFY(log.lines().join(u'\n').contains(u"no such table: historico"));
     }
 
     void cancellingANewCustomerClosesTheForm()

@@ -2,6 +2,7 @@
 #include "store/maindatamodule.h"
 #include "store/passwords.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
 
@@ -91,6 +92,18 @@ TEST_F(CredentialsTest, LocalPasswordChangeNeedsTheCurrentPassword)
     EXPECT_EQ(store::checkPassword(storedPassword(), "nova"), store::PasswordCheck::Match);
     EXPECT_TRUE(store::isPasswordHash(storedPassword())); // never in clear
     EXPECT_EQ(data.session().senhaCredencial, "antiga"); // held in memory for this run only
+}
+
+// A change the file refuses: the user's words in the box, the engine's in the log.
+TEST_F(CredentialsTest, AChangeTheFileRefusesIsShownInTheUsersWords)
+{
+    data.db().execute(u"CREATE TRIGGER cheio BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    type("ana@vesmarino.com.br", "antiga", "nova", "nova");
+    test::WarningLog log;
+    EXPECT_EQ(presenter.definirAcesso(), Presenter::Outcome::Stayed);
+    EXPECT_EQ(messages.texts(), QStringList{"Não foi possível definir o acesso."});
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
+    EXPECT_EQ(store::checkPassword(storedPassword(), "antiga"), store::PasswordCheck::Match);
 }
 
 TEST_F(CredentialsTest, ClosingWithoutASalespersonEndsTheProgram)

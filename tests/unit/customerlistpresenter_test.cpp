@@ -8,6 +8,7 @@
 #include "store/formsettings.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,16 @@ TEST_F(CustomerListPresenterTest, CitiesFollowTheChosenStates)
     filter.ufs = {"CE", "PI"};
     presenter.setFilter(filter);
     EXPECT_EQ(presenter.cidadeItems().size(), 3);
+
+    // Cities the file cannot give: said in the user's words, the cause logged.
+    db->execute(u"ALTER TABLE municipios RENAME TO municipios_antigos");
+    filter.ufs = {"PI"};
+    messages.clear();
+    test::WarningLog log;
+    presenter.setFilter(filter);
+    EXPECT_EQ(messages.texts(), QStringList{"Não foi possível consultar o Banco de Dados."});
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"no such table: municipios"));
+    EXPECT_TRUE(presenter.cidadeItems().isEmpty());
 }
 
 TEST_F(CustomerListPresenterTest, ListsShowDescriptionAndCode)

@@ -5,6 +5,7 @@
 #include "store/audit.h"
 #include "support/customerfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <QSignalSpy>
 
@@ -36,7 +37,8 @@ protected:
             u"INSERT INTO tabelaprecos (Codigo, Descricao, Percentual, ValorMinimo) VALUES ('001', 'Varejo', 5, 100),"
             u" ('002', 'Atacado', 10, 500);"
             u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002');"
-            u"INSERT INTO contatos (cliente, contato_nome) VALUES ('00001', 'Ana'), ('00001', 'Bia'), ('00001', 'Caio');"
+            u"INSERT INTO contatos (cliente, contato_nome) VALUES ('00001', 'Ana'), ('00001', 'Bia'), ('00001', "
+            u"'Caio');"
             u"INSERT INTO relacionamentocp (cliente, clienterel) VALUES ('00001', '00002');"
             u"UPDATE cp SET debitopendente = 300, limitecredito = 1000, saldoatual = 700 WHERE codigo = '00001';");
         session.filialAtual = "00";
@@ -117,10 +119,11 @@ TEST_F(CustomerRegistrationTest, TheDocumentIsCheckedAsItIsTyped)
         {"F", "123.456.789-08", true, "123.456.789-08", "CPF incorreto, 123.456.789-08 verifique!"},
         {"F", "12A.456.789-09", false, QString(),
          "O Valor digitado : 12A.456.789-09 Não corresponde a um CPF/CNPJ Válido! Averigue."},
-        {"J", "11.222.333/0001-81", false, QString(),
+        // A duplicate is refused but stays as typed, to be corrected.
+        {"J", "11.222.333/0001-81", false, "11.222.333/0001-81",
          "CNPJ já utilizado no Registro : \r\nCódigo : 00001 \r\nRazão Social : Mercearia Ana Maria \r\nCNPJ : "
          "11.222.333/0001-81 "},
-        {"F", "123.456.789-09", false, QString(),
+        {"F", "123.456.789-09", false, "123.456.789-09",
          "CPF já utilizado no Registro : \r\nCódigo : 00003 \r\nRazão Social : João 50% Desconto \r\nCNPJ : "
          "123.456.789-09 "},
         {"F", "..-", true, QString(), {}}, // a mask left blank is no document
@@ -206,6 +209,81 @@ TEST_F(CustomerRegistrationTest, SavingRefusesInTheOrderTheUserCorrects)
     EXPECT_EQ(messages.texts(), QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
                                             "11.444.777/0001-61 \r\n\nVerifique!"});
     EXPECT_EQ(count("SELECT count(*) FROM cp"), 6);
+}
+
+TEST_F(CustomerRegistrationTest, SavingRefusesADocumentWhoseCheckDigitsFail)
+{
+    struct Case {
+        QString tipo, document, message;
+    };
+    const Case cases[] = {
+        {"J", "11.444.777/0001-16", "CNPJ incorreto, 11.444.777/0001-16 verifique!"},
+        {"F", "123.456.789-08", "CPF incorreto, 123.456.789-08 verifique!"},
+    };
+    for (const Case &c : cases) {
+        startNew();
+        ASSERT_TRUE(form.setValue("TipoPessoa", c.tipo));
+        form.setValue("cnpj", c.document);
+        ASSERT_TRUE(form.setValue("nome", "Documento Errado"));
+        messages.clear();
+        EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "cnpj"})) << c.document.toStdString();
+        EXPECT_EQ(messages.texts(), QStringList{c.message});
+        EXPECT_EQ(form.state(), State::Insert);
+        EXPECT_EQ(form.value("cnpj").toString(), c.document); // kept, to be corrected
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM cp"), 5);
+
+    // A wrong document typed over a stored customer's is refused as well...
+    open("00001");
+    form.setValue("cnpj", "11.222.333/0001-18");
+    messages.clear();
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "cnpj"}));
+    EXPECT_EQ(messages.texts(), QStringList{"CNPJ incorreto, 11.222.333/0001-18 verifique!"});
+    EXPECT_EQ(db->scalar(u"SELECT cnpj FROM cp WHERE codigo = '00001'"), "11.222.333/0001-81");
+
+    // ...while one stored as it came is not judged again: 00002's fails its digits.
+    open("00002");
+    form.setValue("apelido", "ouro fino");
+    EXPECT_FALSE(form.save()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(db->scalar(u"SELECT apelido FROM cp WHERE codigo = '00002'"), "OURO FINO");
+}
+
+TEST_F(CustomerRegistrationTest, ADuplicateDocumentKeptOnAStoredCustomerIsNeverSaved)
+{
+    db->execute(u"INSERT INTO cp (codigo, nome, TipoPessoa, cnpj, datacadastro) "
+                u"VALUES ('00009', 'Chegou Antes', 'J', '11.444.777/0001-61', '')");
+    open("00001");
+    EXPECT_FALSE(form.setValue("cnpj", "11.444.777/0001-61"));
+    EXPECT_EQ(form.value("cnpj").toString(), "11.444.777/0001-61");
+    messages.clear();
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "nome"}));
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 00009 - Chegou Antes - "
+                          "11.444.777/0001-61 \r\n\nVerifique!"});
+    EXPECT_EQ(form.state(), State::Edit);
+    EXPECT_EQ(db->scalar(u"SELECT cnpj FROM cp WHERE codigo = '00001'"), "11.222.333/0001-81");
+
+    // Its own document again: saved.
+    EXPECT_TRUE(form.setValue("cnpj", "11.222.333/0001-81"));
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(form.state(), State::Browse);
+}
+
+TEST_F(CustomerRegistrationTest, ACodeAlreadyInUseIsRefusedInTheUsersWords)
+{
+    db->execute(u"UPDATE parametros SET AutoNumeracaoCP = 'Não'");
+    form.create();
+    startNew();
+    ASSERT_TRUE(form.setValue("codigo", "00001"));
+    ASSERT_TRUE(form.setValue("nome", "Repetido"));
+    test::WarningLog log;
+    EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, {}}));
+    EXPECT_EQ(messages.texts(), QStringList{"O Registro não pode ser salvo!"});
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"UNIQUE constraint failed: cp.codigo"))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(form.state(), State::Insert);
+    EXPECT_EQ(form.value("nome"), "REPETIDO");
+    EXPECT_EQ(db->scalar(u"SELECT nome FROM cp WHERE codigo = '00001'"), "Mercearia Ana Maria");
 }
 
 TEST_F(CustomerRegistrationTest, AnInactiveAgregadoIsSavedWithAWarning)
@@ -361,14 +439,26 @@ TEST_F(CustomerRegistrationTest, AFailedSaveLeavesTheFileAndTheEditsAsTheyWere)
     open("00001");
     form.setValue("nome", "Nome Novo");
     form.removeContact(1);
+    test::WarningLog log;
     EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, {}}));
-    EXPECT_EQ(messages.texts(), QStringList{"sem espaço"});
+    EXPECT_EQ(messages.texts(), QStringList{"O Registro não pode ser salvo!"}); // the engine's cause is logged
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"sem espaço"));
     EXPECT_EQ(form.state(), State::Edit);
     EXPECT_EQ(form.value("nome"), "NOME NOVO");
     EXPECT_EQ(form.contactCount(), 2);
     EXPECT_EQ(db->scalar(u"SELECT nome FROM cp WHERE codigo = '00001'"), "Mercearia Ana Maria");
     EXPECT_EQ(count("SELECT count(*) FROM contatos WHERE cliente = '00001'"), 3);
     EXPECT_EQ(count("SELECT count(*) FROM relacionamentocp WHERE cliente = '00001'"), 1);
+
+    // A delete the engine refuses says the same.
+    db->execute(u"CREATE TRIGGER keep BEFORE DELETE ON contatos BEGIN SELECT RAISE(ABORT, 'protegido'); END");
+    form.cancel();
+    messages.clear();
+    messages.answer(true);
+    messages.answer(true);
+    EXPECT_FALSE(form.remove());
+    EXPECT_EQ(messages.texts().value(2), "O Registro não pode ser salvo!");
+    EXPECT_EQ(count("SELECT count(*) FROM cp WHERE codigo = '00001'"), 1);
 }
 
 TEST_F(CustomerRegistrationTest, DependantsAreCheckedAsTheyAreChosen)

@@ -3,6 +3,7 @@
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -113,6 +114,22 @@ TEST(LocalDatabase, RefusesWithAClearMessageAndLeavesTheFileAsItWas)
         EXPECT_FALSE(opened.error().contains("SQL")) << c.what;
         EXPECT_EQ(digest(home.databaseFile()), before) << c.what;
     }
+}
+
+// A file of an older version that cannot be given the device's own tables: the
+// user's words in the answer, the engine's in the log.
+TEST(LocalDatabase, ADeviceTableThatCannotBeAddedIsReportedInTheUsersWords)
+{
+    test::TestHome home;
+    {
+        auto db = home.createDatabase();
+        db->executeScript(u"DROP TABLE transmissaopedido; CREATE VIEW transmissaopedido AS SELECT 1 AS Xref;");
+    }
+    test::WarningLog log;
+    auto opened = openLocalDatabase(home.databaseFile(), databaseKey(home.settings()));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "Não foi possível preparar o Banco de Dados local.");
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"already exists")) << log.lines().join(u'\n').toStdString();
 }
 
 TEST(LocalDatabase, FolderThatCannotHoldTheFileIsReportedByName)

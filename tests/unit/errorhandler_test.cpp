@@ -1,8 +1,13 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "shell/errorhandler.h"
+#include "store/sqlerror.h"
+#include "support/warninglog.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdexcept>
 
 using namespace fv;
 
@@ -57,4 +62,35 @@ TEST_F(ErrorHandlerFixture, AnyOtherErrorIsShownWithTheSupportLineAndEndsTheProg
                                         "(31) 3025-4410 \r\nO Sistema será finalizado! ");
     EXPECT_EQ(session.saidaForcada, kForcedExit);
     EXPECT_EQ(closes, 1);
+}
+
+// An error caught as it was thrown: the engine's own text never reaches the box,
+// the program's own texts do, and a lost connection still asks to reconnect.
+TEST_F(ErrorHandlerFixture, ACaughtErrorShowsTheUsersTextAndLogsTheEngines)
+{
+    struct Case {
+        std::function<void()> raise;
+        QString shown, logged;
+    };
+    const Case cases[] = {
+        {[] { throw store::SqlError(SQLITE_CORRUPT, "database disk image is malformed"); },
+         "Ocorreu um erro no Banco de Dados local.", "database disk image is malformed"},
+        {[] { throw std::runtime_error("Campo não encontrado: Nome"); }, "Campo não encontrado: Nome", {}},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        test::WarningLog log;
+        EXPECT_FALSE(handler.guard(c.raise));
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_EQ(messages.texts()[0], c.shown + "\r\n\nEntre em contato com o Suporte Técnico (31) 3025-4410 \r\n"
+                                                 "O Sistema será finalizado! ");
+        if (!c.logged.isEmpty()) {
+            EXPECT_TRUE(log.lines().join(u'\n').contains(c.logged)) << c.logged.toStdString();
+        }
+    }
+
+    messages.clear();
+    messages.answer(true);
+    handler.guard([] { throw store::SqlError(SQLITE_ERROR, "SQL Error: Lost Connection to MySQL server"); });
+    EXPECT_EQ(messages.texts(), QStringList{"Banco de Dados temporariamente indisponível. \r\nTentar reconectar?"});
 }

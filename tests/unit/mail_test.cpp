@@ -1,5 +1,10 @@
+#include "common/scriptedmessageservice.h"
+#include "mail/mailbox.h"
 #include "mail/mailtext.h"
 #include "mail/mimemessage.h"
+#include "store/database.h"
+#include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +67,21 @@ TEST(MimeMessage, HeaderFollowsTheSenderAndAnUnreadableAttachmentIsNamed)
     const EncodedMessage missing = encodeMessage(message);
     EXPECT_TRUE(missing.data.isEmpty());
     EXPECT_EQ(missing.unreadable, "/nao/existe/PED_1_1.PDF");
+}
+
+// "OK" on a file that cannot take the mailbox: the user's words in the box, the
+// engine's in the log, and the settings left as they were.
+TEST(MailboxPresenter, AMailboxTheFileRefusesIsReportedInTheUsersWords)
+{
+    fv::test::TestHome home;
+    const std::unique_ptr<fv::store::Database> db = home.createDatabaseWithTables({"usuarios"});
+    db->execute(u"INSERT INTO usuarios (login) VALUES ('bruno@vesmarino.com.br')");
+    db->execute(u"CREATE TRIGGER cheio BEFORE UPDATE ON usuarios BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    fv::ScriptedMessageService messages;
+    MailboxPresenter presenter(*db, messages, home.settings(), QStringLiteral("bruno@vesmarino.com.br"));
+    presenter.load();
+    fv::test::WarningLog log;
+    EXPECT_FALSE(presenter.ok());
+    EXPECT_EQ(messages.texts(), QStringList{"O Cadastro do Vendedor não pôde ser atualizado!"});
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
 }

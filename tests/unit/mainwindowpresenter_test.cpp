@@ -5,6 +5,7 @@
 #include "store/maindatamodule.h"
 #include "store/sqlerror.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 #include "sync/transfermodule.h"
 
 #include <QSignalSpy>
@@ -325,7 +326,7 @@ TEST_F(MainWindowPresenterTest, TabbedModeToggles)
 }
 
 // The main window is created before the event loop runs: a shared query over a missing
-// table reaches the program-wide handler, which ends the program with its text.
+// table reaches the program-wide handler, which ends the program; the engine's text goes to the log.
 TEST_F(MainWindowPresenterTest, CreationFailureReachesTheProgramWideHandler)
 {
     home.openDatabase()->execute(u"DROP TABLE parametros");
@@ -334,9 +335,13 @@ TEST_F(MainWindowPresenterTest, CreationFailureReachesTheProgramWideHandler)
     int closes = 0;
     shell::ErrorHandler errors(messages, data.session(), "(31) 3025-4410", [&] { ++closes; });
     Result<void> created;
+    test::WarningLog log;
     EXPECT_FALSE(errors.guard([&] { created = windowPresenter.create(); }));
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith("no such table: parametros\r\n\nEntre em contato com o Suporte Técnico"));
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        "Ocorreu um erro no Banco de Dados local.\r\n\nEntre em contato com o Suporte Técnico"))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"no such table: parametros"));
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(data.session().saidaForcada, kForcedExit);
 }

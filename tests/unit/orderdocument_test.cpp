@@ -1,6 +1,7 @@
 #include "orders/orderdocument.h"
 #include "orders/ordernumbering.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <gtest/gtest.h>
 
@@ -137,10 +138,11 @@ TEST_F(OrderDocumentTest, AFailedSaveChangesNothingAndKeepsTheEdits)
     const orders::OrderDocument edited = document;
 
     db->execute(u"CREATE TRIGGER falha BEFORE INSERT ON movimdupls BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    test::WarningLog log;
     const Result<void> saved = orders::saveOrder(*db, document, {});
     ASSERT_FALSE(saved);
-    EXPECT_TRUE(saved.error().startsWith("Erro ao salvar as Parcelas. Verifique!")) << saved.error().toStdString();
-    EXPECT_TRUE(saved.error().contains("disco cheio"));
+    EXPECT_EQ(saved.error(), "Erro ao salvar as Parcelas. Verifique!"); // the engine's cause is only logged
+    EXPECT_TRUE(log.lines().join(u'\n').contains(u"disco cheio"));
     EXPECT_EQ(fileContents(), before);
     EXPECT_EQ(codes(document), codes(edited));
     EXPECT_EQ(document.header.values(), edited.header.values());

@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,27 @@ TEST_F(OrdersListTest, ApprovingAskedQuotationsMakesThemOrders)
     EXPECT_EQ(messages.texts(), QStringList{"Aprovar Cotação No. 000102?"});
     EXPECT_EQ(db->scalar(u"SELECT ID_TipoLancamento FROM movim WHERE xref = '00000002'").toInt(), 1);
     EXPECT_FALSE(presenter.aprovarCotacaoEnabled(rowOf("00000002")));
+}
+
+// What the file refuses is said in the user's words; the engine's cause goes to the log.
+TEST_F(OrdersListTest, TheFilesRefusalsAreShownInTheUsersWords)
+{
+    presenter.create();
+    db->execute(u"CREATE TRIGGER bloqueado BEFORE UPDATE ON movim BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    tickOnly({"00000002"});
+    messages.answer(true);
+    test::WarningLog log;
+    presenter.aprovarCotacao();
+    EXPECT_EQ(messages.texts(), (QStringList{"Aprovar Cotação No. 000102?", "A Cotação não pôde ser aprovada."}));
+    EXPECT_EQ(db->scalar(u"SELECT ID_TipoLancamento FROM movim WHERE xref = '00000002'").toInt(),
+              10); // still a quotation
+
+    messages.clear();
+    db->execute(u"ALTER TABLE movim RENAME TO movim_antigo");
+    presenter.atualizar();
+    EXPECT_EQ(messages.texts(), QStringList{"Não foi possível consultar o Banco de Dados."});
+    const QString logged = log.lines().join(u'\n');
+    EXPECT_TRUE(logged.contains(u"bloqueado") && logged.contains(u"no such table")) << logged.toStdString();
 }
 
 TEST_F(OrdersListTest, OpeningWaitsForTheOrderBeingEdited)

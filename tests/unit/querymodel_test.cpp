@@ -1,7 +1,9 @@
+#include "common/scriptedmessageservice.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
 #include "support/testhome.h"
+#include "support/warninglog.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -234,4 +236,22 @@ TEST_F(QueryModelTest, CaptionsAndDisplayFormats)
         EXPECT_EQ(model.data(index, Qt::EditRole), c.raw) << c.row << "," << c.column;
         EXPECT_EQ(model.data(index, Qt::UserRole), c.raw) << c.row << "," << c.column;
     }
+}
+
+// A screen's search the database refuses: the box says so in the user's words,
+// the engine's text goes to the log, and the grid is left empty.
+TEST_F(QueryModelTest, ARefusedSearchIsShownWithoutTheEnginesText)
+{
+    QueryModel model;
+    ScriptedMessageService messages;
+    test::WarningLog log;
+    ASSERT_TRUE(presentation::runShown(model, *db, "SELECT id FROM t WHERE id < ?", {3}, messages));
+    db->execute(u"ALTER TABLE t RENAME TO t_antiga");
+    EXPECT_FALSE(presentation::rerunShown(model, messages));
+    EXPECT_FALSE(presentation::runShown(model, *db, "SELECT nada FROM t_antiga", {}, messages));
+    EXPECT_EQ(messages.texts(), QStringList(2, "Não foi possível consultar o Banco de Dados."));
+    EXPECT_FALSE(model.isOpen());
+    const QString logged = log.lines().join(u'\n');
+    EXPECT_TRUE(logged.contains(u"no such table: t") && logged.contains(u"no such column: nada"))
+        << logged.toStdString();
 }

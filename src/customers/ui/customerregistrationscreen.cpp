@@ -8,6 +8,7 @@
 #include "printing/ui/customersheetpreview.h"
 #include "store/audit.h"
 #include "store/formsettings.h"
+#include "store/shownfailure.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -45,7 +46,8 @@ void showSheet(const CustomerRegistrationServices &services, const QString &codi
         if (!sheet.isEmpty())
             printing::ui::showCustomerSheetPreview(sheet, parent);
     } catch (const std::exception &error) {
-        services.messages.error(QString::fromUtf8(error.what()));
+        services.messages.error(
+            store::shownFailure(error, QStringLiteral("Não foi possível abrir a Ficha Cadastral.")));
     }
 }
 
