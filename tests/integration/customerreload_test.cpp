@@ -105,6 +105,24 @@ protected:
         auto database = appserver::ServerDatabase::open(server.databaseFile());
         return database ? database.value()->company().db.scalar(statement) : QVariant();
     }
+    // The device's contact of the main customer takes the number after the
+    // company's contacts, and the company then gives that number to a contact of
+    // its own customer: the device's number (invalid when the server cannot be read).
+    QVariant companyTakesTheDevicesContactNumber()
+    {
+        const QVariant localSeq = onServerScalar("SELECT max(seq) + 1 FROM contatos");
+        if (!localSeq.isValid())
+            return {};
+        data.db().execute(u"UPDATE contatos SET seq = ? WHERE cliente = ?", {localSeq, kMain});
+        onServer("INSERT INTO contatos (seq, cliente, contato_nome, DHUA) VALUES (?, ?, 'Novo da Empresa', "
+                 "'2027-01-02 10:00:00')",
+                 {localSeq, firstCompanyCustomer()});
+        return localSeq;
+    }
+    QString firstCompanyCustomer()
+    {
+        return column("SELECT codigo FROM cp WHERE DHUA IS NOT NULL ORDER BY codigo LIMIT 1").value(0);
+    }
     // The company registers the main customer (with these contacts), then the customers are loaded again.
     void companyTakesTheMainCustomer(const QStringList &contacts)
     {
@@ -241,14 +259,9 @@ TEST_F(CustomerReloadTest, AContactWhoseNumberTheCompanyTookGetsANewOne)
 {
     // The device numbered its contact after the ones it had; the company meanwhile
     // added contacts of customers this seller does not see.
-    const QVariant localSeq = onServerScalar("SELECT max(seq) + 1 FROM contatos");
+    const QVariant localSeq = companyTakesTheDevicesContactNumber();
     ASSERT_TRUE(localSeq.isValid());
-    data.db().execute(u"UPDATE contatos SET seq = ? WHERE cliente = ?", {localSeq, kMain});
-    const QString companyCustomer =
-        column("SELECT codigo FROM cp WHERE DHUA IS NOT NULL ORDER BY codigo LIMIT 1").value(0);
-    onServer("INSERT INTO contatos (seq, cliente, contato_nome, DHUA) VALUES (?, ?, 'Novo da Empresa', "
-             "'2027-01-02 10:00:00')",
-             {localSeq, companyCustomer});
+    const QString companyCustomer = firstCompanyCustomer();
     data.db().execute(u"UPDATE versao SET ImportaCadastros = 'S'");
     ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed)
         << messages.texts().join('\n').toStdString();
@@ -262,14 +275,9 @@ TEST_F(CustomerReloadTest, AContactWhoseNumberTheCompanyTookGetsANewOne)
 // its customer and takes the number of the device's contact, which stays.
 TEST_F(CustomerReloadTest, AnIncrementalContactTakesANumberWithoutReplacingTheDevicesContact)
 {
-    const QVariant localSeq = onServerScalar("SELECT max(seq) + 1 FROM contatos");
+    const QVariant localSeq = companyTakesTheDevicesContactNumber();
     ASSERT_TRUE(localSeq.isValid());
-    data.db().execute(u"UPDATE contatos SET seq = ? WHERE cliente = ?", {localSeq, kMain});
-    const QString companyCustomer =
-        column("SELECT codigo FROM cp WHERE DHUA IS NOT NULL ORDER BY codigo LIMIT 1").value(0);
-    onServer("INSERT INTO contatos (seq, cliente, contato_nome, DHUA) VALUES (?, ?, 'Novo da Empresa', "
-             "'2027-01-02 10:00:00')",
-             {localSeq, companyCustomer});
+    const QString companyCustomer = firstCompanyCustomer();
     backOffice({"cliente-nome", companyCustomer, "Nome Novo"});
     ASSERT_EQ(run(UpdateMode::AtualizaSistema), UpdateOutcome::Completed) << messages.texts().join('\n').toStdString();
 
