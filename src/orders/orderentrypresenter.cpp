@@ -454,8 +454,8 @@ void OrderEntryPresenter::refresh()
 void OrderEntryPresenter::releaseReservation()
 {
     store::Transaction tx(m_db);
-    // The occurrences panel may have stored rows for an order never saved;
-    // they go with its key, which a later reservation may take again.
+    // The occurrences panel may have stored rows for an order never saved:
+    // they go with its key rather than stay behind without an order.
     m_db.execute(u"DELETE FROM movimocorrencia WHERE XRef = ?", {m_document.xref()});
     liberaNumeroPedido(m_db, m_document.xref());
     tx.commit();

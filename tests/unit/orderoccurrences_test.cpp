@@ -150,9 +150,8 @@ TEST_F(OrderOccurrencesTest, ACancelledOrTransmittedOrderTakesNoOccurrence)
     }
 }
 
-// Occurrences stored for a new order that is then discarded go with it:
-// the released key may be reserved again, and its next order must not
-// inherit them.
+// Occurrences stored for a new order that is then discarded go with it
+// rather than stay behind under a key no order holds.
 TEST_F(OrderOccurrencesTest, ANewOrderDiscardedTakesItsStoredOccurrencesWithIt)
 {
     for (const bool byClosing : {false, true}) {
