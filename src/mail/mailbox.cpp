@@ -73,9 +73,10 @@ bool MailboxPresenter::addressAccepted(bool blankAllowed)
 {
     const QString email = m_mailbox.email.trimmed();
     const QString problem = blankAllowed && email.isEmpty() ? QString() : addressProblem(email);
-    if (!problem.isEmpty())
+    m_addressRefused = !problem.isEmpty();
+    if (m_addressRefused)
         m_messages.error(problem);
-    return problem.isEmpty();
+    return !m_addressRefused;
 }
 
 bool MailboxPresenter::ok()

@@ -54,6 +54,8 @@ public:
     // "Testar": "Teste e-mail" from and to the address; the SMTP error shown
     // when it fails, nothing when the server took it. True when taken.
     bool testar();
+    // True when the last "OK" or "Testar" stopped at the address (the field to correct).
+    bool addressRefused() const { return m_addressRefused; }
 
 private:
     bool addressAccepted(bool blankAllowed); // false (said, naming it) when the address cannot go
@@ -63,6 +65,7 @@ private:
     store::Settings &m_settings;
     QString m_login;
     Mailbox m_mailbox;
+    bool m_addressRefused = false;
 };
 
 } // namespace fv::mail

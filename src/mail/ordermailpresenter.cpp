@@ -72,6 +72,7 @@ bool OrderMailPresenter::open()
 
 std::optional<OrderMail> OrderMailPresenter::prepare()
 {
+    m_refusedField = AddressField::None;
     if (subject.trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Email sem assunto."));
         return std::nullopt;
@@ -83,11 +84,16 @@ std::optional<OrderMail> OrderMailPresenter::prepare()
     // Every address is checked before the PDF is made or anything goes: each
     // becomes an SMTP command and a header line as it stands.
     const QStringList copies = copyAddresses(cc);
-    for (const QString &address : QStringList{to.trimmed()} + copies + QStringList{m_mailbox.email.trimmed()})
-        if (const QString problem = addressProblem(address); !problem.isEmpty()) {
-            m_messages.error(problem);
-            return std::nullopt;
-        }
+    const std::pair<AddressField, QStringList> addresses[] = {{AddressField::To, {to.trimmed()}},
+                                                              {AddressField::Cc, copies},
+                                                              {AddressField::None, {m_mailbox.email.trimmed()}}};
+    for (const auto &[field, pieces] : addresses)
+        for (const QString &address : pieces)
+            if (const QString problem = addressProblem(address); !problem.isEmpty()) {
+                m_refusedField = field;
+                m_messages.error(problem);
+                return std::nullopt;
+            }
     // The PDF goes in the second slot; without it the message still goes.
     const QString pdf = attachPdf && m_pdf ? m_pdf(m_xref) : QString();
     MailMessage message;
