@@ -12,8 +12,8 @@ constexpr qsizetype kLocalOctets = 64, kDomainOctets = 255, kAddressOctets = 254
 
 bool isControl(QChar c)
 {
-    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-           || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
 }
 
 // What separates mailboxes or wraps one: a second address hides behind any of them.

@@ -27,7 +27,7 @@ struct MailMessage {
 struct EncodedMessage {
     QByteArray data;
     QString unreadable; // the attachment that could not be read
-    QString refusal; // why the sender's or recipient's address cannot go (names it)
+    QString refusal;    // why the sender's or recipient's address cannot go (names it)
 };
 EncodedMessage encodeMessage(const MailMessage &message, const QDateTime &date = QDateTime::currentDateTime());
 

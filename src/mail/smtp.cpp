@@ -134,7 +134,8 @@ QString sendMail(const SmtpServer &server, const QString &from, const QStringLis
     // Checked here too, whoever the caller: the addresses become SMTP commands as they are.
     if (const QString refusal = envelopeRefusal(from, recipients, NonAscii::Allowed); !refusal.isEmpty())
         return refusal;
-    const bool needsUtf8 = !isAsciiAddress(from) || !std::all_of(recipients.cbegin(), recipients.cend(), isAsciiAddress);
+    const bool needsUtf8 =
+        !isAsciiAddress(from) || !std::all_of(recipients.cbegin(), recipients.cend(), isAsciiAddress);
 
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)

@@ -2,8 +2,8 @@
 #include "common/sessionsettings.h"
 #include "mail/mailaddress.h"
 #include "mail/mailbox.h"
-#include "mail/ordermailpresenter.h"
 #include "mail/mimemessage.h"
+#include "mail/ordermailpresenter.h"
 #include "mail/smtp.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -53,8 +53,8 @@ public:
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         QStringList{QStringLiteral(FV_TEST_SUPPORT_DIR "/smtpserver.py"), "--mode", mode, "--cert",
                                     certificate().cert, "--key", certificate().key, "--refuse", refuse, "--out",
-                                    m_out.path()}
-                            + more);
+                                    m_out.path()} +
+                            more);
         while (m_process.waitForReadyRead(15000)) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("listening ")) {
@@ -194,7 +194,8 @@ TEST(SmtpTest, AHostileAddressNeverReachesTheServer)
         QString error;
     } cases[] = {
         {"vendas@teste.com.br", {kForgedData}, "SMTP ERROR: MailTo: \n" + mail::addressProblem(kForgedData)},
-        {"vendas@teste.com.br", {"compras@padaria.com.br", kHiddenRecipient, "c2@x.com"},
+        {"vendas@teste.com.br",
+         {"compras@padaria.com.br", kHiddenRecipient, "c2@x.com"},
          "SMTP ERROR: MailTo: \n" + mail::addressProblem(kHiddenRecipient)},
         {"vendas@teste.com.br", {kBccHeader}, "SMTP ERROR: MailTo: \n" + mail::addressProblem(kBccHeader)},
         {kBccHeader, {"compras@padaria.com.br"}, "SMTP ERROR: MailFrom: \n" + mail::addressProblem(kBccHeader)},
@@ -229,8 +230,8 @@ TEST(SmtpTest, AnAddressOutsideAsciiGoesOnlyWhereTheServerOffersSmtputf8)
     ASSERT_FALSE(ascii.port().isEmpty());
     EXPECT_EQ(mail::sendMail(server(ascii, SmtpSecurity::Plain), "vendas@teste.com.br",
                              {"compras@padaria.com.br", joao}, orderMessage()),
-              "SMTP ERROR: MailTo: \nO servidor de e-mail não aceita o endereço \"" + joao
-                  + "\", que tem caracteres fora do ASCII.");
+              "SMTP ERROR: MailTo: \nO servidor de e-mail não aceita o endereço \"" + joao +
+                  "\", que tem caracteres fora do ASCII.");
     EXPECT_EQ(ascii.commands(), QStringList()); // not even MAIL FROM went
     EXPECT_EQ(ascii.received(), QStringList());
 }
@@ -417,7 +418,11 @@ TEST(OrderMailTest, AHostileAddressIsRefusedByNameBeforeAnythingGoes)
         {"to, bare line feed", {}, kBccHeader, {}, {}, kBccHeader},
         {"the customer's e-mail", kBccHeader, {}, {}, {}, kBccHeader},
         {"the mailbox", {}, {}, {}, kBccHeader, kBccHeader},
-        {"two in to", {}, "compras@padaria.com.br;evil@attacker.com", {}, {},
+        {"two in to",
+         {},
+         "compras@padaria.com.br;evil@attacker.com",
+         {},
+         {},
          "compras@padaria.com.br;evil@attacker.com"},
     };
     for (const auto &c : cases) {

@@ -56,8 +56,9 @@ private Q_SLOTS:
             dialog.serverEdit()->setFocus();
             messages.clear();
             button->click();
-            QCOMPARE(messages.texts(), QStringList{"O endereço de e-mail \"vendas@teste.com.br\\nBcc: evil@attacker.com\" "
-                                                   "contém caracteres de controle."});
+            QCOMPARE(messages.texts(),
+                     QStringList{"O endereço de e-mail \"vendas@teste.com.br\\nBcc: evil@attacker.com\" "
+                                 "contém caracteres de controle."});
             QVERIFY(dialog.isVisible());
             QTRY_VERIFY(dialog.emailEdit()->hasFocus());
         }

@@ -112,12 +112,13 @@ TEST(MailAddress, OnlyOnePlainMailboxWithoutControlCharactersGoes)
         {QString(65, u'a') + "@x.com", NonAscii::Allowed, invalid(qPrintable(QString(65, u'a') + "@x.com"))},
         {"a@" + QString(64, u'b') + ".com", NonAscii::Allowed, invalid(qPrintable("a@" + QString(64, u'b') + ".com"))},
         {"a@" + QString(63, u'b') + '.' + QString(63, u'c') + '.' + QString(63, u'd') + '.' + QString(60, u'e'),
-         NonAscii::Refused, {}},
+         NonAscii::Refused,
+         {}},
         {"a@" + QString(63, u'b') + '.' + QString(63, u'c') + '.' + QString(63, u'd') + '.' + QString(61, u'e'),
          NonAscii::Allowed,
          QStringLiteral("O endereço de e-mail \"%1\" é longo demais.")
-             .arg("a@" + QString(63, u'b') + '.' + QString(63, u'c') + '.' + QString(63, u'd') + '.'
-                  + QString(61, u'e'))},
+             .arg("a@" + QString(63, u'b') + '.' + QString(63, u'c') + '.' + QString(63, u'd') + '.' +
+                  QString(61, u'e'))},
         // Outside ASCII only where the server takes it.
         {"joão@padaria.com.br", NonAscii::Refused,
          "O servidor de e-mail não aceita o endereço \"joão@padaria.com.br\", que tem caracteres fora do ASCII."},
@@ -234,8 +235,11 @@ TEST(MimeMessage, LongHeadersAreFoldedWithinTheLimitsAndReadBackWhole)
             EXPECT_LE(line.size(), 999) << c.what; // 998 and the CR
             for (const QByteArray &word : line.trimmed().split(' '))
                 if (word.contains("=?UTF-8?"))
-                    EXPECT_LE(word.size() - (word.startsWith("filename=\"") ? 10 : word.startsWith("name=\"") ? 6 : 0)
-                                  - (word.endsWith("?=\"") ? 1 : 0),
+                    EXPECT_LE(word.size() -
+                                  (word.startsWith("filename=\"") ? 10
+                                   : word.startsWith("name=\"")   ? 6
+                                                                  : 0) -
+                                  (word.endsWith("?=\"") ? 1 : 0),
                               75)
                         << c.what << ": " << word.toStdString();
         }
