@@ -8,6 +8,7 @@
 #include "support/warninglog.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,15 +234,9 @@ TEST(MimeMessage, LongHeadersAreFoldedWithinTheLimitsAndReadBackWhole)
         ASSERT_FALSE(data.isEmpty()) << c.what;
         for (const QByteArray &line : data.split('\n')) {
             EXPECT_LE(line.size(), 999) << c.what; // 998 and the CR
-            for (const QByteArray &word : line.trimmed().split(' '))
-                if (word.contains("=?UTF-8?"))
-                    EXPECT_LE(word.size() -
-                                  (word.startsWith("filename=\"") ? 10
-                                   : word.startsWith("name=\"")   ? 6
-                                                                  : 0) -
-                                  (word.endsWith("?=\"") ? 1 : 0),
-                              75)
-                        << c.what << ": " << word.toStdString();
+            static const QRegularExpression encodedWord(QStringLiteral("=\\?UTF-8\\?B\\?[A-Za-z0-9+/=]*\\?="));
+            for (const QRegularExpressionMatch &word : encodedWord.globalMatch(QString::fromLatin1(line)))
+                EXPECT_LE(word.capturedLength(), 75) << c.what << ": " << word.captured().toStdString();
         }
         EXPECT_EQ(decoded(headerLines(data, "Subject").join().mid(9)), c.subject) << c.what;
         EXPECT_EQ(decoded(headerLines(data, "Content-Disposition").join().mid(43).chopped(1)), name) << c.what;
