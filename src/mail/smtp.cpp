@@ -2,9 +2,10 @@
 
 #include "mail/mailaddress.h"
 
+#include <curl/curl.h>
+
 #include <QRegularExpression>
 
-#include <curl/curl.h>
 #include <memory>
 
 namespace fv::mail {
