@@ -116,7 +116,7 @@ EncodedMessage encodeMessage(const MailMessage &message, const QDateTime &date)
     const QByteArray boundary = "=_FV_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     QList<QByteArray> from;
     if (!message.fromName.trimmed().isEmpty())
-        from = textWords(message.fromName, kLineLimit - 8);
+        from = textWords(message.fromName, kLineLimit - qsizetype(sizeof "From: "));
     from.append(from.isEmpty() ? fromAddress.toUtf8() : '<' + fromAddress.toUtf8() + '>');
     QByteArray out;
     out += headerField("From", from);
