@@ -1,6 +1,7 @@
 #include "mail/mailbox.h"
 
 #include "common/messageservice.h"
+#include "mail/mailaddress.h"
 #include "mail/mimemessage.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -68,8 +69,20 @@ void MailboxPresenter::load()
     m_mailbox = readMailbox(m_db, m_settings, m_login);
 }
 
+bool MailboxPresenter::addressAccepted(bool blankAllowed)
+{
+    const QString email = m_mailbox.email.trimmed();
+    const QString problem = blankAllowed && email.isEmpty() ? QString() : addressProblem(email);
+    m_addressRefused = !problem.isEmpty();
+    if (m_addressRefused)
+        m_messages.error(problem);
+    return !m_addressRefused;
+}
+
 bool MailboxPresenter::ok()
 {
+    if (!addressAccepted(true)) // a blank one leaves the user without a mailbox
+        return false;
     try {
         store::Transaction transaction(m_db);
         m_db.execute(u"UPDATE usuarios SET User_Email = ?, User_Email_Senha = ?, User_Email_Servidor = ? "
@@ -88,6 +101,8 @@ bool MailboxPresenter::ok()
 
 bool MailboxPresenter::testar()
 {
+    if (!addressAccepted(false))
+        return false;
     MailMessage message;
     message.fromName = QStringLiteral("Nome Remetente");
     message.fromAddress = m_mailbox.email.trimmed();

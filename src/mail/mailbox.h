@@ -48,18 +48,24 @@ public:
     const Mailbox &mailbox() const { return m_mailbox; }
     void setMailbox(const Mailbox &mailbox) { m_mailbox = mailbox; }
 
-    // "OK": stored in one transaction; false (said) when the file refuses it.
+    // "OK": stored in one transaction; false (said) when the address is not
+    // one mailbox or the file refuses it.
     bool ok();
     // "Testar": "Teste e-mail" from and to the address; the SMTP error shown
     // when it fails, nothing when the server took it. True when taken.
     bool testar();
+    // True when the last "OK" or "Testar" stopped at the address (the field to correct).
+    bool addressRefused() const { return m_addressRefused; }
 
 private:
+    bool addressAccepted(bool blankAllowed); // false (said, naming it) when the address cannot go
+
     store::Database &m_db;
     MessageService &m_messages;
     store::Settings &m_settings;
     QString m_login;
     Mailbox m_mailbox;
+    bool m_addressRefused = false;
 };
 
 } // namespace fv::mail

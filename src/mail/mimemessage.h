@@ -19,13 +19,15 @@ struct MailMessage {
 };
 
 // The message as SMTP's DATA carries it: a "mixed" multipart with the HTML
-// part and one part per attachment, every line ending in CRLF, non-ASCII
-// header words encoded (RFC 2047) and every part in base64. Copy addresses
-// are not written into the header. False (with the file named) when an
-// attachment cannot be read.
+// part and one part per attachment, every line ending in CRLF, header lines
+// folded (at most 998 octets, encoded words of at most 75 characters for
+// non-ASCII text) and every part in base64. Copy addresses are not written
+// into the header. No data (with the cause) when an attachment cannot be read
+// or an address cannot go into a header line.
 struct EncodedMessage {
     QByteArray data;
     QString unreadable; // the attachment that could not be read
+    QString refusal;    // why the sender's or recipient's address cannot go (names it)
 };
 EncodedMessage encodeMessage(const MailMessage &message, const QDateTime &date = QDateTime::currentDateTime());
 

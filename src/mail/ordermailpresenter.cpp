@@ -3,6 +3,7 @@
 #include "common/dateformats.h"
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "mail/mailaddress.h"
 #include "mail/mailtext.h"
 #include "store/audit.h"
 #include "store/database.h"
@@ -71,6 +72,7 @@ bool OrderMailPresenter::open()
 
 std::optional<OrderMail> OrderMailPresenter::prepare()
 {
+    m_refusedField = AddressField::None;
     if (subject.trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Email sem assunto."));
         return std::nullopt;
@@ -79,6 +81,19 @@ std::optional<OrderMail> OrderMailPresenter::prepare()
         m_messages.error(QStringLiteral("Preencha o campo para: (Destinatário)."));
         return std::nullopt;
     }
+    // Every address is checked before the PDF is made or anything goes: each
+    // becomes an SMTP command and a header line as it stands.
+    const QStringList copies = copyAddresses(cc);
+    const std::pair<AddressField, QStringList> addresses[] = {{AddressField::To, {to.trimmed()}},
+                                                              {AddressField::Cc, copies},
+                                                              {AddressField::None, {m_mailbox.email.trimmed()}}};
+    for (const auto &[field, pieces] : addresses)
+        for (const QString &address : pieces)
+            if (const QString problem = addressProblem(address); !problem.isEmpty()) {
+                m_refusedField = field;
+                m_messages.error(problem);
+                return std::nullopt;
+            }
     // The PDF goes in the second slot; without it the message still goes.
     const QString pdf = attachPdf && m_pdf ? m_pdf(m_xref) : QString();
     MailMessage message;
@@ -90,11 +105,13 @@ std::optional<OrderMail> OrderMailPresenter::prepare()
     if (!pdf.isEmpty())
         message.attachments = {pdf};
     const EncodedMessage encoded = encodeMessage(message);
-    if (!encoded.unreadable.isEmpty()) {
-        m_messages.error(QStringLiteral("Não foi possível ler o anexo %1.").arg(encoded.unreadable));
+    if (!encoded.unreadable.isEmpty() || !encoded.refusal.isEmpty()) {
+        m_messages.error(encoded.refusal.isEmpty()
+                             ? QStringLiteral("Não foi possível ler o anexo %1.").arg(encoded.unreadable)
+                             : encoded.refusal);
         return std::nullopt;
     }
-    return OrderMail{message.fromAddress, QStringList{message.to} + copyAddresses(cc), encoded.data,
+    return OrderMail{message.fromAddress, QStringList{message.to} + copies, encoded.data,
                      QStringLiteral(" %1 ").arg(pdf), m_mailbox.smtpServer()};
 }
 

@@ -54,6 +54,10 @@ public:
     // "Enviar": true when the server took the message and it was recorded.
     bool enviar(const Send &send);
 
+    // The field holding the address the last "Enviar" refused, for the user to correct.
+    enum class AddressField { None, To, Cc };
+    AddressField refusedField() const { return m_refusedField; }
+
 private:
     std::optional<OrderMail> prepare();
     bool record(const OrderMail &mail);
@@ -65,6 +69,7 @@ private:
     QString m_xref;
     PdfExport m_pdf;
     Mailbox m_mailbox;
+    AddressField m_refusedField = AddressField::None;
 };
 
 // The message sent on the calling thread.

@@ -1,5 +1,7 @@
 #include "mail/smtp.h"
 
+#include "mail/mailaddress.h"
+
 #include <curl/curl.h>
 
 #include <QRegularExpression>
@@ -22,7 +24,14 @@ struct Conversation {
     QByteArray refusal;
     const QByteArray *message = nullptr;
     qsizetype sent = 0;
+    // What the last EHLO answer offered: an address outside ASCII goes only with SMTPUTF8.
+    bool offersUtf8 = false;
 };
+
+bool isCapability(const QByteArray &line, const QByteArray &name)
+{
+    return line.size() > 4 && line.startsWith("250") && line.mid(4).trimmed().toUpper() == name;
+}
 
 int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
@@ -31,7 +40,11 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     if (type == CURLINFO_HEADER_OUT) {
         talk.lastCommand = text.trimmed();
         talk.replyEnded = true;
+        if (talk.lastCommand.toUpper().startsWith("EHLO"))
+            talk.offersUtf8 = false; // asked again after STARTTLS: only the new answer counts
     } else if (type == CURLINFO_HEADER_IN) {
+        if (talk.lastCommand.toUpper().startsWith("EHLO") && isCapability(text, "SMTPUTF8"))
+            talk.offersUtf8 = true;
         // A reply of several lines ("250-...", "250 ...") is kept whole.
         if (talk.replyEnded)
             talk.lastReply.clear();
@@ -43,6 +56,12 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
         }
     }
     return 0;
+}
+
+// Called once the server has greeted, answered EHLO and taken the login, before MAIL FROM.
+int onConnected(void *user, char *, char *, int, int)
+{
+    return static_cast<const Conversation *>(user)->offersUtf8 ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 size_t onRead(char *buffer, size_t size, size_t count, void *user)
@@ -82,6 +101,23 @@ QByteArray bracketed(const QString &address)
     return '<' + address.trimmed().toUtf8() + '>';
 }
 
+QString failure(const QString &step, const QString &detail)
+{
+    return QStringLiteral("SMTP ERROR: %1: %2\n%3").arg(step, enhancedCode(detail), detail);
+}
+
+// The first address of the envelope that cannot go, as the step that would
+// have carried it reports it; empty when all can.
+QString envelopeRefusal(const QString &from, const QStringList &recipients, NonAscii nonAscii)
+{
+    if (const QString problem = addressProblem(from.trimmed(), nonAscii); !problem.isEmpty())
+        return failure(QStringLiteral("MailFrom"), problem);
+    for (const QString &recipient : recipients)
+        if (const QString problem = addressProblem(recipient.trimmed(), nonAscii); !problem.isEmpty())
+            return failure(QStringLiteral("MailTo"), problem);
+    return {};
+}
+
 } // namespace
 
 std::pair<QString, QString> splitServer(const QString &text)
@@ -95,6 +131,12 @@ std::pair<QString, QString> splitServer(const QString &text)
 QString sendMail(const SmtpServer &server, const QString &from, const QStringList &recipients,
                  const QByteArray &message)
 {
+    // Checked here too, whoever the caller: the addresses become SMTP commands as they are.
+    if (const QString refusal = envelopeRefusal(from, recipients, NonAscii::Allowed); !refusal.isEmpty())
+        return refusal;
+    const bool needsUtf8 =
+        !isAsciiAddress(from) || !std::all_of(recipients.cbegin(), recipients.cend(), isAsciiAddress);
+
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return QStringLiteral("SMTP ERROR: Login: \nlibcurl indisponível");
@@ -139,14 +181,20 @@ QString sendMail(const SmtpServer &server, const QString &from, const QStringLis
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, 300L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    if (needsUtf8) {
+        curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, onConnected);
+        curl_easy_setopt(handle, CURLOPT_PREREQDATA, &talk);
+    }
 
     const CURLcode result = curl_easy_perform(handle);
     if (result == CURLE_OK)
         return {};
+    if (result == CURLE_ABORTED_BY_CALLBACK && needsUtf8 && !talk.offersUtf8)
+        return envelopeRefusal(from, recipients, NonAscii::Refused);
     // Without a refusal of the server's (no connection, a certificate refused) libcurl says why.
     const QString detail = !talk.refusal.isEmpty() ? QString::fromUtf8(talk.refusal).trimmed()
                                                    : QString::fromUtf8(error[0] ? error : curl_easy_strerror(result));
-    return QStringLiteral("SMTP ERROR: %1: %2\n%3").arg(stepOf(talk), enhancedCode(detail), detail);
+    return failure(stepOf(talk), detail);
 }
 
 } // namespace fv::mail

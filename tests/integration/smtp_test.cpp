@@ -1,8 +1,9 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "mail/mailaddress.h"
 #include "mail/mailbox.h"
-#include "mail/ordermailpresenter.h"
 #include "mail/mimemessage.h"
+#include "mail/ordermailpresenter.h"
 #include "mail/smtp.h"
 #include "store/database.h"
 #include "store/settings.h"
@@ -46,12 +47,14 @@ const Certificate &certificate()
 // The local SMTP server of tests/support/smtpserver.py in one mode.
 class SmtpServerProcess {
 public:
-    SmtpServerProcess(const QString &mode, const QString &refuse = QStringLiteral("none"))
+    SmtpServerProcess(const QString &mode, const QString &refuse = QStringLiteral("none"), const QStringList &more = {})
     {
         QDir().mkpath(m_out.path());
         m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(FV_TEST_SUPPORT_DIR "/smtpserver.py"), "--mode", mode, "--cert",
-                         certificate().cert, "--key", certificate().key, "--refuse", refuse, "--out", m_out.path()});
+                        QStringList{QStringLiteral(FV_TEST_SUPPORT_DIR "/smtpserver.py"), "--mode", mode, "--cert",
+                                    certificate().cert, "--key", certificate().key, "--refuse", refuse, "--out",
+                                    m_out.path()} +
+                            more);
         while (m_process.waitForReadyRead(15000)) {
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith("listening ")) {
@@ -76,6 +79,14 @@ public:
                 messages.append(QString::fromUtf8(file.readAll()));
         }
         return messages;
+    }
+    // The MAIL and RCPT commands the server heard, one a line: "RCPT address options".
+    QStringList commands() const
+    {
+        QFile file(QDir(m_out.path()).filePath(QStringLiteral("commands.log")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
 private:
@@ -102,6 +113,15 @@ QByteArray orderMessage(const QString &attachment = {})
         message.attachments = {attachment};
     return mail::encodeMessage(message).data;
 }
+
+// The probes that once went into the SMTP dialogue or the header as typed: a
+// whole forged message after the recipient, a hidden recipient in a copy, a
+// Bcc header after a bare line feed.
+const QString kForgedData = QStringLiteral("v@x.com>\r\nDATA\r\nFrom: diretoria@vesmarino.com.br\r\nSubject: "
+                                           "Aprovado\r\n\r\nPode faturar.\r\n.\r\nQUIT");
+const QString kHiddenCopy = QStringLiteral("c1@x.com>\r\nRCPT TO:<evil@attacker.com;c2@x.com");
+const QString kHiddenRecipient = QStringLiteral("c1@x.com>\r\nRCPT TO:<evil@attacker.com");
+const QString kBccHeader = QStringLiteral("v@x.com\nBcc: evil@attacker.com");
 
 } // namespace
 
@@ -162,6 +182,58 @@ TEST(SmtpTest, EachRefusedStepIsNamedWithTheServersReply)
             << c.refuse;
         EXPECT_TRUE(process.received().isEmpty()) << c.refuse;
     }
+}
+
+// Whoever calls it, the conversation does not start with an address that would
+// write commands of its own.
+TEST(SmtpTest, AHostileAddressNeverReachesTheServer)
+{
+    const struct {
+        QString from;
+        QStringList recipients;
+        QString error;
+    } cases[] = {
+        {"vendas@teste.com.br", {kForgedData}, "SMTP ERROR: MailTo: \n" + mail::addressProblem(kForgedData)},
+        {"vendas@teste.com.br",
+         {"compras@padaria.com.br", kHiddenRecipient, "c2@x.com"},
+         "SMTP ERROR: MailTo: \n" + mail::addressProblem(kHiddenRecipient)},
+        {"vendas@teste.com.br", {kBccHeader}, "SMTP ERROR: MailTo: \n" + mail::addressProblem(kBccHeader)},
+        {kBccHeader, {"compras@padaria.com.br"}, "SMTP ERROR: MailFrom: \n" + mail::addressProblem(kBccHeader)},
+    };
+    SmtpServerProcess process(QStringLiteral("plain"));
+    ASSERT_FALSE(process.port().isEmpty());
+    for (const auto &c : cases) {
+        EXPECT_EQ(mail::sendMail(server(process, SmtpSecurity::Plain), c.from, c.recipients, orderMessage()), c.error)
+            << c.recipients.join(u',').toStdString();
+        EXPECT_TRUE(c.error.contains(u"caracteres de controle"));
+    }
+    EXPECT_EQ(process.commands(), QStringList());
+    EXPECT_EQ(process.received(), QStringList());
+}
+
+TEST(SmtpTest, AnAddressOutsideAsciiGoesOnlyWhereTheServerOffersSmtputf8)
+{
+    const QString joao = QStringLiteral("joão@padaria.com.br");
+    SmtpServerProcess utf8(QStringLiteral("plain"), QStringLiteral("none"), {QStringLiteral("--smtputf8")});
+    ASSERT_FALSE(utf8.port().isEmpty());
+    EXPECT_EQ(mail::sendMail(server(utf8, SmtpSecurity::Plain), "vendas@teste.com.br", {joao}, orderMessage()),
+              QString());
+    ASSERT_EQ(utf8.received().size(), 1);
+    EXPECT_TRUE(utf8.received().first().contains("X-Envelope-To: " + joao + "\r\n"));
+    const QStringList heard = utf8.commands();
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_TRUE(heard.first().startsWith("MAIL vendas@teste.com.br ")) << heard.first().toStdString();
+    EXPECT_TRUE(heard.first().split(u' ').contains(u"SMTPUTF8")) << heard.first().toStdString();
+    EXPECT_EQ(heard.last(), "RCPT " + joao + ' ');
+
+    SmtpServerProcess ascii(QStringLiteral("plain"));
+    ASSERT_FALSE(ascii.port().isEmpty());
+    EXPECT_EQ(mail::sendMail(server(ascii, SmtpSecurity::Plain), "vendas@teste.com.br",
+                             {"compras@padaria.com.br", joao}, orderMessage()),
+              "SMTP ERROR: MailTo: \nO servidor de e-mail não aceita o endereço \"" + joao +
+                  "\", que tem caracteres fora do ASCII.");
+    EXPECT_EQ(ascii.commands(), QStringList()); // not even MAIL FROM went
+    EXPECT_EQ(ascii.received(), QStringList());
 }
 
 TEST(SmtpTest, AnUntrustedCertificateOrAMissingStarttlsSendsNothing)
@@ -329,4 +401,53 @@ TEST(OrderMailTest, NothingIsRecordedUnlessTheServerTookTheMessage)
     mail::OrderMailPresenter unconfigured = f.composer();
     EXPECT_FALSE(unconfigured.open());
     EXPECT_EQ(f.messages.texts(), QStringList{"e-mail ainda não configurado!"});
+}
+
+// Each way a hostile address reaches the composer: typed in "Para" or "Cópia
+// para", the customer's stored e-mail prefilled into "Para", the mailbox's own
+// address. The box names it; no PDF is made, nothing is sent or recorded.
+TEST(OrderMailTest, AHostileAddressIsRefusedByNameBeforeAnythingGoes)
+{
+    const struct {
+        const char *where;
+        QString customerEmail, to, cc, mailbox;
+        QString refused;
+    } cases[] = {
+        {"to", {}, kForgedData, {}, {}, kForgedData},
+        {"cc", {}, "compras@padaria.com.br", kHiddenCopy, {}, kHiddenRecipient},
+        {"to, bare line feed", {}, kBccHeader, {}, {}, kBccHeader},
+        {"the customer's e-mail", kBccHeader, {}, {}, {}, kBccHeader},
+        {"the mailbox", {}, {}, {}, kBccHeader, kBccHeader},
+        {"two in to",
+         {},
+         "compras@padaria.com.br;evil@attacker.com",
+         {},
+         {},
+         "compras@padaria.com.br;evil@attacker.com"},
+    };
+    for (const auto &c : cases) {
+        OrderMailFixture f;
+        ASSERT_FALSE(f.process.port().isEmpty());
+        if (!c.customerEmail.isEmpty())
+            f.db->execute(u"UPDATE cp SET email = ?", {c.customerEmail});
+        if (!c.mailbox.isEmpty())
+            f.db->execute(u"UPDATE usuarios SET User_Email = ?", {c.mailbox});
+        int pdfs = 0;
+        mail::OrderMailPresenter composer(*f.db, f.messages, f.session, f.home.settings(), QStringLiteral("00000077"),
+                                          [&](const QString &) { return ++pdfs, f.pdf; });
+        ASSERT_TRUE(composer.open()) << c.where;
+        if (!c.to.isEmpty())
+            composer.to = c.to;
+        if (!c.cc.isEmpty())
+            composer.cc = c.cc;
+        f.messages.clear();
+        EXPECT_FALSE(composer.enviar(mail::sendOrderMail)) << c.where;
+        EXPECT_EQ(f.messages.texts(), QStringList{mail::addressProblem(c.refused)}) << c.where;
+        EXPECT_TRUE(f.messages.texts().join(u'\n').contains(u'"')) << c.where;
+        EXPECT_EQ(pdfs, 0) << c.where;
+        EXPECT_EQ(f.process.commands(), QStringList()) << c.where;
+        EXPECT_EQ(f.process.received(), QStringList()) << c.where;
+        EXPECT_EQ(f.recorded(), 0) << c.where;
+        EXPECT_EQ(f.emailed(), "Não") << c.where;
+    }
 }

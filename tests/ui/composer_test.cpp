@@ -66,6 +66,22 @@ private Q_SLOTS:
         QVERIFY(composer.sendButton()->isEnabled());
         QCOMPARE(db->scalar(u"SELECT count(*) FROM email").toInt(), 0);
         QCOMPARE(presenter.html.contains("Obrigado."), true); // what was sent is what was typed
+
+        // An address that is not one mailbox is named and its field takes the focus to be corrected.
+        composer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&composer));
+        for (auto [field, hostile] : {std::pair{composer.ccEdit(), QStringLiteral("c1@x.com, evil@attacker.com")},
+                                      {composer.toEdit(), QStringLiteral("v@x.com\nBcc: evil@attacker.com")}}) {
+            composer.subjectEdit()->setFocus();
+            field->setText(hostile);
+            messages.clear();
+            composer.sendButton()->click();
+            QCOMPARE(messages.texts().size(), 1);
+            QVERIFY2(messages.texts().first().startsWith(QStringLiteral("O endereço de e-mail \"")),
+                     qPrintable(messages.texts().first()));
+            QTRY_VERIFY(field->hasFocus());
+            QVERIFY(composer.isVisible());
+        }
     }
 };
 

@@ -49,6 +49,22 @@ private Q_SLOTS:
         QVERIFY2(messages.texts().first().startsWith("SMTP ERROR: Login: "), qPrintable(messages.texts().first()));
         QVERIFY(!messages.texts().first().contains("segredo")); // the password is never shown
 
+        // An address that is not one mailbox is named, neither tried nor stored, and its field takes the focus.
+        const QString typed = dialog.emailEdit()->text();
+        for (QPushButton *button : {dialog.testButton(), dialog.okButton()}) {
+            dialog.emailEdit()->setText(QStringLiteral("vendas@teste.com.br\nBcc: evil@attacker.com"));
+            dialog.serverEdit()->setFocus();
+            messages.clear();
+            button->click();
+            QCOMPARE(messages.texts(),
+                     QStringList{"O endereço de e-mail \"vendas@teste.com.br\\nBcc: evil@attacker.com\" "
+                                 "contém caracteres de controle."});
+            QVERIFY(dialog.isVisible());
+            QTRY_VERIFY(dialog.emailEdit()->hasFocus());
+        }
+        QVERIFY(mail::readMailbox(*db, home.settings(), QStringLiteral("bruno@vesmarino.com.br")).email.isEmpty());
+        dialog.emailEdit()->setText(typed);
+
         messages.clear();
         dialog.okButton()->click();
         QCOMPARE(messages.texts(), QStringList{"OK. Cadastro do Vendedor Atualizado!"});

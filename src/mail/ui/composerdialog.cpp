@@ -214,6 +214,21 @@ void ComposerDialog::enviar()
     m_send->setEnabled(true);
     if (sent)
         accept();
+    else if (QLineEdit *refused = fieldOf(m_presenter.refusedField()))
+        refused->setFocus();
+}
+
+QLineEdit *ComposerDialog::fieldOf(OrderMailPresenter::AddressField field) const
+{
+    switch (field) {
+    case OrderMailPresenter::AddressField::To:
+        return m_to;
+    case OrderMailPresenter::AddressField::Cc:
+        return m_cc;
+    case OrderMailPresenter::AddressField::None:
+        break;
+    }
+    return nullptr;
 }
 
 void ComposerDialog::done(int result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/ordermailpresenter.h"
 #include "store/formsettings.h"
 
 #include <QDialog>
@@ -15,9 +16,6 @@ class Settings;
 }
 namespace fv::printing {
 struct OrderOutputServices;
-}
-namespace fv::mail {
-class OrderMailPresenter;
 }
 
 namespace fv::mail::ui {
@@ -47,6 +45,7 @@ private:
     QToolBar *buildEditingBar();
     QToolBar *buildInsertBar();
     void readFields();
+    QLineEdit *fieldOf(OrderMailPresenter::AddressField field) const;
 
     OrderMailPresenter &m_presenter;
     store::FormSettings m_form;

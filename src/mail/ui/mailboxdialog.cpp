@@ -68,15 +68,23 @@ MailboxDialog::MailboxDialog(MailboxPresenter &presenter, QWidget *parent) : QDi
         readFields();
         if (m_presenter.ok())
             accept();
+        focusRefusedAddress();
     });
     connect(m_test, &QPushButton::clicked, this, [this] {
         readFields();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_presenter.testar();
         QApplication::restoreOverrideCursor();
+        focusRefusedAddress();
     });
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
     widgets::EnterNavigation::install(this);
+}
+
+void MailboxDialog::focusRefusedAddress()
+{
+    if (m_presenter.addressRefused())
+        m_email->setFocus();
 }
 
 void MailboxDialog::readFields()

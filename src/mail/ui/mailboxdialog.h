@@ -29,6 +29,7 @@ public:
 
 private:
     void readFields();
+    void focusRefusedAddress();
 
     MailboxPresenter &m_presenter;
     QLineEdit *m_server, *m_email, *m_password;
