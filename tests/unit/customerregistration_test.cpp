@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace fv;
 using customers::CustomerFocus;
 using customers::CustomerPage;
@@ -379,6 +381,52 @@ TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
     EXPECT_EQ(form.value("limitecredito").toDouble(), 300);
     EXPECT_TRUE(form.setValue("limitecredito", 2000.0));
     EXPECT_EQ(form.value("saldoatual").toDouble(), 1700);
+}
+
+// Numbers and dates take only real values; the refusal names the field and
+// the record keeps what it had, also once saved.
+TEST_F(CustomerRegistrationTest, NumbersAndDatesRefuseWhatIsNoValue)
+{
+    const struct {
+        const char *column;
+        QVariant typed;
+        QString message; // empty: taken
+        QVariant kept;
+    } cases[] = {
+        {"limitecredito", "1e309",
+         "O Valor digitado : 1e309 Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"limitecredito", "abc",
+         "O Valor digitado : abc Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"limitecredito", std::numeric_limits<double>::infinity(),
+         "O Valor digitado : inf Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"desconto", "NaN",
+         "O Valor digitado : NaN Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.", {}},
+        {"desconto", "-50", "O campo Descto Padrão (%) não pode ser negativo! Averigue.", {}},
+        {"nascimento", "0000-00-00",
+         "O Valor digitado : 0000-00-00 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
+        {"nascimento", "2024-02-30",
+         "O Valor digitado : 2024-02-30 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
+        {"datacadastro", "2026-13-01",
+         "O Valor digitado : 2026-13-01 Não corresponde a uma data válida para o campo Data Cadastro! Averigue.",
+         "2026-01-10"},
+        // Real values are kept as the column holds them.
+        {"limitecredito", "1500.5", {}, 1500.5},
+        {"desconto", "12,5", {}, 12.5},
+        {"desconto", 0.0, {}, 0.0},
+        {"nascimento", "2024-02-29", {}, "2024-02-29"},
+        {"nascimento", "15/07/1980", {}, "1980-07-15"},
+        {"nascimento", "", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.typed.toString().toStdString());
+        open("00001");
+        EXPECT_EQ(form.setValue(c.column, c.typed), c.message.isEmpty());
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(form.value(c.column), c.kept);
+        messages.clear();
+        ASSERT_EQ(form.save(), std::nullopt) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM cp WHERE codigo = '00001'").arg(c.column)), c.kept);
+    }
 }
 
 TEST_F(CustomerRegistrationTest, BecomingAnAgregadoAsksTwiceWhenItHasDependants)
