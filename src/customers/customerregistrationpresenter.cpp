@@ -2,6 +2,7 @@
 
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "common/typedtext.h"
 #include "customers/customerfieldvalue.h"
 #include "customers/customerrules.h"
 #include "customers/documents.h"
@@ -9,6 +10,7 @@
 #include "lookups/lookupmodel.h"
 #include "orders/ordernumbering.h"
 #include "orders/orderrules.h"
+#include "presentation/typedvalue.h"
 #include "store/audit.h"
 #include "store/database.h"
 
@@ -43,16 +45,16 @@ int declaredWidth(const store::Row &row, const QString &column)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// Typed text as its column keeps it: without steering characters, in capitals
+// where asked, cut to the column's width on whole characters.
 QVariant fitted(const store::Row &row, const QString &column, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
-    QString text = value.toString();
-    if (const int width = declaredWidth(row, column); width > 0)
-        text.truncate(width);
+    QString text = presentation::typedValue(row, column, value).toString();
     if (kUpperCase.contains(column, Qt::CaseInsensitive))
         text = text.toUpper();
-    return text;
+    return cutToWidth(text, declaredWidth(row, column));
 }
 
 // A masked text as the masks keep it: a mask left blank is no value.

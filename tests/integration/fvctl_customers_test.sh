@@ -60,6 +60,12 @@ for probe in "limitecredito=1e309|Limite de CrÃ©dito" "desconto=NaN|Descto PadrÃ
 done
 [ "$(query "$credit")" = "$before" ] || fail "a refused value was stored: $(query "$credit")"
 
+# Typed text drops what would steer a terminal: an escape sequence, a right-to-left override.
+"$fvctl" customers edit 1144477701 --offline --set apelido="$(printf 'tinta\033[31m fina\342\200\256')" > "$work/out" 2> "$work/err" \
+  || fail "customers edit (steering characters): $(cat "$work/err")"
+[ "$(query "SELECT apelido FROM cp WHERE codigo = '1144477701'")" = "[['TINTA[31M FINA']]" ] \
+  || fail "steering characters stored: $(query "SELECT apelido FROM cp WHERE codigo = '1144477701'" | cat -v)"
+
 # Changes and the customer sheet.
 "$fvctl" customers edit 1144477701 --offline --set apelido=teste --remove-contact Marta --contact Paulo > "$work/out" 2> "$work/err" \
   || fail "customers edit: $(cat "$work/err")"

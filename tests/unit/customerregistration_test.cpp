@@ -372,6 +372,35 @@ TEST_F(CustomerRegistrationTest, FieldsComposeTheAddressAndTakeTheCity)
     EXPECT_EQ(form.value("nome").toString(), QString(60, u'X'));
 }
 
+// Typed text loses what would steer a terminal or the text's direction (a memo
+// keeps its line breaks), and a cut to the column's width keeps whole characters.
+TEST_F(CustomerRegistrationTest, TypedTextKeepsNoSteeringCharactersAndWholeCharacters)
+{
+    const QString face = QStringLiteral("\U0001F600");
+    const struct {
+        const char *column;
+        QString typed, kept;
+    } cases[] = {
+        {"nome", QStringLiteral("\x1b[2J\x1b[31mMercearia\u202E Ana\x1b[0m"), "[2J[31MMERCEARIA ANA[0M"},
+        {"apelido", QStringLiteral("Ana\r\nBia\u2066"), "ANABIA"},
+        {"historico", QStringLiteral("linha 1\r\nlinha 2\x07"), "linha 1\r\nlinha 2"},
+        {"nome", QString(59, u'a') + face, QString(59, u'A')},
+        {"nome", QString(58, u'a') + face, QString(58, u'A') + face},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        open("00001");
+        form.setValue(c.column, c.typed);
+        EXPECT_EQ(form.value(c.column).toString(), c.kept);
+    }
+    // A contact's note is a memo too.
+    open("00001");
+    ASSERT_TRUE(form.setContactValue(0, 8, QStringLiteral("ligar\n\x1b]0;x\x07" "depois")));
+    EXPECT_EQ(form.contactValue(0, 8).toString(), "ligar\n]0;xdepois");
+    ASSERT_TRUE(form.setContactValue(0, 0, QStringLiteral("Ana\u202Ezil")));
+    EXPECT_EQ(form.contactValue(0, 0).toString(), "Anazil");
+}
+
 TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
 {
     open("00001");
