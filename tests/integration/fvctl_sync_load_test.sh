@@ -240,7 +240,7 @@ for _ in $(seq 100); do [ "$(date +%s)" -gt "$second" ] && break; sleep 0.05; do
 "$appserver" admin --db "$work/demo.db" cliente-nome "$buyer" "$(printf 'Tinta\033[2J\033[31m\rFina')" > "$work/admin" 2>&1 \
   || fail "admin cliente-nome: $(cat "$work/admin")"
 "$fvctl" sync > "$work/sistema3" 2>&1 || fail "third system update: $(tail -5 "$work/sistema3")"
-for command in "customers search Tinta" "orders list"; do
+for command in "customers search Tinta" "orders list" "customers show $buyer"; do
   "$fvctl" $command > "$work/out" 2> "$work/err" || fail "$command: $(cat "$work/err")"
   grep -qF 'Tinta\x1B[2J\x1B[31m\x0DFina' "$work/out" || fail "$command does not show the name escaped: $(cat -v "$work/out")"
   if grep -q "$(printf '[\033\r]')" "$work/out"; then fail "$command printed steering characters: $(cat -v "$work/out")"; fi
