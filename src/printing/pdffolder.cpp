@@ -3,14 +3,16 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace fv::printing {
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Where the program lives on the Windows notebooks, in the form settings name it.
 const QString windowsProgramFolder = QStringLiteral("C:/Vornel Dizezura/KTR");
 
-#ifndef Q_OS_WIN
 // "X:/..." or "//server/share/...": the part below the program folder, or
 // below the drive or share when the name lies elsewhere; nullopt when the
 // name is not of the Windows form.
