@@ -2,6 +2,7 @@
 
 #include "ctl/consolemessages.h"
 #include "ctl/orderentryrun.h"
+#include "ctl/plaintext.h"
 #include "lookups/lookupmodule.h"
 #include "orders/cataloguepresenter.h"
 #include "store/formsettings.h"
@@ -32,9 +33,9 @@ std::optional<CartRequest> parseCart(const QStringList &args, QTextStream &err)
 {
     CartRequest request;
     static const QHash<QString, CartChange::Kind> options = {{QStringLiteral("--add"), CartChange::Add},
-                                                              {QStringLiteral("--qtde"), CartChange::Qtde},
-                                                              {QStringLiteral("--remove"), CartChange::Remove},
-                                                              {QStringLiteral("--table"), CartChange::Table}};
+                                                             {QStringLiteral("--qtde"), CartChange::Qtde},
+                                                             {QStringLiteral("--remove"), CartChange::Remove},
+                                                             {QStringLiteral("--table"), CartChange::Table}};
     for (int i = 0; i < args.size(); ++i) {
         const QString &word = args.at(i);
         if (word == u"--json") {
@@ -44,7 +45,7 @@ std::optional<CartRequest> parseCart(const QStringList &args, QTextStream &err)
         } else if (options.contains(word) && i + 1 < args.size()) {
             const CartChange::Kind kind = options.value(word);
             const QStringList parts = args.at(++i).split(u':');
-            const bool shaped = kind == CartChange::Qtde ? parts.size() == 2
+            const bool shaped = kind == CartChange::Qtde  ? parts.size() == 2
                                 : kind == CartChange::Add ? parts.size() <= 2
                                                           : parts.size() == 1;
             if (!shaped || parts.first().isEmpty()) {
@@ -110,7 +111,7 @@ void printLines(const CommandContext &context, const orders::OrderItemsPresenter
     if (!json) {
         for (int i = 0; i < items.lineCount(); ++i) {
             const orders::MaterialLine &line = items.line(i);
-            context.out << line.codigo.leftJustified(12) << line.descricao.leftJustified(32)
+            context.out << plainText(line.codigo).leftJustified(12) << plainText(line.descricao).leftJustified(32)
                         << QString::number(orders::valueOf(line.qtde), 'f', 3).rightJustified(12)
                         << QString::number(line.figures.total, 'f', 2).rightJustified(14) << '\n';
         }

@@ -1,6 +1,7 @@
 #include "ctl/customercommands.h"
 
 #include "ctl/consolemessages.h"
+#include "ctl/plaintext.h"
 #include "ctl/rowsetjson.h"
 #include "customers/customerlistpresenter.h"
 #include "customers/customerregistration.h"
@@ -56,12 +57,11 @@ int customersSearch(const CommandContext &context, const QStringList &args)
         context.out << rowSetJson(rows) << Qt::endl;
         return 0;
     }
-    for (int i = 0; i < rows.size(); ++i)
-        context.out << rows.value(i, 0).toString().leftJustified(10) << ' '
-                    << rows.value(i, 1).toString().leftJustified(40) << ' '
-                    << rows.value(i, 2).toString().leftJustified(24) << ' '
-                    << rows.value(i, 3).toString().leftJustified(24) << ' '
-                    << rows.value(i, 4).toString().leftJustified(2) << ' ' << rows.value(i, 5).toString() << '\n';
+    for (int i = 0; i < rows.size(); ++i) {
+        auto cell = [&rows, i](int column) { return plainText(rows.value(i, column).toString()); };
+        context.out << cell(0).leftJustified(10) << ' ' << cell(1).leftJustified(40) << ' ' << cell(2).leftJustified(24)
+                    << ' ' << cell(3).leftJustified(24) << ' ' << cell(4).leftJustified(2) << ' ' << cell(5) << '\n';
+    }
     context.out.flush();
     return 0;
 }

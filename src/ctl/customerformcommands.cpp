@@ -2,6 +2,7 @@
 
 #include "ctl/consolemessages.h"
 #include "ctl/orderentryrun.h"
+#include "ctl/plaintext.h"
 #include "ctl/rowsetjson.h"
 #include "customers/customerregistrationpresenter.h"
 #include "printing/customersheet.h"
@@ -27,13 +28,13 @@ using customers::CustomerRegistrationPresenter;
 
 // What `customers new` and `customers edit` change, in the order typed.
 struct Changes {
-    QString codigo;                                // edit only
-    QList<std::pair<QString, QString>> values;     // --set COLUNA=VALOR
-    QList<QStringList> contacts;                   // --contact NOME[:CARGO[:EMAIL[:TELEFONE]]]
-    QStringList removedContacts;                   // --remove-contact NOME
-    QStringList related, unrelated;                // --relate / --unrelate CODIGO
-    bool offline = false;                          // no look-up on the server
-    bool yes = false;                              // the form's questions answered yes
+    QString codigo;                            // edit only
+    QList<std::pair<QString, QString>> values; // --set COLUNA=VALOR
+    QList<QStringList> contacts;               // --contact NOME[:CARGO[:EMAIL[:TELEFONE]]]
+    QStringList removedContacts;               // --remove-contact NOME
+    QStringList related, unrelated;            // --relate / --unrelate CODIGO
+    bool offline = false;                      // no look-up on the server
+    bool yes = false;                          // the form's questions answered yes
     bool json = false;
     bool valid = true;
 };
@@ -89,7 +90,7 @@ void printCustomer(const CommandContext &context, const customers::CustomerDocum
     if (json)
         context.out << QJsonDocument(customerJson(document)).toJson(QJsonDocument::Compact) << Qt::endl;
     else
-        context.out << document.codigo() << ' ' << document.text(u"nome") << Qt::endl;
+        context.out << plainText(document.codigo()) << ' ' << plainText(document.text(u"nome")) << Qt::endl;
 }
 
 // The registration form as a command drives it: the program's database and
@@ -99,8 +100,7 @@ public:
     FormRun(const CommandContext &context, bool yes)
         : m_messages(context.err, yes ? ConsoleMessages::Confirmations::Yes : ConsoleMessages::Confirmations::Default),
           m_data(context.settings, m_messages)
-    {
-    }
+    {}
 
     bool open(const CommandContext &context, bool offline)
     {
@@ -109,7 +109,8 @@ public:
         loadSession(m_data, context.settings);
         customers::CustomerServer server;
         if (!offline) {
-            m_client = std::make_unique<remote::ClientModule>(remote::methodConnectionSettings(context.settings), m_messages);
+            m_client =
+                std::make_unique<remote::ClientModule>(remote::methodConnectionSettings(context.settings), m_messages);
             server = {[this] { return m_client->servidorOnline(); },
                       [this](Tabela tabela, const QString &argument) {
                           const SessionSettings &session = m_data.session();
@@ -216,11 +217,11 @@ int customersShow(const CommandContext &context, const QStringList &args)
     for (int c = 0; c < document.customer.size(); ++c)
         if (!document.customer.value(c).isNull())
             context.out << document.customer.columns().at(c).name.leftJustified(20) << ' '
-                        << document.customer.value(c).toString() << '\n';
+                        << plainText(document.customer.value(c).toString()) << '\n';
     for (int contact = 0; contact < run.form().contactCount(); ++contact)
-        context.out << "contato " << run.form().contactValue(contact, 0).toString() << '\n';
+        context.out << "contato " << plainText(run.form().contactValue(contact, 0).toString()) << '\n';
     for (const customers::Relationship &row : document.relationships)
-        context.out << "agregado " << row.clienteRel << ' ' << row.nome << '\n';
+        context.out << "agregado " << plainText(row.clienteRel) << ' ' << plainText(row.nome) << '\n';
     context.out.flush();
     return 0;
 }
@@ -234,9 +235,10 @@ int customersNew(const CommandContext &context, const QStringList &args)
 
 int customersEdit(const CommandContext &context, const QStringList &args)
 {
-    return runChanges(context, readChanges(args, true),
-                      "fvctl customers edit CODIGO [--set COLUNA=VALOR]... [--contact NOME[:CARGO[:EMAIL[:TELEFONE]]]]... "
-                      "[--remove-contact NOME]... [--relate CODIGO]... [--unrelate CODIGO]... [--offline] [--yes] [--json]");
+    return runChanges(
+        context, readChanges(args, true),
+        "fvctl customers edit CODIGO [--set COLUNA=VALOR]... [--contact NOME[:CARGO[:EMAIL[:TELEFONE]]]]... "
+        "[--remove-contact NOME]... [--relate CODIGO]... [--unrelate CODIGO]... [--offline] [--yes] [--json]");
 }
 
 int customersDelete(const CommandContext &context, const QStringList &args)

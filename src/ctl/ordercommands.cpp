@@ -3,17 +3,18 @@
 #include "common/sessionsettings.h"
 #include "ctl/consolemessages.h"
 #include "ctl/orderentryrun.h"
+#include "ctl/plaintext.h"
 #include "ctl/rowsetjson.h"
+#include "lookups/lookupmodule.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/orderjson.h"
-#include "orders/orderslistpresenter.h"
 #include "orders/orderserver.h"
-#include "orders/ordertransmissionpresenter.h"
 #include "orders/orderservicespresenter.h"
-#include "lookups/lookupmodule.h"
+#include "orders/orderslistpresenter.h"
+#include "orders/ordertransmissionpresenter.h"
 #include "remote/clientmodule.h"
 #include "remote/remotesettings.h"
 #include "store/audit.h"
@@ -99,9 +100,11 @@ std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStrea
         }
     }
     if (request.customer.isEmpty() || (request.items.isEmpty() && request.services.isEmpty())) {
-        err << "Uso: fvctl orders new --customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
+        err << "Uso: fvctl orders new --customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service "
+               "SERVICO:QTDE:PRECO ...] "
                "[--table TABELA] [--payment CONDICAO] "
-               "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] [--expenses V] [--discount V] [--quotation] [--json]"
+               "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] [--expenses V] [--discount V] "
+               "[--quotation] [--json]"
             << Qt::endl;
         return std::nullopt;
     }
@@ -142,8 +145,8 @@ bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageServ
     orders::OrderServicesPresenter &services = items.services();
     for (const NewOrderRequest::Service &service : request.services) {
         const int line = services.addLine();
-        if (line < 0 || services.setCodigo(line, service.code) || services.setQtde(line, service.qtde)
-            || services.setUnitario(line, service.price))
+        if (line < 0 || services.setCodigo(line, service.code) || services.setQtde(line, service.qtde) ||
+            services.setUnitario(line, service.price))
             return false;
     }
     const double *a = request.amounts;
@@ -153,8 +156,8 @@ bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageServ
     for (const auto &[column, value] : {std::pair{"FormaPagto", &request.method}, {"Portador", &request.bearer}})
         if (!value->isEmpty() && !entry.setHeaderValue(QString::fromLatin1(column), *value))
             return false;
-    if (!request.payment.isEmpty()
-        && (!entry.setHeaderValue(QStringLiteral("CondicaoPagto"), request.payment) || installments.criarParcelas()))
+    if (!request.payment.isEmpty() &&
+        (!entry.setHeaderValue(QStringLiteral("CondicaoPagto"), request.payment) || installments.criarParcelas()))
         return false;
     entry.gravar();
     return entry.document().stored && !entry.hasPendingChanges();
@@ -271,9 +274,11 @@ int ordersList(const CommandContext &context, const QStringList &args)
     }
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     for (int i = 0; i < orders.size(); ++i)
-        context.out << orders.value(i, 0).toString().leftJustified(9) << orders.value(i, 1).toString().leftJustified(9)
-                    << orders.value(i, 2).toString().leftJustified(11) << orders.value(i, 3).toString().leftJustified(41)
-                    << orders.value(i, 4).toString().leftJustified(3)
+        context.out << plainText(orders.value(i, 0).toString()).leftJustified(9)
+                    << plainText(orders.value(i, 1).toString()).leftJustified(9)
+                    << plainText(orders.value(i, 2).toString()).leftJustified(11)
+                    << plainText(orders.value(i, 3).toString()).leftJustified(41)
+                    << plainText(orders.value(i, 4).toString()).leftJustified(3)
                     << brazil.toString(orders.value(i, 5).toDouble(), 'f', 2).rightJustified(14) << '\n';
     context.out.flush();
     return 0;
@@ -304,7 +309,9 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
     QList<orders::TransmissionOutcome> outcomes;
     int chosen = 0;
     orders::OrdersListPresenter list(data.db(), messages, data.session(), audit, lookups,
-                                     {entry, &server, [&](const store::RowSet &rows) {
+                                     {entry,
+                                      &server,
+                                      [&](const store::RowSet &rows) {
                                           chosen = rows.size();
                                           orders::OrderTransmissionPresenter dialog(rows, transmitter, messages);
                                           dialog.transmitir();
@@ -317,8 +324,9 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
         int ticked = 0;
         for (int row = 0; row < list.rowCount(); ++row) {
             const QString xref = list.value(row, u"xref").toString();
-            const bool open = list.value(row, u"ID_Situacao").toInt() < 2 && list.value(row, u"ID_TipoLancamento").toInt() != 10
-                              && list.value(row, u"Status").toString() != u"C";
+            const bool open = list.value(row, u"ID_Situacao").toInt() < 2 &&
+                              list.value(row, u"ID_TipoLancamento").toInt() != 10 &&
+                              list.value(row, u"Status").toString() != u"C";
             list.setTicked(row, all ? open : keys.removeAll(xref) > 0);
             ticked += list.ticked(row) ? 1 : 0;
         }
@@ -360,10 +368,10 @@ int ordersTransmit(const CommandContext &context, const QStringList &args)
             context.out << outcomeText(outcome) << '\n';
         context.out.flush();
     }
-    const bool everyOne = chosen > 0 && outcomes.size() == chosen
-                          && std::all_of(outcomes.cbegin(), outcomes.cend(), [](const orders::TransmissionOutcome &o) {
-                                 return o.kind == orders::TransmissionOutcome::Kind::Transmitted;
-                             });
+    const bool everyOne = chosen > 0 && outcomes.size() == chosen &&
+                          std::all_of(outcomes.cbegin(), outcomes.cend(), [](const orders::TransmissionOutcome &o) {
+                              return o.kind == orders::TransmissionOutcome::Kind::Transmitted;
+                          });
     return everyOne ? 0 : 1;
 }
 

@@ -2,12 +2,15 @@
 
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "common/typedtext.h"
+#include "customers/customerfieldvalue.h"
 #include "customers/customerrules.h"
 #include "customers/documents.h"
 #include "customers/relationships.h"
 #include "lookups/lookupmodel.h"
 #include "orders/ordernumbering.h"
 #include "orders/orderrules.h"
+#include "presentation/typedvalue.h"
 #include "store/audit.h"
 #include "store/database.h"
 
@@ -36,21 +39,22 @@ int declaredWidth(const store::Row &row, const QString &column)
     const int index = row.columns().indexOf(column);
     if (index < 0)
         return 0;
-    static const QRegularExpression width(QStringLiteral(R"(CHAR\s*\((\d+)\))"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral(R"(CHAR\s*\((\d+)\))"),
+                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = width.match(row.columns().at(index).declaredType);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// Typed text as its column keeps it: without steering characters, in capitals
+// where asked, cut to the column's width on whole characters.
 QVariant fitted(const store::Row &row, const QString &column, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
-    QString text = value.toString();
-    if (const int width = declaredWidth(row, column); width > 0)
-        text.truncate(width);
+    QString text = presentation::typedValue(row, column, value).toString();
     if (kUpperCase.contains(column, Qt::CaseInsensitive))
         text = text.toUpper();
-    return text;
+    return cutToWidth(text, declaredWidth(row, column));
 }
 
 // A masked text as the masks keep it: a mask left blank is no value.
@@ -80,15 +84,23 @@ QString padded(qlonglong number)
 PersonTypeForm personTypeForm(const QString &tipoPessoa)
 {
     if (tipoPessoa == u"F")
-        return {QStringLiteral("000.000.000-00;_"), QStringLiteral("CPF"), QStringLiteral("Identidade"),
-                QStringLiteral("Orgão Emissor"), QStringLiteral("Nome"), QStringLiteral("Apelido"),
+        return {QStringLiteral("000.000.000-00;_"), QStringLiteral("CPF"),  QStringLiteral("Identidade"),
+                QStringLiteral("Orgão Emissor"),    QStringLiteral("Nome"), QStringLiteral("Apelido"),
                 QStringLiteral("Cliente")};
     if (tipoPessoa == u"O")
-        return {QString(), QStringLiteral("CPF/CNPJ"), QStringLiteral("Inscrição Estadual"),
-                QStringLiteral("Inscrição Municipal"), QStringLiteral("Nome / Razão Social"),
-                QStringLiteral("Apelido / Nome de Fantasia"), QStringLiteral("Receita")};
-    return {QStringLiteral("00.000.000/0000-00;_"), QStringLiteral("CNPJ"), QStringLiteral("Inscrição Estadual"),
-            QStringLiteral("Inscrição Municipal"), QStringLiteral("Razão Social"), QStringLiteral("Nome Fantasia"),
+        return {QString(),
+                QStringLiteral("CPF/CNPJ"),
+                QStringLiteral("Inscrição Estadual"),
+                QStringLiteral("Inscrição Municipal"),
+                QStringLiteral("Nome / Razão Social"),
+                QStringLiteral("Apelido / Nome de Fantasia"),
+                QStringLiteral("Receita")};
+    return {QStringLiteral("00.000.000/0000-00;_"),
+            QStringLiteral("CNPJ"),
+            QStringLiteral("Inscrição Estadual"),
+            QStringLiteral("Inscrição Municipal"),
+            QStringLiteral("Razão Social"),
+            QStringLiteral("Nome Fantasia"),
             QStringLiteral("Cliente")};
 }
 
@@ -97,8 +109,7 @@ CustomerRegistrationPresenter::CustomerRegistrationPresenter(store::Database &db
                                                              CustomerServer server, QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_audit(audit), m_server(std::move(server)),
       m_priceTables(new lookups::LookupModel(QStringLiteral("Codigo"), QStringLiteral("Descricao"), this))
-{
-}
+{}
 
 CustomerRegistrationPresenter::~CustomerRegistrationPresenter() = default;
 
@@ -166,7 +177,8 @@ bool CustomerRegistrationPresenter::newCustomer()
         // Manual numbering starts from the next free number, which the user may change.
         if (!parameterIs(QStringLiteral("AutoNumeracaoCP"), u"Sim"))
             document.customer.setValue(
-                u"codigo", padded(m_db.scalar(u"SELECT coalesce(max(CAST(codigo AS INTEGER)), 0) + 1 FROM cp").toLongLong()));
+                u"codigo",
+                padded(m_db.scalar(u"SELECT coalesce(max(CAST(codigo AS INTEGER)), 0) + 1 FROM cp").toLongLong()));
         m_state = State::Insert;
         loadDocument(std::move(document));
     } catch (const std::exception &) {
@@ -272,7 +284,13 @@ bool CustomerRegistrationPresenter::setValue(const QString &column, const QVaria
     if (m_state == State::Closed || !m_document.customer.columns().contains(column))
         return false;
     edit();
-    const QVariant value = fitted(m_document.customer, column, typed);
+    const Result<QVariant> checked = customerFieldValue(column, typed);
+    if (!checked) {
+        m_messages.information(checked.error());
+        changed();
+        return false;
+    }
+    const QVariant value = fitted(m_document.customer, column, checked.value());
     bool taken = true;
     if (is(column, u"cnpj")) {
         taken = changeDocument(value.toString());
@@ -293,9 +311,9 @@ bool CustomerRegistrationPresenter::setValue(const QString &column, const QVaria
     } else {
         setColumn(column, value);
         if (is(column, u"tipologr") || is(column, u"logradouro") || is(column, u"logrnumero"))
-            setColumn(QStringLiteral("endereco"), montaEndereco(m_document.text(u"tipologr"),
-                                                                m_document.text(u"logradouro"),
-                                                                m_document.text(u"logrnumero")));
+            setColumn(QStringLiteral("endereco"),
+                      montaEndereco(m_document.text(u"tipologr"), m_document.text(u"logradouro"),
+                                    m_document.text(u"logrnumero")));
         else if (is(column, u"CondicaoEspecial") && value.toString() == u"Não")
             setColumn(QStringLiteral("tabela"), QString());
         else if (is(column, u"vendedor") && !parameterIs(QStringLiteral("TabelaPrecosPorClasse"), u"Sim"))
@@ -310,8 +328,8 @@ bool CustomerRegistrationPresenter::changeDocument(const QString &text)
     const QString document = typedDocument(text);
     const QString tipoPessoa = m_document.text(u"TipoPessoa");
     if (!document.isEmpty() && !fitsMask(tipoPessoa, document)) {
-        m_messages.information(QStringLiteral("O Valor digitado : %1 Não corresponde a um CPF/CNPJ Válido! Averigue.")
-                                   .arg(text));
+        m_messages.information(
+            QStringLiteral("O Valor digitado : %1 Não corresponde a um CPF/CNPJ Válido! Averigue.").arg(text));
         return false;
     }
     // What was typed stays to be corrected, whatever the checks say; saving refuses it while it is wrong.
@@ -335,7 +353,8 @@ bool CustomerRegistrationPresenter::changeCep(const QString &typed)
     static const QRegularExpression cep(QStringLiteral(R"(^\d{5}-\d{3}$)"));
     const QString text = typedDocument(typed); // a mask left blank is no postcode
     if (!text.isEmpty() && !cep.match(text).hasMatch()) {
-        m_messages.information(QStringLiteral("O Valor digitado : %1 Não corresponde a um CEP Válido! Averigue.").arg(typed));
+        m_messages.information(
+            QStringLiteral("O Valor digitado : %1 Não corresponde a um CEP Válido! Averigue.").arg(typed));
         return false;
     }
     setColumn(QStringLiteral("cep"), text);
@@ -361,8 +380,8 @@ bool CustomerRegistrationPresenter::changeCategoria(const QString &categoria)
         // A dependent customer has no credit of its own and no dependants.
         if (!m_document.relationships.isEmpty()) {
             if (!m_messages.confirm(QStringLiteral("Ao alterar a Categoria de Cliente para Agregado, o relacionamento "
-                                                   "\r\nserá perdido e o crédito zerado, deseja continuar?"))
-                || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+                                                   "\r\nserá perdido e o crédito zerado, deseja continuar?")) ||
+                !m_messages.confirm(QStringLiteral("Tem certeza?")))
                 return false;
             m_document.relationships.clear();
         }
@@ -390,10 +409,11 @@ void CustomerRegistrationPresenter::readPriceTables()
 {
     if (!parameterIs(QStringLiteral("UtilizaTabelaPrecos"), u"Sim"))
         return;
-    m_priceTables->setRows(m_db.query(u"Select tp.Codigo, tp.Descricao, tp.ValorMinimo, tp.Percentual "
-                                      u"from tabelaprecos tp left join tabelaprecosvendedor tpv on tp.codigo = tpv.Codigo "
-                                      u"where tpv.Vendedor = ?",
-                                      {m_document.text(u"vendedor")}));
+    m_priceTables->setRows(
+        m_db.query(u"Select tp.Codigo, tp.Descricao, tp.ValorMinimo, tp.Percentual "
+                   u"from tabelaprecos tp left join tabelaprecosvendedor tpv on tp.codigo = tpv.Codigo "
+                   u"where tpv.Vendedor = ?",
+                   {m_document.text(u"vendedor")}));
     Q_EMIT priceTablesChanged();
 }
 
@@ -523,9 +543,9 @@ std::optional<CustomerFocus> CustomerRegistrationPresenter::saveChecks()
             m_db.query(u"Select Codigo, nome, Cnpj from cp where Cnpj = ? and Codigo IS NOT ?",
                        {document, m_document.stored ? QVariant(m_document.storedCodigo) : QVariant()});
         if (!found.isEmpty()) {
-            m_messages.error(QStringLiteral("Já existe um outro registro com este CPF/CNPJ:  \r\n\n %1 - %2 - %3 \r\n\nVerifique!")
-                                 .arg(found.value(0, 0).toString(), found.value(0, 1).toString(),
-                                      found.value(0, 2).toString()));
+            m_messages.error(
+                QStringLiteral("Já existe um outro registro com este CPF/CNPJ:  \r\n\n %1 - %2 - %3 \r\n\nVerifique!")
+                    .arg(found.value(0, 0).toString(), found.value(0, 1).toString(), found.value(0, 2).toString()));
             return CustomerFocus{CustomerPage::Dados, QStringLiteral("nome")};
         }
     }
@@ -544,7 +564,8 @@ std::optional<CustomerFocus> CustomerRegistrationPresenter::saveChecks()
         return contact.value(u"seq").isNull() && contact.text(u"contato_nome").trimmed().isEmpty();
     });
     m_document.relationships.removeIf([](const Relationship &row) { return row.clienteRel.isEmpty(); });
-    if (inserting && !parameterIs(QStringLiteral("GeraIDNaIclusao"), u"Sim") && m_document.codigo().trimmed().isEmpty()) {
+    if (inserting && !parameterIs(QStringLiteral("GeraIDNaIclusao"), u"Sim") &&
+        m_document.codigo().trimmed().isEmpty()) {
         m_messages.information(QStringLiteral("O campo Código não pode ser vazio!"));
         return CustomerFocus{CustomerPage::Dados, QStringLiteral("codigo")};
     }
@@ -552,8 +573,8 @@ std::optional<CustomerFocus> CustomerRegistrationPresenter::saveChecks()
         m_messages.information(QStringLiteral("O campo Nome / Razão Social não pode ser vazio!"));
         return CustomerFocus{CustomerPage::Dados, QStringLiteral("nome")};
     }
-    if (m_document.text(u"cliente") == u"True" && m_document.text(u"Categoria") == u"A"
-        && m_document.text(u"ativo") == u"False")
+    if (m_document.text(u"cliente") == u"True" && m_document.text(u"Categoria") == u"A" &&
+        m_document.text(u"ativo") == u"False")
         m_messages.information(QStringLiteral("A situação deste cliente é Inativo, averigue também seus agregados."));
     return std::nullopt;
 }
@@ -610,7 +631,8 @@ bool CustomerRegistrationPresenter::remove()
             return false;
         }
     }
-    if (!m_messages.confirm(QStringLiteral("Excluir o registro corrente?")) || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+    if (!m_messages.confirm(QStringLiteral("Excluir o registro corrente?")) ||
+        !m_messages.confirm(QStringLiteral("Tem certeza?")))
         return false;
     if (const Result<void> deleted = deleteCustomer(m_db, m_stored); !deleted) {
         m_messages.error(deleted.error());
@@ -646,8 +668,8 @@ void CustomerRegistrationPresenter::cancel()
 bool CustomerRegistrationPresenter::closeRequested()
 {
     audit(kAuditForm, QStringLiteral("Saída"));
-    if ((isEditing() || hasPendingChanges())
-        && !m_messages.confirm(QStringLiteral("Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?")))
+    if ((isEditing() || hasPendingChanges()) &&
+        !m_messages.confirm(QStringLiteral("Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?")))
         return false;
     return true;
 }

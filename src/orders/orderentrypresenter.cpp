@@ -8,6 +8,7 @@
 #include "orders/ordernumbering.h"
 #include "orders/orderserver.h"
 #include "orders/ordertransmission.h"
+#include "presentation/typedvalue.h"
 #include "store/audit.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
@@ -36,15 +37,14 @@ bool isMissingLocally(const store::SqlError &error)
     if ((error.code() & 0xff) != SQLITE_ERROR)
         return false;
     const QString text = QString::fromUtf8(error.what());
-    return text.startsWith(u"no such table", Qt::CaseInsensitive)
-           || text.startsWith(u"no such column", Qt::CaseInsensitive);
+    return text.startsWith(u"no such table", Qt::CaseInsensitive) ||
+           text.startsWith(u"no such column", Qt::CaseInsensitive);
 }
 
 OrderEntryPresenter::OrderEntryPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
                                          store::Audit &audit, OrderServer *server, QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_audit(audit), m_server(server)
-{
-}
+{}
 
 OrderEntryPresenter::~OrderEntryPresenter() = default;
 
@@ -111,8 +111,8 @@ OrderCommands OrderEntryPresenter::commands() const
     case State::Browsing:
         if (m_pending)
             return {.gravar = true, .naoGravar = true, .adicionarRemover = true};
-        return {.novo = true, .refresh = true, .imprimir = true, .email = true, .adicionarRemover = true,
-                .cancelar = true};
+        return {
+            .novo = true, .refresh = true, .imprimir = true, .email = true, .adicionarRemover = true, .cancelar = true};
     case State::Editing:
     case State::Inserting:
         break;
@@ -125,7 +125,7 @@ std::optional<store::Row> OrderEntryPresenter::customer() const
     if (m_state == State::Closed || m_document.header.size() == 0)
         return std::nullopt;
     return m_db.firstRow(u"SELECT nome, apelido, cidade, uf, cnpj, cgf FROM cp WHERE codigo = ?",
-                    {m_document.header.text(u"CP")});
+                         {m_document.header.text(u"CP")});
 }
 
 QString OrderEntryPresenter::caption() const
@@ -186,11 +186,33 @@ OrderEntryPresenter::Focus OrderEntryPresenter::novo()
 void OrderEntryPresenter::applyNewRecordDefaults(store::Row &h) const
 {
     h.setValue(u"Filial", m_session.filialAtual);
-    for (const char16_t *zero :
-         {u"BaseICMS", u"BaseIPI", u"BaseICMSST", u"BaseISS", u"Cofins", u"Comissao", u"Corretor_comissao",
-          u"Desconto_Vendedor", u"Desconto", u"DescontoPerc", u"Despesas", u"Frete", u"margem_negociacao", u"Pis",
-          u"PesoBT", u"PesoLt", u"QtdeTotal", u"QtdePecasTotal", u"Seguro", u"SubTotal", u"SubTotalBruto", u"Total",
-          u"TotalServico", u"ValorIPI", u"ValorICMS", u"ValorICMSST", u"ValorISS"})
+    for (const char16_t *zero : {u"BaseICMS",
+                                 u"BaseIPI",
+                                 u"BaseICMSST",
+                                 u"BaseISS",
+                                 u"Cofins",
+                                 u"Comissao",
+                                 u"Corretor_comissao",
+                                 u"Desconto_Vendedor",
+                                 u"Desconto",
+                                 u"DescontoPerc",
+                                 u"Despesas",
+                                 u"Frete",
+                                 u"margem_negociacao",
+                                 u"Pis",
+                                 u"PesoBT",
+                                 u"PesoLt",
+                                 u"QtdeTotal",
+                                 u"QtdePecasTotal",
+                                 u"Seguro",
+                                 u"SubTotal",
+                                 u"SubTotalBruto",
+                                 u"Total",
+                                 u"TotalServico",
+                                 u"ValorIPI",
+                                 u"ValorICMS",
+                                 u"ValorICMSST",
+                                 u"ValorISS"})
         h.setValue(QStringView(zero), 0.0);
     const double now = toDateNumber(QDateTime::currentDateTime());
     for (const char16_t *date : {u"CEmissao", u"CEntradaSaida", u"CDataLancamento"})
@@ -274,7 +296,7 @@ bool OrderEntryPresenter::setHeaderValue(const QString &column, const QVariant &
 {
     if (!edit())
         return false;
-    m_document.header.setValue(column, value);
+    m_document.header.setValue(column, presentation::typedValue(m_document.header, column, value));
     Q_EMIT headerValueChanged(column);
     Q_EMIT documentChanged();
     return true;
@@ -307,9 +329,9 @@ bool OrderEntryPresenter::zeroValueCheck()
             const QString descricao =
                 m_db.scalar(u"SELECT descricao FROM produto WHERE Codigo = ?", {codigo}).toString();
             const QString kind = services ? QStringLiteral("O Serviço ") : QStringLiteral("O Material ");
-            const char *what = line.value(u"qtde").toDouble() == 0      ? "Qtde"
+            const char *what = line.value(u"qtde").toDouble() == 0       ? "Qtde"
                                : line.value(u"unitario").toDouble() == 0 ? "Valor"
-                                                                          : nullptr;
+                                                                         : nullptr;
             if (what) {
                 m_messages.information(QStringLiteral("%1%2 - %3  está com %4 = 0, Verifique!")
                                            .arg(kind, codigo, descricao, QLatin1String(what)));
@@ -343,10 +365,13 @@ void OrderEntryPresenter::prepareHeaderForSave()
     h.setValue(u"Hora", now.toString(u"HH:mm:ss"));
     h.setValue(u"CDataAlteracao", toDateNumber(now));
     // The text copies of the dates follow their numbers.
-    for (const auto &[text, number] : {std::pair{u"Emissao", u"CEmissao"}, {u"EntradaSaida", u"CEntradaSaida"},
-                                       {u"DataLancamento", u"CDataLancamento"}, {u"DataAlteracao", u"CDataAlteracao"}}) {
+    for (const auto &[text, number] : {std::pair{u"Emissao", u"CEmissao"},
+                                       {u"EntradaSaida", u"CEntradaSaida"},
+                                       {u"DataLancamento", u"CDataLancamento"},
+                                       {u"DataAlteracao", u"CDataAlteracao"}}) {
         const QVariant days = h.value(QStringView(number));
-        h.setValue(QStringView(text), days.isNull() ? QString() : toDatabaseDate(fromDateNumber(days.toDouble()).date()));
+        h.setValue(QStringView(text),
+                   days.isNull() ? QString() : toDatabaseDate(fromDateNumber(days.toDouble()).date()));
     }
 }
 
@@ -434,8 +459,8 @@ void OrderEntryPresenter::enviarEmail(const std::function<void(const QString &)>
 // A window of its own wrote the flag: the document follows, or a later save would undo it.
 void OrderEntryPresenter::followStoredFlag(const QString &xref, QStringView column)
 {
-    m_document.header.setValue(
-        column, m_db.scalar(QStringLiteral("SELECT %1 FROM movim WHERE xref = ?").arg(column), {xref}));
+    m_document.header.setValue(column,
+                               m_db.scalar(QStringLiteral("SELECT %1 FROM movim WHERE xref = ?").arg(column), {xref}));
 }
 
 void OrderEntryPresenter::refresh()
@@ -511,8 +536,8 @@ OrderEntryPresenter::Focus OrderEntryPresenter::cancelaPedido()
     if (situacao < 2) {
         if (transmissionUnconfirmed())
             return Focus::Unchanged;
-        if (!m_messages.confirm(QStringLiteral("Deseja Cancelar o Pedido atual?"))
-            || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+        if (!m_messages.confirm(QStringLiteral("Deseja Cancelar o Pedido atual?")) ||
+            !m_messages.confirm(QStringLiteral("Tem certeza?")))
             return Focus::Unchanged;
         cancelLocally();
         return Focus::CloseForm;
@@ -531,8 +556,9 @@ OrderEntryPresenter::Focus OrderEntryPresenter::cancelaPedido()
         m_messages.information(QStringLiteral("Pedido já FATURADO entre em contato com o Supervisor de Vendas."));
     if (onServer > 4)
         return Focus::Unchanged;
-    if (!m_messages.confirm(QStringLiteral("Pedido já encontra-se em processamento na empresa.\r\nCancelar mesmo assim?"))
-        || !m_messages.confirm(QStringLiteral("Tem certeza ?")))
+    if (!m_messages.confirm(
+            QStringLiteral("Pedido já encontra-se em processamento na empresa.\r\nCancelar mesmo assim?")) ||
+        !m_messages.confirm(QStringLiteral("Tem certeza ?")))
         return Focus::Unchanged;
     int afterCancel = -1;
     if (!m_server->cancelaPedido(m_document.xref(), m_session.usuarioAtual, afterCancel, 0)) {

@@ -2,13 +2,13 @@
 
 #include "common/dateformats.h"
 #include "common/money.h"
+#include "printing/privatefile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -89,21 +89,14 @@ void setUpA4(QPagedPaintDevice &device)
 
 bool writeA4Pdf(const QString &fileName, const QString &title, const std::function<bool(QPagedPaintDevice &)> &paint)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    {
+    return writePrivateFile(fileName, [&](QIODevice &file) {
         QPdfWriter writer(&file);
         setUpA4(writer);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("FV"));
         writer.setTitle(title);
-        if (!paint(writer)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+        return paint(writer);
+    });
 }
 
 namespace {
@@ -190,8 +183,7 @@ private:
         p.drawText(QRectF(-px(150), -px(25), px(300), px(50)), Qt::AlignCenter, QStringLiteral("CANCELADO"));
         p.restore();
     }
-    template <typename Block>
-    double keepTogether(double y, double height, Block block)
+    template <typename Block> double keepTogether(double y, double height, Block block)
     {
         if (y + height > kBodyBottom)
             y = newPage();
@@ -266,7 +258,8 @@ private:
 
     double commercialBlock(double y)
     {
-        const QString vendedor = (text(m_report, u"vendedor") + QStringLiteral(" - ") + text(m_report, u"vendedornome"));
+        const QString vendedor =
+            (text(m_report, u"vendedor") + QStringLiteral(" - ") + text(m_report, u"vendedornome"));
         labelled(0, y, 80, QStringLiteral("Vendedor: "), vendedor);
         labelled(80, y, 70, QStringLiteral("Corretor: "), text(m_report, u"CorretorNome"));
         labelled(150, y, 50, QStringLiteral("Emissão: "), displayDate(m_report.header(u"emissao")));
@@ -373,8 +366,8 @@ private:
         }
         write(98, y, 40, QStringLiteral("Totais"), Qt::AlignLeft, 8, true);
         const std::pair<QString, QString> quantities[] = {
-            {QStringLiteral("  Qtde Total:"), brazilianNumber(m_report.header(u"QtdeTotal").toDouble(),
-                                                               m_options.quantityDigits)},
+            {QStringLiteral("  Qtde Total:"),
+             brazilianNumber(m_report.header(u"QtdeTotal").toDouble(), m_options.quantityDigits)},
             {QStringLiteral("Peso Bruto:"), brazilianNumber(m_report.header(u"pesobT").toDouble(), 3)},
             {QStringLiteral("Peso Líquido:"), brazilianNumber(m_report.header(u"pesolT").toDouble(), 3)},
         };

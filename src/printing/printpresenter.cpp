@@ -2,11 +2,13 @@
 
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "printing/pdffolder.h"
 #include "store/database.h"
 #include "store/formsettings.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -33,8 +35,8 @@ QString orderPdfFileName(const QString &folder, const QString &serie, const QStr
 }
 
 PrintPresenter::PrintPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
-                               QString fallbackFolder, QObject *parent)
-    : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_fallbackFolder(std::move(fallbackFolder))
+                               QString programFolder, QObject *parent)
+    : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_programFolder(std::move(programFolder))
 {}
 
 void PrintPresenter::restore(const store::FormSettings &settings)
@@ -45,7 +47,7 @@ void PrintPresenter::restore(const store::FormSettings &settings)
     choices.printer = settings.text(remembered::printer);
     const int ordering = settings.number(remembered::ordering, int(MaterialOrdering::Lancamento));
     choices.ordering = ordering >= 0 && ordering <= int(MaterialOrdering::Lancamento) ? MaterialOrdering(ordering)
-                                                                                       : MaterialOrdering::Lancamento;
+                                                                                      : MaterialOrdering::Lancamento;
     m_choices = choices;
 }
 
@@ -92,13 +94,13 @@ bool PrintPresenter::markPrinted(const QString &xref)
     }
 }
 
-QString PrintPresenter::pdfFolder() const
+Result<QString> PrintPresenter::pdfFolder() const
 {
     QString folder;
     if (const std::optional<store::Row> parameters =
             m_db.firstRow(u"SELECT * FROM parametros WHERE filial = ?", {m_session.filialAtual}))
-        folder = OrderReport::field(*parameters, u"PathNFeProcNFe").toString().trimmed();
-    return folder.isEmpty() ? m_fallbackFolder : QDir::fromNativeSeparators(folder);
+        folder = OrderReport::field(*parameters, u"PathNFeProcNFe").toString();
+    return resolvePdfFolder(folder, m_programFolder);
 }
 
 bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
@@ -106,8 +108,8 @@ bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
     // The lines in their stored order, whatever the dialog's ordering.
     const OrderReport order = loadOrderReport(m_db, xref, m_session.empresaAtual, MaterialOrdering::Lancamento);
     const QFileInfo target(fileName);
-    if (!order.master || !QDir().mkpath(target.absolutePath())
-        || !writeOrderPdf(fileName, order, m_choices.model, renderOptions())) {
+    if (!order.master || !QDir().mkpath(target.absolutePath()) ||
+        !writeOrderPdf(fileName, order, m_choices.model, renderOptions())) {
         m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
         return false;
     }
@@ -116,10 +118,15 @@ bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
 
 QString PrintPresenter::exportaPdf(const QString &xref)
 {
-    const std::optional<store::Row> order =
-        m_db.firstRow(u"SELECT serie, nfiscal FROM movim WHERE xref = ?", {xref});
-    const QString fileName =
-        orderPdfFileName(pdfFolder(), order ? order->text(u"serie") : QString(), order ? order->text(u"nfiscal") : QString());
+    const Result<QString> folder = pdfFolder();
+    if (!folder) {
+        qWarning().noquote() << "PDF of order" << xref << "refused:" << folder.error();
+        m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
+        return QString();
+    }
+    const std::optional<store::Row> order = m_db.firstRow(u"SELECT serie, nfiscal FROM movim WHERE xref = ?", {xref});
+    const QString fileName = orderPdfFileName(folder.value(), order ? order->text(u"serie") : QString(),
+                                              order ? order->text(u"nfiscal") : QString());
     return exportPdf(xref, fileName) ? fileName : QString();
 }
 

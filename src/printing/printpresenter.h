@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/result.h"
 #include "printing/orderrenderer.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ struct OrderOutputServices {
     MessageService &messages;
     const SessionSettings &session;
     store::Settings &settings;
-    QString pdfFolder; // where PDFs go while the branch names no folder
+    QString pdfFolder; // the program folder: PDFs go there while the branch names no folder
 };
 
 // "PED_" + series + "_" + number + ".PDF" in the folder; series and number
@@ -51,9 +52,10 @@ class PrintPresenter : public QObject {
 public:
     static inline const QString kFormKey = QStringLiteral("Parametros/Form/FrmPrint");
 
-    // `fallbackFolder`: where PDFs go while the branch names no folder.
-    PrintPresenter(store::Database &db, MessageService &messages, const SessionSettings &session,
-                   QString fallbackFolder, QObject *parent = nullptr);
+    // `programFolder`: where PDFs go while the branch names no folder, and
+    // what a folder it names relatively is read against.
+    PrintPresenter(store::Database &db, MessageService &messages, const SessionSettings &session, QString programFolder,
+                   QObject *parent = nullptr);
 
     void restore(const store::FormSettings &settings);
     void save(store::FormSettings &settings) const;
@@ -74,13 +76,14 @@ public:
     // The same to a file the caller names.
     bool exportPdf(const QString &xref, const QString &fileName);
 
-    QString pdfFolder() const;
+    // The branch's folder as `resolvePdfFolder` reads it; a failure says why, for the log.
+    Result<QString> pdfFolder() const;
 
 private:
     store::Database &m_db;
     MessageService &m_messages;
     const SessionSettings &m_session;
-    QString m_fallbackFolder;
+    QString m_programFolder;
     PrintChoices m_choices;
 };
 

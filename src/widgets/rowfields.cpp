@@ -1,6 +1,7 @@
 #include "widgets/rowfields.h"
 
 #include "common/dateformats.h"
+#include "common/typedtext.h"
 #include "widgets/lookupcombo.h"
 
 #include <QButtonGroup>
@@ -52,7 +53,8 @@ QString shownText(const QVariant &value, Shown shown)
     case Shown::Date: {
         bool number = false;
         const double days = value.toDouble(&number);
-        const QDate date = number ? fromDateNumber(days).date() : QDate::fromString(value.toString().left(10), Qt::ISODate);
+        const QDate date =
+            number ? fromDateNumber(days).date() : QDate::fromString(value.toString().left(10), Qt::ISODate);
         return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     }
     case Shown::Text:
@@ -61,7 +63,8 @@ QString shownText(const QVariant &value, Shown shown)
     return value.toString();
 }
 
-RowFields::RowFields(Record record, QObject *parent) : QObject(parent), m_record(std::move(record)) {}
+RowFields::RowFields(Record record, QObject *parent) : QObject(parent), m_record(std::move(record))
+{}
 
 bool RowFields::commit(const QString &column, const Rule &rule, const QVariant &value)
 {
@@ -97,7 +100,8 @@ void RowFields::refresh()
 
 QLabel *RowFields::label(const QString &column, Shown shown)
 {
-    return label(column, [this, column] { return value(column); }, shown);
+    return label(
+        column, [this, column] { return value(column); }, shown);
 }
 
 QLabel *RowFields::label(const QString &name, Source source, Shown shown)
@@ -118,7 +122,7 @@ QLineEdit *RowFields::text(const QString &column, Rule rule)
     connect(field, &QLineEdit::editingFinished, this, [this, field, column, rule] {
         if (field->isModified()) {
             field->setModified(false);
-            commit(column, rule, field->text());
+            commit(column, rule, typedText(field->text()));
         }
     });
     bind(column, field, [this, field, column] {
@@ -180,7 +184,7 @@ QPlainTextEdit *RowFields::memo(const QString &column, Rule rule)
     m_memoLeaves.insert(field, [this, field, column, rule] {
         if (field->document()->isModified()) {
             field->document()->setModified(false);
-            commit(column, rule, field->toPlainText());
+            commit(column, rule, typedText(field->toPlainText(), LineBreaks::Kept));
         }
     });
     bind(column, field, [this, field, column] {
@@ -203,7 +207,8 @@ bool RowFields::eventFilter(QObject *watched, QEvent *event)
 LookupCombo *RowFields::lookup(const QString &column, lookups::LookupModel *model, Rule rule)
 {
     auto *field = new LookupCombo(model);
-    connect(field, &LookupCombo::codeChosen, this, [this, column, rule](const QVariant &code) { commit(column, rule, code); });
+    connect(field, &LookupCombo::codeChosen, this,
+            [this, column, rule](const QVariant &code) { commit(column, rule, code); });
     bind(column, field, [this, field, column] { field->setCode(value(column)); });
     return field;
 }
@@ -211,12 +216,14 @@ LookupCombo *RowFields::lookup(const QString &column, lookups::LookupModel *mode
 QCheckBox *RowFields::check(const QString &column, const QString &caption, const QString &on, const QString &off)
 {
     auto *field = new QCheckBox(caption);
-    connect(field, &QCheckBox::toggled, this, [this, column, on, off](bool ticked) { commit(column, {}, ticked ? on : off); });
+    connect(field, &QCheckBox::toggled, this,
+            [this, column, on, off](bool ticked) { commit(column, {}, ticked ? on : off); });
     bind(column, field, [this, field, column, on] { field->setChecked(value(column).toString() == on); });
     return field;
 }
 
-QGroupBox *RowFields::choice(const QString &column, const QString &title, const QList<std::pair<QString, QString>> &items)
+QGroupBox *RowFields::choice(const QString &column, const QString &title,
+                             const QList<std::pair<QString, QString>> &items)
 {
     auto *box = new QGroupBox(title);
     auto *layout = new QVBoxLayout(box);
@@ -246,13 +253,12 @@ QComboBox *RowFields::items(const QString &column, const QList<std::pair<QString
     field->setInsertPolicy(QComboBox::NoInsert);
     for (const auto &[caption, itemValue] : items)
         field->addItem(caption, itemValue);
-    connect(field, &QComboBox::activated, this, [this, field, column](int index) {
-        commit(column, {}, field->itemData(index));
-    });
+    connect(field, &QComboBox::activated, this,
+            [this, field, column](int index) { commit(column, {}, field->itemData(index)); });
     if (freeEntry)
         connect(field->lineEdit(), &QLineEdit::editingFinished, this, [this, field, column] {
             const int index = field->findText(field->currentText(), Qt::MatchFixedString);
-            const QVariant typed = index >= 0 ? field->itemData(index) : QVariant(field->currentText());
+            const QVariant typed = index >= 0 ? field->itemData(index) : QVariant(typedText(field->currentText()));
             if (typed.toString() != value(column).toString())
                 commit(column, {}, typed);
         });

@@ -39,6 +39,8 @@ enum class DateStored { DayNumber, IsoText };
 // shows what the rules left in its column whenever `refresh` runs; an edit
 // is handed to the field's rule, which may refuse it (the field then shows
 // the value kept). Without a rule an edit goes to the record's setter.
+// Typed text reaches them without steering characters (a memo keeps its line
+// breaks).
 class RowFields : public QObject {
     Q_OBJECT
 public:
@@ -83,7 +85,7 @@ private:
     QHash<QString, QWidget *> m_fields; // lower-case column -> field
     std::vector<std::function<void()>> m_shows;
     QHash<QObject *, std::function<void()>> m_memoLeaves; // a memo's edit, handed over on leaving it
-    bool m_showing = false; // refreshing fields is not an edit
+    bool m_showing = false;                               // refreshing fields is not an edit
 };
 
 } // namespace fv::widgets

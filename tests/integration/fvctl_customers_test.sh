@@ -48,6 +48,24 @@ if "$fvctl" customers edit 1144477701 --offline --set codigo="$other" > "$work/o
   fail "a code already in use was saved"; fi
 grep -qxF "O Registro não pode ser salvo!" "$work/err" || fail "code in use message: $(cat "$work/err")"
 
+# Numbers and dates that are no values: refused naming the field, the record as it was.
+query() { "$fvctl" db query "$1" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"])'; }
+credit="SELECT limitecredito, desconto, datacadastro FROM cp WHERE codigo = '1144477701'"
+before=$(query "$credit")
+for probe in "limitecredito=1e309|Limite de Crédito" "desconto=NaN|Descto Padrão (%)" "limitecredito=abc|Limite de Crédito" \
+  "desconto=-50|Descto Padrão (%)" "datacadastro=0000-00-00|Data Cadastro" "datacadastro=2024-02-30|Data Cadastro"; do
+  if "$fvctl" customers edit 1144477701 --offline --set "${probe%%|*}" > "$work/out" 2> "$work/err"; then
+    fail "${probe%%|*} was saved"; fi
+  grep -qF "campo ${probe#*|}" "$work/err" || fail "${probe%%|*}: $(cat "$work/err")"
+done
+[ "$(query "$credit")" = "$before" ] || fail "a refused value was stored: $(query "$credit")"
+
+# Typed text drops what would steer a terminal: an escape sequence, a right-to-left override.
+"$fvctl" customers edit 1144477701 --offline --set apelido="$(printf 'tinta\033[31m fina\342\200\256')" > "$work/out" 2> "$work/err" \
+  || fail "customers edit (steering characters): $(cat "$work/err")"
+[ "$(query "SELECT apelido FROM cp WHERE codigo = '1144477701'")" = "[['TINTA[31M FINA']]" ] \
+  || fail "steering characters stored: $(query "SELECT apelido FROM cp WHERE codigo = '1144477701'" | cat -v)"
+
 # Changes and the customer sheet.
 "$fvctl" customers edit 1144477701 --offline --set apelido=teste --remove-contact Marta --contact Paulo > "$work/out" 2> "$work/err" \
   || fail "customers edit: $(cat "$work/err")"

@@ -230,5 +230,20 @@ grep -qF "Nenhum registro atende a pesquisa solicitada." "$work/err" || fail "no
 "$fvctl" sync > "$work/sistema2" 2>&1 || fail "second system update: $(tail -5 "$work/sistema2")"
 grep -qxF "Atualizando Tabela _CLIENTES_UPDATE [0]" "$work/sistema2" || fail "customers sent again: $(grep -F "Atualizando" "$work/sistema2")"
 grep -qxF "Atualizando Tabela _PRODUTOS_UPDATE [0]" "$work/sistema2" || fail "products sent again: $(grep -F "Atualizando" "$work/sistema2")"
+
+# A customer with an order takes a name that would steer a terminal (colours, a
+# cleared screen, a carriage return); plain output shows it escaped, never raw.
+buyer=$(query "SELECT CP FROM movim ORDER BY xref LIMIT 1" | sed -n 's/.*"rows":\[\["\([0-9]*\)"\]\].*/\1/p')
+[ -n "$buyer" ] || fail "no local order"
+second=$(date +%s)
+for _ in $(seq 100); do [ "$(date +%s)" -gt "$second" ] && break; sleep 0.05; done
+"$appserver" admin --db "$work/demo.db" cliente-nome "$buyer" "$(printf 'Tinta\033[2J\033[31m\rFina')" > "$work/admin" 2>&1 \
+  || fail "admin cliente-nome: $(cat "$work/admin")"
+"$fvctl" sync > "$work/sistema3" 2>&1 || fail "third system update: $(tail -5 "$work/sistema3")"
+for command in "customers search Tinta" "orders list" "customers show $buyer"; do
+  "$fvctl" $command > "$work/out" 2> "$work/err" || fail "$command: $(cat "$work/err")"
+  grep -qF 'Tinta\x1B[2J\x1B[31m\x0DFina' "$work/out" || fail "$command does not show the name escaped: $(cat -v "$work/out")"
+  if grep -q "$(printf '[\033\r]')" "$work/out"; then fail "$command printed steering characters: $(cat -v "$work/out")"; fi
+done
 "$fvctl" db check > "$work/out" 2>&1 || fail "db check: $(cat "$work/out")"
 exit $((failures > 0))

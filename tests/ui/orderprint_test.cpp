@@ -243,6 +243,75 @@ private Q_SLOTS:
         QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
     }
 
+    // The branch's folder is written for the Windows notebooks; here it is
+    // read below the program folder, and a relative name may not leave it.
+    void theBranchFolderStaysInTheProgramFolderUnlessAbsolute()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the Windows form is this platform's own there");
+#endif
+        Fixture f;
+        const QString elsewhere = f.home.path(QStringLiteral("outra"));
+        const struct {
+            QString configured;
+            QString folder; // empty: refused
+        } cases[] = {
+            {"NFe", f.folder + "/NFe"},
+            {" NFe/2026 ", f.folder + "/NFe/2026"},
+            {"../../..", {}},
+            {"NFe/../../fora", {}},
+            {"..\\..\\..", {}},
+            {"C:\\Vornel Dizezura\\KTR\\NFe", f.folder + "/NFe"},
+            {"c:\\vornel dizezura\\ktr", f.folder},
+            {"D:\\Notas\\NFe", f.folder + "/Notas/NFe"},
+            {"C:\\..\\..\\etc", {}},
+            {"\\\\servidor\\notas\\NFe", f.folder + "/NFe"},
+            {elsewhere, elsewhere},
+        };
+        for (const auto &c : cases) {
+            f.messages.clear();
+            f.db->execute(u"UPDATE parametros SET PathNFeProcNFe = ?", {c.configured});
+            const QString written = f.presenter().exportaPdf(QStringLiteral("00000077"));
+            if (c.folder.isEmpty()) {
+                QVERIFY2(written.isEmpty(), qPrintable(c.configured + " -> " + written));
+                QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
+            } else {
+                QCOMPARE(written, c.folder + QStringLiteral("/PED_1_000123.PDF"));
+                QVERIFY2(QFileInfo(written).isFile(), qPrintable(c.configured));
+            }
+        }
+    }
+
+    // The PDF is a new file of the user's alone: a link standing in its place is
+    // replaced, never written through.
+    void thePdfIsANewPrivateFile()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.folder));
+        const QString victim = f.home.path(QStringLiteral("alheio.txt"));
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("intacto");
+        }
+        const QString pdf = f.folder + QStringLiteral("/PED_1_000123.PDF");
+        QVERIFY(QFile::link(victim, pdf));
+
+        QCOMPARE(f.presenter().exportaPdf(QStringLiteral("00000077")), pdf);
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("intacto"));
+        QVERIFY(!QFileInfo(pdf).isSymLink());
+        QVERIFY(f.pdfText(pdf).contains(QStringLiteral("000123")));
+#ifdef Q_OS_UNIX
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
+#endif
+        QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"PED_1_000123.PDF"});
+    }
+
     void printingMarksTheOrderPrintedOrSaysWhyNot()
     {
         Fixture f;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace fv;
 using customers::CustomerFocus;
 using customers::CustomerPage;
@@ -370,6 +372,35 @@ TEST_F(CustomerRegistrationTest, FieldsComposeTheAddressAndTakeTheCity)
     EXPECT_EQ(form.value("nome").toString(), QString(60, u'X'));
 }
 
+// Typed text loses what would steer a terminal or the text's direction (a memo
+// keeps its line breaks), and a cut to the column's width keeps whole characters.
+TEST_F(CustomerRegistrationTest, TypedTextKeepsNoSteeringCharactersAndWholeCharacters)
+{
+    const QString face = QStringLiteral("\U0001F600");
+    const struct {
+        const char *column;
+        QString typed, kept;
+    } cases[] = {
+        {"nome", QStringLiteral("\x1b[2J\x1b[31mMercearia\u202E Ana\x1b[0m"), "[2J[31MMERCEARIA ANA[0M"},
+        {"apelido", QStringLiteral("Ana\r\nBia\u2066"), "ANABIA"},
+        {"historico", QStringLiteral("linha 1\r\nlinha 2\x07"), "linha 1\r\nlinha 2"},
+        {"nome", QString(59, u'a') + face, QString(59, u'A')},
+        {"nome", QString(58, u'a') + face, QString(58, u'A') + face},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        open("00001");
+        form.setValue(c.column, c.typed);
+        EXPECT_EQ(form.value(c.column).toString(), c.kept);
+    }
+    // A contact's note is a memo too.
+    open("00001");
+    ASSERT_TRUE(form.setContactValue(0, 8, QStringLiteral("ligar\n\x1b]0;x\x07" "depois")));
+    EXPECT_EQ(form.contactValue(0, 8).toString(), "ligar\n]0;xdepois");
+    ASSERT_TRUE(form.setContactValue(0, 0, QStringLiteral("Ana\u202Ezil")));
+    EXPECT_EQ(form.contactValue(0, 0).toString(), "Anazil");
+}
+
 TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
 {
     open("00001");
@@ -379,6 +410,52 @@ TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
     EXPECT_EQ(form.value("limitecredito").toDouble(), 300);
     EXPECT_TRUE(form.setValue("limitecredito", 2000.0));
     EXPECT_EQ(form.value("saldoatual").toDouble(), 1700);
+}
+
+// Numbers and dates take only real values; the refusal names the field and
+// the record keeps what it had, also once saved.
+TEST_F(CustomerRegistrationTest, NumbersAndDatesRefuseWhatIsNoValue)
+{
+    const struct {
+        const char *column;
+        QVariant typed;
+        QString message; // empty: taken
+        QVariant kept;
+    } cases[] = {
+        {"limitecredito", "1e309",
+         "O Valor digitado : 1e309 Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"limitecredito", "abc",
+         "O Valor digitado : abc Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"limitecredito", std::numeric_limits<double>::infinity(),
+         "O Valor digitado : inf Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
+        {"desconto", "NaN",
+         "O Valor digitado : NaN Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.", {}},
+        {"desconto", "-50", "O campo Descto Padrão (%) não pode ser negativo! Averigue.", {}},
+        {"nascimento", "0000-00-00",
+         "O Valor digitado : 0000-00-00 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
+        {"nascimento", "2024-02-30",
+         "O Valor digitado : 2024-02-30 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
+        {"datacadastro", "2026-13-01",
+         "O Valor digitado : 2026-13-01 Não corresponde a uma data válida para o campo Data Cadastro! Averigue.",
+         "2026-01-10"},
+        // Real values are kept as the column holds them.
+        {"limitecredito", "1500.5", {}, 1500.5},
+        {"desconto", "12,5", {}, 12.5},
+        {"desconto", 0.0, {}, 0.0},
+        {"nascimento", "2024-02-29", {}, "2024-02-29"},
+        {"nascimento", "15/07/1980", {}, "1980-07-15"},
+        {"nascimento", "", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.typed.toString().toStdString());
+        open("00001");
+        EXPECT_EQ(form.setValue(c.column, c.typed), c.message.isEmpty());
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(form.value(c.column), c.kept);
+        messages.clear();
+        ASSERT_EQ(form.save(), std::nullopt) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM cp WHERE codigo = '00001'").arg(c.column)), c.kept);
+    }
 }
 
 TEST_F(CustomerRegistrationTest, BecomingAnAgregadoAsksTwiceWhenItHasDependants)

@@ -96,6 +96,19 @@ TEST_F(OrderEntryPresenterTest, NewOrderSaveReopenEditSave)
     EXPECT_EQ(db->scalar(u"SELECT NFiscal FROM movim WHERE xref = ?", {xref}).toString(), "000001"); // numbered once
 }
 
+// Header text typed on the order loses what would steer a terminal or the
+// text's direction; the observations, memos, keep their line breaks.
+TEST_F(OrderEntryPresenterTest, TypedHeaderTextKeepsNoSteeringCharacters)
+{
+    enterOrder();
+    ASSERT_TRUE(presenter.setHeaderValue("Obs_New", QStringLiteral("Entregar\r\ncedo\x1b[5m\u202E")));
+    EXPECT_EQ(presenter.document().header.text(u"Obs_New"), "Entregar\r\ncedo[5m");
+    ASSERT_TRUE(presenter.setHeaderValue("Obs", QStringLiteral("uma\nlinha\x1b")));
+    EXPECT_EQ(presenter.document().header.text(u"Obs"), "umalinha");
+    ASSERT_TRUE(presenter.setHeaderValue("Total", 20.0));
+    EXPECT_EQ(presenter.document().header.value(u"Total"), QVariant(20.0));
+}
+
 TEST_F(OrderEntryPresenterTest, SaveChecksInOrder)
 {
     const struct {
