@@ -36,12 +36,10 @@ struct Command {
 const QList<Command> &commands()
 {
     static const QList<Command> list = {
-        {{QStringLiteral("init")},
-         QStringLiteral("cria um banco de dados vazio e criptografado na pasta do programa"),
+        {{QStringLiteral("init")}, QStringLiteral("cria um banco de dados vazio e criptografado na pasta do programa"),
          ctl::initDatabase},
         {{QStringLiteral("db"), QStringLiteral("check")},
-         QStringLiteral("abre o banco com a chave e verifica a sua integridade"),
-         ctl::checkDatabase},
+         QStringLiteral("abre o banco com a chave e verifica a sua integridade"), ctl::checkDatabase},
         {{QStringLiteral("db"), QStringLiteral("query")},
          QStringLiteral("[--timeout SEGUNDOS] SQL: mostra em JSON as linhas de uma única instrução de "
                         "leitura (interrompida depois de 5 s, ou do tempo dado)"),
@@ -50,29 +48,23 @@ const QList<Command> &commands()
          QStringLiteral("--email E --password P --new-password N: primeiro acesso do dispositivo ou troca de senha"),
          ctl::firstAccess},
         {{QStringLiteral("sync"), QStringLiteral("structure")},
-         QStringLiteral("[--json]: atualiza a estrutura do banco pelo dicionário do servidor"),
-         ctl::syncStructure},
+         QStringLiteral("[--json]: atualiza a estrutura do banco pelo dicionário do servidor"), ctl::syncStructure},
         {{QStringLiteral("sync")},
-         QStringLiteral(
-             "[cadastros|pedidos|sistema|atualiza-pedidos|produtos-saldos]: atualiza as tabelas pelo servidor "
-             "(sem modo, como \"Atualizar Cadastros\")"),
+         QStringLiteral("[cadastros|pedidos|sistema|atualiza-pedidos|produtos-saldos]: atualiza as tabelas pelo servidor "
+                        "(sem modo, como \"Atualizar Cadastros\")"),
          ctl::syncRun},
         {{QStringLiteral("cache"), QStringLiteral("check")},
-         QStringLiteral("semeia o controle de cache pelo servidor quando está vazio"),
-         ctl::cacheCheck},
-        {{QStringLiteral("cache"), QStringLiteral("list")},
-         QStringLiteral("[--json]: mostra o controle de cache"),
+         QStringLiteral("semeia o controle de cache pelo servidor quando está vazio"), ctl::cacheCheck},
+        {{QStringLiteral("cache"), QStringLiteral("list")}, QStringLiteral("[--json]: mostra o controle de cache"),
          ctl::cacheList},
         {{QStringLiteral("cache"), QStringLiteral("set")},
-         QStringLiteral("TABELA ID [--dh DATA]: muda o contador de uma tabela (0 força a recarga)"),
-         ctl::cacheSet},
+         QStringLiteral("TABELA ID [--dh DATA]: muda o contador de uma tabela (0 força a recarga)"), ctl::cacheSet},
         {{QStringLiteral("customers"), QStringLiteral("search")},
          QStringLiteral("TEXTO [--json]: pesquisa clientes como a lista de clientes (código, documento, nome, "
                         "apelido, cidade)"),
          ctl::customersSearch},
         {{QStringLiteral("customers"), QStringLiteral("show")},
-         QStringLiteral("CODIGO [--json]: mostra o cliente com os contatos e os agregados"),
-         ctl::customersShow},
+         QStringLiteral("CODIGO [--json]: mostra o cliente com os contatos e os agregados"), ctl::customersShow},
         {{QStringLiteral("customers"), QStringLiteral("new")},
          QStringLiteral("--set COLUNA=VALOR... [--contact NOME[:CARGO[:EMAIL[:TELEFONE]]]]... [--relate CODIGO]... "
                         "[--offline] [--yes] [--json]: cadastra um cliente como a tela \"Cadastro de Clientes\" (os "
@@ -85,12 +77,9 @@ const QList<Command> &commands()
                         "cliente como a tela"),
          ctl::customersEdit},
         {{QStringLiteral("customers"), QStringLiteral("delete")},
-         QStringLiteral("CODIGO: exclui o cliente, os contatos e os agregados como \"Excluir\""),
-         ctl::customersDelete},
+         QStringLiteral("CODIGO: exclui o cliente, os contatos e os agregados como \"Excluir\""), ctl::customersDelete},
         {{QStringLiteral("customers"), QStringLiteral("sheet")},
-         QStringLiteral("CODIGO --out ARQUIVO: grava a ficha cadastral do cliente em PDF"),
-         ctl::customersSheet,
-         true},
+         QStringLiteral("CODIGO --out ARQUIVO: grava a ficha cadastral do cliente em PDF"), ctl::customersSheet, true},
         {{QStringLiteral("orders"), QStringLiteral("new")},
          QStringLiteral("--customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
                         "[--table TABELA] [--payment CONDICAO] "
@@ -98,8 +87,7 @@ const QList<Command> &commands()
                         "[--expenses V] [--discount V] [--quotation] [--json]: lança e grava um pedido como a tela"),
          ctl::ordersNew},
         {{QStringLiteral("orders"), QStringLiteral("show")},
-         QStringLiteral(
-             "XREF --json: mostra as linhas do pedido (movim, movimmater, movimdupls) como são transmitidas"),
+         QStringLiteral("XREF --json: mostra as linhas do pedido (movim, movimmater, movimdupls) como são transmitidas"),
          ctl::ordersShow},
         {{QStringLiteral("orders"), QStringLiteral("list")},
          QStringLiteral("[--json]: mostra os pedidos locais (movimento, número, cliente, situação, total)"),
@@ -118,13 +106,11 @@ const QList<Command> &commands()
         {{QStringLiteral("orders"), QStringLiteral("pdf")},
          QStringLiteral("XREF [--model 07|08|09|10] [--out ARQUIVO]: grava o PDF do pedido como a tela de impressão "
                         "(sem --out, na pasta configurada, PED_serie_numero.PDF); mostra o nome do arquivo"),
-         ctl::ordersPdf,
-         true},
+         ctl::ordersPdf, true},
         {{QStringLiteral("orders"), QStringLiteral("email")},
          QStringLiteral("XREF --to EMAIL [--cc \"EMAIL;EMAIL\"] [--no-pdf]: envia o pedido por e-mail como a tela "
                         "\"Enviar e-mail...\" (com o PDF); sai com 0 apenas quando o servidor aceitou a mensagem"),
-         ctl::ordersEmail,
-         true},
+         ctl::ordersEmail, true},
         {{QStringLiteral("orders"), QStringLiteral("transmit")},
          QStringLiteral("XREF... | --all [--json]: transmite os pedidos ao servidor como a tela de transmissão; mostra "
                         "por pedido a chave provisória, a definitiva e o número, ou a mensagem"),
@@ -134,30 +120,24 @@ const QList<Command> &commands()
                         "[--tls|--starttls|--plain]: grava a caixa de e-mail do usuário como \"Configurar e-mail\""),
          ctl::mailConfigure},
         {{QStringLiteral("mail"), QStringLiteral("test")},
-         QStringLiteral(": envia \"Teste e-mail\" ao próprio endereço configurado, como \"Testar\""),
-         ctl::mailTest},
+         QStringLiteral(": envia \"Teste e-mail\" ao próprio endereço configurado, como \"Testar\""), ctl::mailTest},
         {{QStringLiteral("payload"), QStringLiteral("dump")},
          QStringLiteral("ARQUIVO: mostra em JSON os datasets de um arquivo FireDAC, de um payload ou de uma resposta "
                         "DataSnap"),
          ctl::dumpPayload},
         {{QStringLiteral("payload"), QStringLiteral("recode")},
-         QStringLiteral("ENTRADA SAIDA: lê um arquivo FireDAC e grava-o de novo"),
-         ctl::recodePayload},
+         QStringLiteral("ENTRADA SAIDA: lê um arquivo FireDAC e grava-o de novo"), ctl::recodePayload},
         {{QStringLiteral("payload"), QStringLiteral("encode")},
-         QStringLiteral("JSON SAIDA: monta um arquivo FireDAC a partir do JSON de \"payload dump\""),
-         ctl::encodePayload},
-        {{QStringLiteral("remote"), QStringLiteral("ping")},
-         QStringLiteral("testa o servidor de aplicação"),
+         QStringLiteral("JSON SAIDA: monta um arquivo FireDAC a partir do JSON de \"payload dump\""), ctl::encodePayload},
+        {{QStringLiteral("remote"), QStringLiteral("ping")}, QStringLiteral("testa o servidor de aplicação"),
          ctl::remotePing},
         {{QStringLiteral("remote"), QStringLiteral("login")},
-         QStringLiteral("abre uma sessão no serviço de sessão e mostra o id e a duração"),
-         ctl::remoteLogin},
+         QStringLiteral("abre uma sessão no serviço de sessão e mostra o id e a duração"), ctl::remoteLogin},
         {{QStringLiteral("remote"), QStringLiteral("get-tabela")},
          QStringLiteral("IDENTIFICADOR [ARGUMENTO] [--json]: baixa uma tabela como o programa baixa"),
          ctl::remoteGetTabela},
         {{QStringLiteral("remote"), QStringLiteral("call")},
-         QStringLiteral("CLASSE.METODO ARG...: chama um método do catálogo e mostra a resposta"),
-         ctl::remoteCall},
+         QStringLiteral("CLASSE.METODO ARG...: chama um método do catálogo e mostra a resposta"), ctl::remoteCall},
     };
     return list;
 }
