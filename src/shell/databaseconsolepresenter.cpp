@@ -10,14 +10,15 @@
 
 namespace fv::shell {
 
-DatabaseConsolePresenter::DatabaseConsolePresenter(store::Database &db, MessageService &messages, QObject *parent)
-    : QObject(parent), m_db(db), m_messages(messages)
+DatabaseConsolePresenter::DatabaseConsolePresenter(store::Database &db, MessageService &messages, QObject *parent,
+                                                   ConsoleLimits limits)
+    : QObject(parent), m_db(db), m_messages(messages), m_limits(limits)
 {}
 
 DatabaseConsolePresenter::Outcome DatabaseConsolePresenter::run(const QString &statement)
 {
     Outcome outcome;
-    store::StatementGuard guard(m_db, store::StatementAccess::reading(), kTimeLimit);
+    store::StatementGuard guard(m_db, store::StatementAccess::reading(), m_limits.time);
     const store::StatementShape shape = store::inspectStatement(guard, statement);
     if (shape.verdict == store::StatementShape::Verdict::Invalid) {
         outcome.error = shape.error.isEmpty() ? QStringLiteral("Instrução vazia.") : shape.error;
@@ -32,18 +33,17 @@ DatabaseConsolePresenter::Outcome DatabaseConsolePresenter::run(const QString &s
         store::Statement query(m_db.handle(), statement);
         outcome.rows = store::RowSet(query.columns());
         while (query.step()) {
-            if (outcome.rows.size() == kRowLimit) {
+            if (outcome.rows.size() == m_limits.rows) {
                 outcome.cut = true;
                 break;
             }
             outcome.rows.append(query.values());
         }
     } catch (const store::SqlError &error) {
-        outcome.error = guard.timedOut()
-                            ? QStringLiteral("A instrução passou do tempo limite de %1 s e foi "
-                                             "interrompida.")
-                                  .arg(std::chrono::duration_cast<std::chrono::seconds>(kTimeLimit).count())
-                            : QString::fromUtf8(error.what());
+        outcome.error = guard.timedOut() ? QStringLiteral("A instrução passou do tempo limite de %1 s e foi "
+                                                          "interrompida.")
+                                               .arg(double(m_limits.time.count()) / 1000)
+                                         : QString::fromUtf8(error.what());
     }
     return outcome;
 }
@@ -60,7 +60,8 @@ bool DatabaseConsolePresenter::open(const QString &statement)
     }
     m_model.setRows(std::move(outcome.rows));
     if (outcome.cut)
-        m_messages.information(QStringLiteral("A instrução traz mais linhas do que as %1 mostradas.").arg(kRowLimit));
+        m_messages.information(
+            QStringLiteral("A instrução traz mais linhas do que as %1 mostradas.").arg(m_limits.rows));
     return true;
 }
 

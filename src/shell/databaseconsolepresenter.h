@@ -15,6 +15,12 @@ class Database;
 
 namespace fv::shell {
 
+// How long the console's statement may run and how many of its rows the grid holds.
+struct ConsoleLimits {
+    std::chrono::milliseconds time{5000};
+    int rows = 10000;
+};
+
 // Support staff's console: runs the typed statement on the local connection
 // and shows what it returns. Only one statement that reads is run, compiled
 // under a guard (no pragma, no attach, no write), for a few seconds at most,
@@ -22,10 +28,8 @@ namespace fv::shell {
 class DatabaseConsolePresenter : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kTimeLimit{5000};
-    static constexpr int kRowLimit = 10000;
-
-    DatabaseConsolePresenter(store::Database &db, MessageService &messages, QObject *parent = nullptr);
+    DatabaseConsolePresenter(store::Database &db, MessageService &messages, QObject *parent = nullptr,
+                             ConsoleLimits limits = {});
 
     static QString initialStatement() { return QStringLiteral("select * from parametros_email"); }
 
@@ -45,6 +49,7 @@ private:
 
     store::Database &m_db;
     MessageService &m_messages;
+    ConsoleLimits m_limits;
     presentation::RowSetModel m_model;
     QString m_lastError;
 };

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace fv::store {
@@ -24,10 +25,27 @@ bool sameName(const QString &a, const QString &b)
 }
 
 // Functions that reach past the rows: the cipher's settings, native code.
+const QStringList &refusedFunctions()
+{
+    static const QStringList names = {QStringLiteral("load_extension"), QStringLiteral("fts3_tokenizer")};
+    return names;
+}
+
 bool harmlessFunction(const QString &name)
 {
-    static const QStringList refused = {QStringLiteral("load_extension"), QStringLiteral("fts3_tokenizer")};
-    return !name.startsWith(u"sqlite3mc", Qt::CaseInsensitive) && !refused.contains(name, Qt::CaseInsensitive);
+    return !name.startsWith(u"sqlite3mc", Qt::CaseInsensitive) &&
+           !refusedFunctions().contains(name, Qt::CaseInsensitive);
+}
+
+// A created table's defaults, checks and generated columns call their functions
+// only when rows are written, long after the authorizer saw the statement: the
+// text must not name such a function at all.
+bool namesRefusedFunction(const QString &sql)
+{
+    if (sql.contains(u"sqlite3mc", Qt::CaseInsensitive))
+        return true;
+    return std::any_of(refusedFunctions().cbegin(), refusedFunctions().cend(),
+                       [&sql](const QString &name) { return sql.contains(name, Qt::CaseInsensitive); });
 }
 
 QString actionName(int action)
@@ -204,7 +222,7 @@ StatementShape inspectStatement(StatementGuard &guard, const QString &sql)
 {
     StatementShape shape;
     guard.takeRefusal();
-    if (!leadsAs(guard.access(), sql)) {
+    if (!leadsAs(guard.access(), sql) || namesRefusedFunction(sql)) {
         shape.verdict = StatementShape::Verdict::Refused;
         shape.error = QStringLiteral("leading words %1").arg(leadingWords(sql, 3).join(u' '));
         return shape;
