@@ -222,9 +222,11 @@ StatementShape inspectStatement(StatementGuard &guard, const QString &sql)
 {
     StatementShape shape;
     guard.takeRefusal();
-    if (!leadsAs(guard.access(), sql) || namesRefusedFunction(sql)) {
+    const bool leads = leadsAs(guard.access(), sql);
+    if (!leads || namesRefusedFunction(sql)) {
         shape.verdict = StatementShape::Verdict::Refused;
-        shape.error = QStringLiteral("leading words %1").arg(leadingWords(sql, 3).join(u' '));
+        shape.error = leads ? QStringLiteral("a refused function")
+                            : QStringLiteral("leading words %1").arg(leadingWords(sql, 3).join(u' '));
         return shape;
     }
     sqlite3 *handle = guard.db().handle();
