@@ -235,14 +235,15 @@ StatementShape inspectStatement(StatementGuard &guard, const QString &sql)
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &prepared, &tail);
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
-    const bool readOnly = prepared && sqlite3_stmt_readonly(prepared);
+    const bool compiled = prepared != nullptr; // SQLite compiles nothing for blanks and comments alone
+    const bool readOnly = compiled && sqlite3_stmt_readonly(prepared);
     sqlite3_finalize(prepared);
     if (QString refusal = guard.takeRefusal(); !refusal.isEmpty()) {
         shape.verdict = StatementShape::Verdict::Refused;
         shape.error = refusal;
         return shape;
     }
-    if (rc != SQLITE_OK || !prepared) {
+    if (rc != SQLITE_OK || !compiled) {
         shape.error = rc != SQLITE_OK ? message : QString();
         return shape; // Invalid
     }

@@ -211,3 +211,18 @@ TEST_F(StatementGuardTest, TimeLimitInterruptsAStatementStillStepping)
                   .toInt(),
               300000);
 }
+
+// One value as large as memory allows is refused while the guard reads; the
+// program's own statements keep SQLite's usual bound.
+TEST_F(StatementGuardTest, AReadBuildsNoHugeValue)
+{
+    auto db = home.createDatabase();
+    const QString huge = "SELECT length(zeroblob(100000000))";
+    {
+        StatementGuard guard(*db, StatementAccess::reading());
+        ASSERT_TRUE(store::inspectStatement(guard, huge).accepted());
+        store::Statement statement(db->handle(), huge);
+        EXPECT_THROW(statement.step(), store::SqlError);
+    }
+    EXPECT_EQ(db->scalar(huge).toLongLong(), 100000000);
+}
