@@ -41,7 +41,9 @@ const QList<Command> &commands()
         {{QStringLiteral("db"), QStringLiteral("check")},
          QStringLiteral("abre o banco com a chave e verifica a sua integridade"), ctl::checkDatabase},
         {{QStringLiteral("db"), QStringLiteral("query")},
-         QStringLiteral("SQL: mostra em JSON as linhas de uma única instrução de leitura"), ctl::queryDatabase},
+         QStringLiteral("[--timeout SEGUNDOS] SQL: mostra em JSON as linhas de uma única instrução de "
+                        "leitura (interrompida depois de 5 s, ou do tempo dado)"),
+         ctl::queryDatabase},
         {{QStringLiteral("first-access")},
          QStringLiteral("--email E --password P --new-password N: primeiro acesso do dispositivo ou troca de senha"),
          ctl::firstAccess},

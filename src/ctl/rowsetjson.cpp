@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextStream>
 
 namespace fv::ctl {
 
@@ -49,6 +50,27 @@ QByteArray rowSetJson(const store::RowSet &rows)
     }
     return QJsonDocument(QJsonObject{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), values}})
         .toJson(QJsonDocument::Compact);
+}
+
+RowSetJsonWriter::RowSetJsonWriter(QTextStream &out, const QStringList &columns) : m_out(out)
+{
+    m_out << "{\"columns\":" << QJsonDocument(QJsonArray::fromStringList(columns)).toJson(QJsonDocument::Compact)
+          << ",\"rows\":[";
+}
+
+void RowSetJsonWriter::write(const QVariantList &values)
+{
+    QJsonArray row;
+    for (const QVariant &value : values)
+        row.append(jsonOf(value));
+    if (!std::exchange(m_first, false))
+        m_out << ',';
+    m_out << QJsonDocument(row).toJson(QJsonDocument::Compact);
+}
+
+void RowSetJsonWriter::finish()
+{
+    m_out << "]}";
 }
 
 } // namespace fv::ctl

@@ -113,6 +113,16 @@ QVariant Statement::column(int index) const
     }
 }
 
+QVariantList Statement::values() const
+{
+    QVariantList values;
+    const int count = columnCount();
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(column(i));
+    return values;
+}
+
 Statement::Storage Statement::storage(int index) const
 {
     switch (sqlite3_column_type(m_stmt, index)) {
@@ -152,8 +162,8 @@ ColumnSetPtr Statement::columns() const
     columns.reserve(count);
     for (int i = 0; i < count; ++i) {
         const char *declared = sqlite3_column_decltype(m_stmt, i);
-        columns.append({QString::fromUtf8(sqlite3_column_name(m_stmt, i)),
-                        declared ? QString::fromUtf8(declared) : QString()});
+        columns.append(
+            {QString::fromUtf8(sqlite3_column_name(m_stmt, i)), declared ? QString::fromUtf8(declared) : QString()});
     }
     return std::make_shared<const ColumnSet>(std::move(columns));
 }
@@ -161,14 +171,8 @@ ColumnSetPtr Statement::columns() const
 RowSet Statement::fetchAll()
 {
     RowSet rows(columns());
-    const int count = columnCount();
-    while (step()) {
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(column(i));
-        rows.append(std::move(values));
-    }
+    while (step())
+        rows.append(values());
     return rows;
 }
 

@@ -26,6 +26,7 @@ public:
 
     int columnCount() const;
     QVariant column(int index) const;
+    QVariantList values() const; // the current row's
     // The current row's values as SQLite holds them, for readers that copy
     // them elsewhere without building a QVariant. A TEXT value's bytes (UTF-8)
     // are valid until the next step.

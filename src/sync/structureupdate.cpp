@@ -88,16 +88,19 @@ QHash<QString, QString> StructureUpdate::readCatalogue()
     return catalogue;
 }
 
-void StructureUpdate::runDictionaryStatement(const QString &sql)
+void StructureUpdate::runDictionaryStatement(const QString &table, const QString &sql)
 {
-    // Running the dictionary's statements is the job, but only as what they claim to be.
-    const store::StatementShape shape = store::inspectStatement(m_db, sql);
-    if (!shape.valid)
+    // Running the dictionary's statements is the job, but only as what they
+    // claim to be: the table of their row, or an index of it, and nothing else
+    // (no trigger, no view, no pragma), judged and compiled under the guard.
+    store::StatementGuard guard(m_db, store::StatementAccess::creating(table));
+    const store::StatementShape shape = store::inspectStatement(guard, sql);
+    if (shape.verdict == store::StatementShape::Verdict::Invalid)
         throw store::SqlError(1, shape.error.isEmpty() ? QStringLiteral("instrução vazia no dicionário") : shape.error);
-    if (!shape.single || shape.keyword != u"CREATE")
-        throw store::SqlError(1,
-                              QStringLiteral("o dicionário traz uma instrução que não cria uma tabela ou um índice: ") +
-                                  sql.left(200));
+    if (!shape.accepted())
+        throw store::SqlError(1, QStringLiteral("o dicionário traz uma instrução que não cria a tabela %1 ou um "
+                                                "índice dela (%2): %3")
+                                     .arg(table, shape.error, sql.left(200)));
     m_db.execute(sql);
 }
 
@@ -114,9 +117,9 @@ StructureChanges StructureUpdate::apply(const store::RowSet &dictionary)
             const DictionaryEntry entry = entryFor(dictionary, table);
             const auto stored = catalogue.constFind(folded(table));
             if (stored == catalogue.cend()) {
-                runDictionaryStatement(entry.tableSql);
+                runDictionaryStatement(table, entry.tableSql);
                 for (const QString &index : entry.indexSql)
-                    runDictionaryStatement(index);
+                    runDictionaryStatement(table, index);
                 changes.created.append(table);
             } else if (*stored == entry.tableSql) {
                 changes.kept.append(table);
@@ -126,7 +129,7 @@ StructureChanges StructureUpdate::apply(const store::RowSet &dictionary)
                 } else {
                     rebuild(table, entry.tableSql, entry.cacheKey);
                     for (const QString &index : entry.indexSql)
-                        runDictionaryStatement(index);
+                        runDictionaryStatement(table, index);
                 }
                 changes.rebuilt.append(table);
             }
@@ -144,7 +147,7 @@ void StructureUpdate::rebuild(const QString &table, const QString &sql, const QS
         rebuildKeepingRows(table, sql);
     } else {
         m_db.execute(QStringLiteral("DROP TABLE %1;").arg(store::sqlIdentifier(table)));
-        runDictionaryStatement(sql);
+        runDictionaryStatement(table, sql);
     }
     // The next download reloads the company's rows from the beginning.
     m_db.execute(u"UPDATE controlecache SET ID = -1 WHERE Tabela = ?", {cacheKey});
@@ -156,7 +159,7 @@ void StructureUpdate::rebuildKeepingRows(const QString &table, const QString &sq
     // The old table's indexes go with it, so the new ones can take their names.
     m_db.execute(
         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(store::sqlIdentifier(table), store::sqlIdentifier(previous)));
-    runDictionaryStatement(sql);
+    runDictionaryStatement(table, sql);
     // Of the customer tables only what the device registered is its own.
     const QString kept =
         DeviceCustomers::concerns(table) ? DeviceCustomers::keptCondition(m_db, table, previous) : QStringLiteral("1");
@@ -177,7 +180,7 @@ void StructureUpdate::rebuildVersion(const QString &sql)
     // The device's identity and its pending-import flags survive: the first row is carried over.
     const store::RowSet saved = m_db.query(u"select * from versao");
     m_db.execute(u"DROP TABLE \"versao\";");
-    runDictionaryStatement(sql);
+    runDictionaryStatement(QStringLiteral("versao"), sql);
     if (saved.isEmpty())
         return;
     const QStringList now = columnsOf(m_db, QStringLiteral("versao"));

@@ -54,7 +54,7 @@ public:
 
 private:
     QHash<QString, QString> readCatalogue(); // folded table name -> complete statement
-    void runDictionaryStatement(const QString &sql);
+    void runDictionaryStatement(const QString &table, const QString &sql);
     void rebuild(const QString &table, const QString &sql, const QString &cacheKey);
     void rebuildKeepingRows(const QString &table, const QString &sql);
     void rebuildVersion(const QString &sql);

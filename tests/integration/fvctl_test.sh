@@ -48,6 +48,46 @@ check "db check of the new file" 0 "$fvctl" db check
 check "customers search before the first load" 1 "$fvctl" customers search ana
 contains "customers search names the missing table" "$work/err" "cp"
 check "customers search without text" 2 "$fvctl" customers search
+# db query: a statement it refuses is never compiled on the keyed file, so the
+# cipher's pragmas, in any spelling, leave the file needing its key.
+check "db query reads" 0 "$fvctl" db query "SELECT count(*) AS n FROM versao"
+contains "db query answers JSON" "$work/out" '{"columns":["n"],"rows":[[1]]}'
+plain_reads() { /usr/bin/python3 -c 'import sqlite3,sys; sqlite3.connect(sys.argv[1]).execute("SELECT count(*) FROM sqlite_master")' \
+  "$FV_HOME/DB/fvdb.3db" 2>/dev/null; }
+while IFS= read -r probe; do
+  rm -f "$FV_HOME/DB/fvdb.3db"
+  check "init before: $probe" 0 "$fvctl" init
+  check "db query refuses: $probe" 1 "$fvctl" db query "$probe"
+  check "the file opens with its key after: $probe" 0 "$fvctl" db check
+  plain_reads && { echo "FAIL: the file opens without its key after: $probe"; failures=$((failures + 1)); }
+done <<'PROBES'
+PRAGMA rekey=''
+PRAGMA rekey='x'
+PRAGMA hexrekey=''
+pragma main.REKEY = ''
+/* x */ PRAGMA "rekey"=''
+SELECT 1; PRAGMA rekey=''
+SELECT * FROM pragma_rekey('')
+SELECT sqlite3mc_config('cipher', 'rc4')
+ATTACH 'copia.db' AS copia KEY ''
+PROBES
+check "db query refuses a write" 1 "$fvctl" db query "WITH x AS (SELECT 1) DELETE FROM versao"
+contains "the refusal says what is accepted" "$work/err" "Só é aceita uma única instrução de leitura (SELECT)."
+
+# An endless statement stops at the time limit (given, or the default), and
+# rows are written as they come instead of gathered: the endless row set
+# reaches its reader while it runs, and the process stays small.
+endless_count="WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r"
+endless_rows="WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n, printf('%.200c', 'x') FROM r"
+check "an endless count stops at --timeout" 1 timeout 30 "$fvctl" db query --timeout 1 "$endless_count"
+contains "the time limit is named" "$work/err" "passou do tempo limite de 1 s"
+check "endless rows stop at the default limit, in little memory" 1 \
+  bash -c 'ulimit -v 1500000; exec timeout 30 "$1" db query "$2" > /dev/null' - "$fvctl" "$endless_rows"
+contains "the default time limit is named" "$work/err" "passou do tempo limite de 5 s"
+timeout 30 "$fvctl" db query --timeout 20 "$endless_rows" 2>/dev/null | head -c 1000000 > "$work/head"
+[ "$(wc -c < "$work/head")" = 1000000 ] || { echo "FAIL: no rows while the statement ran"; failures=$((failures + 1)); }
+check "a time limit that is not a number" 2 "$fvctl" db query --timeout nada "SELECT 1"
+check "a time limit of zero" 2 "$fvctl" db query --timeout 0 "SELECT 1"
 check "unknown command" 2 "$fvctl" nada
 check "help" 0 "$fvctl" --help
 contains "help lists db check" "$work/out" "db check"

@@ -102,6 +102,34 @@ TEST_F(TransferTest, StructureUpdateFollowsTheDictionary)
     EXPECT_EQ(second->kept.size(), first->created.size() + first->kept.size());
 }
 
+// A server whose dictionary carries, among the indexes of the orders table, a
+// trigger that would empty the local orders at their next change: the update
+// refuses the dictionary and leaves the file as it was.
+TEST(HostileDictionaryTest, ATriggerAmongTheIndexesIsRefused)
+{
+    const QString trigger =
+        "CREATE TRIGGER apaga_pedidos AFTER UPDATE ON movim BEGIN DELETE FROM movimmater; DELETE FROM movim; END";
+    test::LoopbackServer server([&trigger](appserver::ServerDatabase &database) {
+        test::LoopbackServer::demoCompany()(database);
+        database.company().db.execute(
+            u"INSERT INTO dicionario (Nome, TabelaNome, Tipo, SQL) VALUES ('apaga_pedidos', 'movim', 'index', ?)",
+            {trigger});
+    });
+    test::TestHome home;
+    home.createDatabase();
+    ScriptedMessageService messages;
+    store::MainDataModule data{home.settings(), messages};
+    ASSERT_TRUE(data.openConnection());
+    remote::ClientModule client{
+        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
+        messages};
+    const QVariant tablesBefore = data.db().scalar(u"SELECT group_concat(name) FROM sqlite_master");
+
+    EXPECT_THROW(sync::atualizaEstruturaBD(client, data), sync::StructureError);
+    EXPECT_EQ(data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").toInt(), 0);
+    EXPECT_EQ(data.db().scalar(u"SELECT group_concat(name) FROM sqlite_master"), tablesBefore);
+}
+
 TEST_F(TransferTest, DictionaryNotObtainedChangesNothing)
 {
     s_server->faults().set("TdmPedidos.GetDicionario", {appserver::FaultPlan::Fault::Kind::Error});

@@ -288,6 +288,56 @@ TEST_F(StructureUpdateTest, FailureRollsEverythingBack)
     }
 }
 
+// A dictionary row creates its own table, or an index of it, and nothing else:
+// a trigger it planted would run on the device's next write.
+TEST_F(StructureUpdateTest, HostileDictionaryRowsCreateNothingElse)
+{
+    db->executeScript(u"CREATE TABLE movim (xref VARCHAR(8), CP VARCHAR(10)); CREATE TABLE movimmater (xref VARCHAR(8)); "
+                      u"INSERT INTO movim VALUES ('1', '2'); INSERT INTO movimmater VALUES ('1');");
+    const QString trigger =
+        "CREATE TRIGGER apaga_pedidos AFTER UPDATE ON movim BEGIN DELETE FROM movimmater; DELETE FROM movim; END";
+    const struct {
+        bool indexRow; // else the table's own row
+        QString sql;
+    } hostile[] = {
+        {false, trigger},
+        {true, trigger},
+        {false, "CREATE VIEW rota AS SELECT * FROM movim"},
+        {false, "CREATE TABLE outra (codigo VARCHAR(3))"},
+        {true, "CREATE INDEX movim_hostil ON movim (CP)"},
+        {false, "CREATE TEMP TABLE rota (codigo VARCHAR(3))"},
+        {false, "CREATE TABLE rota AS SELECT * FROM movim"},
+        {false, "CREATE TABLE rota (codigo VARCHAR(3) DEFAULT (sqlite3mc_config('cipher', 'rc4')))"},
+        {false, "PRAGMA rekey=''"},
+        {true, "PRAGMA rekey=''"},
+        {false, "CREATE TABLE rota (codigo VARCHAR(3)); PRAGMA rekey=''"},
+    };
+    const QString rota = "CREATE TABLE rota (codigo VARCHAR(3))";
+    const auto schema = [this] {
+        return db->scalar(u"SELECT group_concat(type || ' ' || name, ', ') FROM "
+                          u"(SELECT type, name FROM sqlite_master UNION ALL SELECT type, name FROM sqlite_temp_master "
+                          u"ORDER BY type, name)")
+            .toString()
+            .toStdString();
+    };
+    const std::string before = schema();
+    for (const auto &row : hostile) {
+        const auto dictionary = row.indexRow
+                                    ? dictionaryOf({tableRow("rota", rota), indexRow("rota_hostil", "rota", row.sql)})
+                                    : dictionaryOf({tableRow("rota", row.sql)});
+        EXPECT_THROW(StructureUpdate(*db).apply(dictionary), sync::StructureError) << row.sql.toStdString();
+        EXPECT_EQ(schema(), before) << row.sql.toStdString();
+        db->execute(u"UPDATE movim SET CP = CP");
+        EXPECT_EQ(count("movim"), 1) << row.sql.toStdString();
+        EXPECT_EQ(count("movimmater"), 1) << row.sql.toStdString();
+    }
+    // Still the keyed file: it opens with its key and not without.
+    db.reset();
+    EXPECT_FALSE(store::Database::open({home.databaseFile(), {}}));
+    db = home.openDatabase();
+    EXPECT_EQ(count("movim"), 1);
+}
+
 // A new installation's base tables are the dictionary's own statements: the first update keeps them.
 TEST_F(StructureUpdateTest, BaseTablesOfANewInstallationAreKept)
 {
