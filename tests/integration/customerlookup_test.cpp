@@ -71,8 +71,9 @@ protected:
     {
         module = std::make_unique<remote::ClientModule>(at(port), messages);
         customers::CustomerServer server{[this] { return module->servidorOnline(); },
-                                         [this](Tabela tabela, const QString &argument) {
-                                             return remote::getTabela(*module, tabela, argument, {"1", "bruno"});
+                                         [this](Tabela tabela, const QString &argument, qsizetype maximumRows) {
+                                             return remote::getTabela(*module, tabela, argument, {"1", "bruno"},
+                                                                      maximumRows);
                                          }};
         auto form = std::make_unique<Presenter>(*db, messages, session, audit, server);
         form->create();
