@@ -143,7 +143,12 @@ int remoteGetTabela(const CommandContext &context, const QStringList &args)
             wire::JsonWriter head(wire::JsonWriter::Style::Utf8);
             head.beginObject().key("statement").value(statement.sql).key("columns").beginArray();
             for (const wire::FdColumn &column : columns)
-                head.beginObject().key("name").value(column.name).key("type").value(wire::typeName(column.type)).endObject();
+                head.beginObject()
+                    .key("name")
+                    .value(column.name)
+                    .key("type")
+                    .value(wire::typeName(column.type))
+                    .endObject();
             head.endArray();
             context.out << QString::fromUtf8(head.text()) << ",\"rows\":[";
             for (bool first = true; rows.next(); first = false) {

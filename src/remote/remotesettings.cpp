@@ -16,7 +16,7 @@ const QString sessionLogin = QStringLiteral("Geral/Servidor/SessaoLogin");
 const QString timeout = QStringLiteral("Geral/Servidor/TempoLimite"); // milliseconds
 const QString rawAnswers = QStringLiteral("Geral/Servidor/PastaRespostas"); // debugging
 const QString answerLimit = QStringLiteral("Geral/Servidor/LimiteResposta"); // bytes
-const QString rowLimit = QStringLiteral("Geral/Servidor/LimiteLinhas");       // rows of one table of an answer
+const QString rowLimit = QStringLiteral("Geral/Servidor/LimiteLinhas");      // rows of one table of an answer
 } // namespace keys
 
 namespace {
