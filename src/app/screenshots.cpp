@@ -310,7 +310,7 @@ struct ScreenshotServer : orders::OrderServer {
         ++calls;
         if (beforeAnswer)
             beforeAnswer(calls);
-        answer = {QStringLiteral("K%1").arg(calls, 7, 10, QLatin1Char('0')), QStringLiteral("%1").arg(900 + calls, 6, 10, QLatin1Char('0')),
+        answer = {QStringLiteral("8%1").arg(calls, 7, 10, QLatin1Char('0')), QStringLiteral("%1").arg(900 + calls, 6, 10, QLatin1Char('0')),
                   toDatabaseDateTime(QDateTime::currentDateTime())};
         return orders::Inclusion::Stored;
     }

@@ -210,9 +210,10 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                 customers::ui::CustomerRegistrationServices{
                     data.db(), messages, data.session(), *settings, lookupModule,
                     {[&] { return clientModule.servidorOnline(); },
-                     [&](Tabela tabela, const QString &argument) {
+                     [&](Tabela tabela, const QString &argument, qsizetype maximumRows) {
                          return remote::getTabela(clientModule, tabela, argument,
-                                                  {data.session().segmentosVendedor, data.session().loginCredencial});
+                                                  {data.session().segmentosVendedor, data.session().loginCredencial},
+                                                  maximumRows);
                      }},
                     customerSearch, &creditQueries},
                 [&window](QWidget *child) { window.addChildWindow(child); });

@@ -112,10 +112,10 @@ public:
             m_client =
                 std::make_unique<remote::ClientModule>(remote::methodConnectionSettings(context.settings), m_messages);
             server = {[this] { return m_client->servidorOnline(); },
-                      [this](Tabela tabela, const QString &argument) {
+                      [this](Tabela tabela, const QString &argument, qsizetype maximumRows) {
                           const SessionSettings &session = m_data.session();
                           return remote::getTabela(*m_client, tabela, argument,
-                                                   {session.segmentosVendedor, session.loginCredencial});
+                                                   {session.segmentosVendedor, session.loginCredencial}, maximumRows);
                       }};
         }
         m_audit = std::make_unique<store::Audit>(m_data.db(), m_data.session(), m_messages);

@@ -136,37 +136,47 @@ int remoteGetTabela(const CommandContext &context, const QStringList &args)
         remote::ClientModule module(options->methods, messages);
         const remote::TableStatement statement =
             remote::tableStatement(*tabela, options->positional.value(1), {options->segments, options->login});
-        const wire::FdTable table = module.getTabelaDataset(statement.sql, statement.generalDatabase);
+        // Rows are decoded and written one at a time: the output never holds them all.
+        wire::FdTableRows rows = module.getTabelaRows(statement.sql, statement.generalDatabase);
+        const QList<wire::FdColumn> &columns = rows.columns();
         if (options->json) {
-            wire::JsonWriter json(wire::JsonWriter::Style::Utf8);
-            json.beginObject().key("statement").value(statement.sql).key("columns").beginArray();
-            for (const wire::FdColumn &column : table.columns)
-                json.beginObject().key("name").value(column.name).key("type").value(wire::typeName(column.type)).endObject();
-            json.endArray().key("rows").beginArray();
-            for (const QVariantList &row : table.rows) {
+            wire::JsonWriter head(wire::JsonWriter::Style::Utf8);
+            head.beginObject().key("statement").value(statement.sql).key("columns").beginArray();
+            for (const wire::FdColumn &column : columns)
+                head.beginObject()
+                    .key("name")
+                    .value(column.name)
+                    .key("type")
+                    .value(wire::typeName(column.type))
+                    .endObject();
+            head.endArray();
+            context.out << QString::fromUtf8(head.text()) << ",\"rows\":[";
+            for (bool first = true; rows.next(); first = false) {
+                const QVariantList row = rows.values();
+                wire::JsonWriter json(wire::JsonWriter::Style::Utf8);
                 json.beginObject();
-                for (int c = 0; c < table.columns.size(); ++c) {
-                    json.key(table.columns.at(c).name);
-                    wire::writeDumpValue(json, row.value(c), table.columns.at(c).type);
+                for (int c = 0; c < columns.size(); ++c) {
+                    json.key(columns.at(c).name);
+                    wire::writeDumpValue(json, row.value(c), columns.at(c).type);
                 }
                 json.endObject();
+                context.out << (first ? "" : ",") << QString::fromUtf8(json.text());
             }
-            json.endArray().endObject();
-            context.out << QString::fromUtf8(json.text()) << Qt::endl;
+            context.out << "]}" << Qt::endl;
             return 0;
         }
         context.out << statement.sql << Qt::endl;
         QStringList names;
-        for (const wire::FdColumn &column : table.columns)
+        for (const wire::FdColumn &column : columns)
             names.append(column.name);
         context.out << names.join(u'\t') << Qt::endl;
-        for (const QVariantList &row : table.rows) {
+        while (rows.next()) {
             QStringList cells;
-            for (const QVariant &value : row)
+            for (const QVariant &value : rows.values())
                 cells.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
-            context.out << cells.join(u'\t') << Qt::endl;
+            context.out << cells.join(u'\t') << u'\n';
         }
-        context.out << table.rows.size() << " linha(s)" << Qt::endl;
+        context.out << rows.size() << " linha(s)" << Qt::endl;
         return 0;
     });
 }

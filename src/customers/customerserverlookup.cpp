@@ -13,6 +13,10 @@ namespace fv::customers {
 
 namespace {
 
+// One customer found by document, or its contacts: never more rows than this,
+// so a hostile or broken answer of millions is refused before it is built.
+constexpr qsizetype kOneCustomersRows = 1000;
+
 // The server's columns a found customer brings; `datacadastro` is a date.
 const QStringList kCopiedColumns = {
     "Nome",          "apelido",          "cliente",   "ativo",      "TipoPessoa",     "endereco",
@@ -67,7 +71,7 @@ ServerLookup buscaClienteServidor(CustomerServer &server, store::Database &db, M
         return ServerLookup::Offline;
     store::RowSet found, contacts;
     try {
-        found = server.getTabela(Tabela::_CLIENTE, documentText);
+        found = server.getTabela(Tabela::_CLIENTE, documentText, kOneCustomersRows);
         if (found.isEmpty())
             return ServerLookup::NotFound;
         messages.information(QStringLiteral("Encontrado um registro no servidor com este CNPJ."));
@@ -75,7 +79,8 @@ ServerLookup buscaClienteServidor(CustomerServer &server, store::Database &db, M
             messages.error(QStringLiteral("Cliente fora da UF de atuação."));
             return ServerLookup::OutsideArea;
         }
-        contacts = server.getTabela(Tabela::_CLIENTECONTATOS, columnOf(found, 0, QStringLiteral("Codigo")).toString());
+        contacts = server.getTabela(Tabela::_CLIENTECONTATOS, columnOf(found, 0, QStringLiteral("Codigo")).toString(),
+                                    kOneCustomersRows);
     } catch (const std::exception &error) {
         messages.error(store::shownFailure(error, QStringLiteral("Não foi possível trazer o cliente do Servidor.")));
         return ServerLookup::Failed;

@@ -19,11 +19,12 @@ namespace fv::customers {
 struct CustomerDocument;
 
 // What the registration screen asks the application server: whether it
-// answers (the implementation shows why not), and a table of one customer.
-// Transport failures and answers that are not the server's are thrown.
+// answers (the implementation shows why not), and a table of one customer,
+// refused when it holds more than `maximumRows` rows. Transport failures,
+// such refusals and answers that are not the server's are thrown.
 struct CustomerServer {
     std::function<bool()> servidorOnline;
-    std::function<store::RowSet(Tabela tabela, const QString &argument)> getTabela;
+    std::function<store::RowSet(Tabela tabela, const QString &argument, qsizetype maximumRows)> getTabela;
     explicit operator bool() const { return servidorOnline && getTabela; }
 };
 

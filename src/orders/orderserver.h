@@ -24,6 +24,7 @@ enum class Inclusion {
     Stored,      // the answer carries the definitive key
     Refused,     // the server answered false: it kept nothing
     ServerError, // the server answered with an error (already shown)
+    BadAnswer,   // the server said yes with a key or number no order can take
 };
 
 // What the order screens ask the application server: transmitting an order,
@@ -41,8 +42,7 @@ public:
 
 // The client module as the order screens' server (header-only: only callers
 // that link the client module include it).
-template <typename Client>
-class ClientOrderServer : public OrderServer {
+template <typename Client> class ClientOrderServer : public OrderServer {
 public:
     explicit ClientOrderServer(Client &client) : m_client(client) {}
     bool servidorOnline() override { return m_client.servidorOnline(); }

@@ -6,6 +6,9 @@
 #include "store/transaction.h"
 
 #include <QDateTime>
+#include <QDebug>
+
+#include <algorithm>
 
 namespace fv::orders {
 
@@ -16,6 +19,28 @@ const QString kPlatform = QStringLiteral("WIN32");
 QVariant orNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// Every order key, provisional or the server's, is eight digits; an order
+// number is at most eight digits (the server's are six, zero-padded).
+bool allDigits(const QString &text, qsizetype minimum, qsizetype maximum)
+{
+    if (text.size() < minimum || text.size() > maximum)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool isOrderAnswer(const StoredOrder &stored)
+{
+    return allDigits(stored.xref, 8, 8) && allDigits(stored.nfiscal, 1, 8);
+}
+
+QString badAnswerText(const QString &provisional)
+{
+    return QStringLiteral("O servidor respondeu à transmissão do pedido %1 com uma chave ou um número de pedido "
+                          "inválido. O pedido continua com a chave provisória, como não confirmado; transmita-o de "
+                          "novo mais tarde.")
+        .arg(provisional);
 }
 
 } // namespace
@@ -50,11 +75,12 @@ void TransmissionJournal::begin(const QString &xref, const OrderMessage &message
 {
     store::Transaction transaction(m_db);
     const OrderJson &json = message.json;
-    m_db.execute(u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, Cliente, Mater, Finan, DHInicio) "
-                 u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                 {xref, message.dispositivo, message.deviceNome, QString::fromUtf8(json.movim),
-                  QString::fromUtf8(json.cliente), QString::fromUtf8(json.movimmater), QString::fromUtf8(json.movimdupls),
-                  toDatabaseDateTime(QDateTime::currentDateTime())});
+    m_db.execute(
+        u"INSERT INTO transmissaopedido (Xref, Dispositivo, DeviceNome, Movim, Cliente, Mater, Finan, DHInicio) "
+        u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {xref, message.dispositivo, message.deviceNome, QString::fromUtf8(json.movim), QString::fromUtf8(json.cliente),
+         QString::fromUtf8(json.movimmater), QString::fromUtf8(json.movimdupls),
+         toDatabaseDateTime(QDateTime::currentDateTime())});
     transaction.commit();
 }
 
@@ -72,7 +98,7 @@ void TransmissionJournal::forget(const QString &xref)
 TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
 {
     const std::optional<TransmissionJournal::Entry> journalled = m_journal.find(xref);
-    if (journalled && journalled->answer) {
+    if (journalled && journalled->answer && isOrderAnswer(*journalled->answer)) {
         // The server answered before and only the re-keying failed: when it
         // still knows that order, nothing is sent again.
         int situacao = -1;
@@ -89,6 +115,15 @@ TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
     result.inclusion = m_server.incluiPedidoNovo(message, result.stored); // a lost answer throws: the journal stays
     if (result.inclusion != Inclusion::Stored) {
         m_journal.forget(xref); // the server answered that it kept nothing
+        return result;
+    }
+    if (!isOrderAnswer(result.stored)) {
+        // Nothing of it is kept: the journal's message goes again on the retry.
+        qWarning().noquote() << "IncluiPedido answered" << xref << "with key" << result.stored.xref.left(40)
+                             << "and number" << result.stored.nfiscal.left(40);
+        result.inclusion = Inclusion::BadAnswer;
+        result.problem = badAnswerText(xref);
+        result.stored = {};
         return result;
     }
     try {

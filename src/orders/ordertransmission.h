@@ -47,6 +47,7 @@ struct TransmissionResult {
     // Another local order, never transmitted, that held the definitive key
     // and moved to a fresh one.
     std::optional<KeyMove> moved;
+    QString problem; // what the salesperson is told of a bad answer
 };
 
 // Transmits one order and re-keys it locally, so that the company gets it
@@ -55,6 +56,8 @@ struct TransmissionResult {
 // sends the same message (the server answers a resend with the first key);
 // an answer the local re-keying could not take is journalled too, and the
 // retry asks the server for that order's situation before sending anything.
+// A yes whose key or number is not of an order's form re-keys nothing and
+// keeps the journal, so the retry sends the same message again.
 class OrderTransmitter {
 public:
     OrderTransmitter(store::Database &db, OrderServer &server) : m_db(db), m_server(server), m_journal(db) {}

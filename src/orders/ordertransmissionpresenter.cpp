@@ -95,6 +95,11 @@ TransmissionOutcome OrderTransmissionPresenter::transmitOne(const QString &xref)
         case Inclusion::ServerError: // shown by the client module
             outcome.kind = TransmissionOutcome::Kind::ServerError;
             break;
+        case Inclusion::BadAnswer:
+            outcome.kind = TransmissionOutcome::Kind::Failed;
+            outcome.message = result.problem;
+            m_messages.error(outcome.message);
+            break;
         }
     } catch (const std::exception &error) {
         outcome.kind = TransmissionOutcome::Kind::Failed;

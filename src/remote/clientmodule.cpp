@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -117,12 +119,14 @@ wire::FdTableRows onlyTable(QList<wire::FdTableRows> tables)
     return tables.first();
 }
 
-std::shared_ptr<const wire::FdDocument> documentOfPayload(const QByteArray &payload)
+// Only where each row lies is kept, and a table past the row cap stops the
+// reading at the first row too many.
+std::shared_ptr<const wire::FdDocument> documentOfPayload(const QByteArray &payload, qsizetype maximumRows)
 {
     Result<QByteArray> bytes = wire::decodePayload(payload);
     if (!bytes)
         throw RemoteError(bytes.error());
-    Result<wire::FdDocument> document = wire::readDocumentRows(bytes.value());
+    Result<wire::FdDocument> document = wire::readDocumentRows(bytes.value(), wire::AnsiCodec(), maximumRows);
     if (!document)
         throw RemoteError(document.error());
     return std::make_shared<const wire::FdDocument>(std::move(document).value());
@@ -130,24 +134,20 @@ std::shared_ptr<const wire::FdDocument> documentOfPayload(const QByteArray &payl
 
 } // namespace
 
-wire::FdTableRows singleTableRows(const QJsonValue &list)
+wire::FdTableRows singleTableRows(const QJsonValue &list, qsizetype maximumRows)
 {
-    return onlyTable(wire::tableRowsOf(documentOfPayload(singlePayload(list))));
+    return onlyTable(wire::tableRowsOf(documentOfPayload(singlePayload(list), maximumRows)));
 }
 
-wire::FdTable singleTable(const QJsonValue &list)
+store::RowSet singleDataset(const QJsonValue &list, qsizetype maximumRows)
 {
-    Result<QList<wire::FdTable>> tables = wire::tablesOfPayload(singlePayload(list));
-    if (!tables)
-        throw RemoteError(tables.error());
-    if (tables->size() != 1)
-        throw RemoteError(QStringLiteral("O dataset do servidor traz %1 tabelas; esperava 1.").arg(tables->size()));
-    return tables->first();
+    wire::FdTableRows rows = singleTableRows(list, maximumRows);
+    return wire::toRowSet(rows);
 }
 
-store::RowSet singleDataset(const QJsonValue &list)
+qsizetype ClientModule::rowCap(std::optional<qsizetype> asked) const
 {
-    return wire::toRowSet(singleTable(list));
+    return std::min(asked.value_or(m_settings.maxAnswerRows), m_settings.maxAnswerRows);
 }
 
 bool ClientModule::datasetWrapper(const char *method, const QList<wire::RestValue> &inputs, const QString &prefix,
@@ -156,7 +156,7 @@ bool ClientModule::datasetWrapper(const char *method, const QList<wire::RestValu
     const std::optional<wire::RestAnswer> answer = callWrapped("TdmPedidos", method, inputs, prefix);
     if (!answer)
         return false;
-    target = singleDataset(answer->result.at(0));
+    target = singleDataset(answer->result.at(0), rowCap());
     return true;
 }
 
@@ -247,18 +247,11 @@ store::RowSet ClientModule::openLookup(const QString &table, const QString &para
     const wire::RestAnswer answer = callOrThrow("TdmLookUps", "Openlookups", {table, parameter, order});
     if (isFailure(answer))
         throw RemoteError(answer.message);
-    return singleDataset(answer.result.at(0));
+    return singleDataset(answer.result.at(0), rowCap());
 }
 
-wire::FdTable ClientModule::getTabelaDataset(const QString &statement, bool generalDatabase)
-{
-    const wire::RestAnswer answer = callOrThrow("TdmLookUps", "GetTabela", {statement, generalDatabase});
-    if (isFailure(answer))
-        throw RemoteError(answer.message);
-    return singleTable(answer.result.at(0));
-}
-
-wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool generalDatabase)
+wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool generalDatabase,
+                                              std::optional<qsizetype> maximumRows)
 {
     QElapsedTimer clock;
     clock.start();
@@ -278,7 +271,7 @@ wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool gen
     // modules downloading side by side read their documents one at a time,
     // and only the bytes and where each row lies are kept.
     std::lock_guard opening(*m_openingDocuments);
-    std::shared_ptr<const wire::FdDocument> document = documentOfPayload(payload);
+    std::shared_ptr<const wire::FdDocument> document = documentOfPayload(payload, rowCap(maximumRows));
     payload = QByteArray();
     if (m_timings) {
         m_timings->readNanoseconds += clock.nsecsElapsed();
@@ -291,9 +284,11 @@ wire::FdTableRows ClientModule::getTabelaRows(const QString &statement, bool gen
     return onlyTable(wire::tableRowsOf(std::move(document)));
 }
 
-store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase)
+store::RowSet ClientModule::getTabela(const QString &statement, bool generalDatabase,
+                                      std::optional<qsizetype> maximumRows)
 {
-    return wire::toRowSet(getTabelaDataset(statement, generalDatabase));
+    wire::FdTableRows rows = getTabelaRows(statement, generalDatabase, maximumRows);
+    return wire::toRowSet(rows);
 }
 
 bool ClientModule::verificaServidor()

@@ -2,6 +2,7 @@
 
 #include "remote/datasnapconnection.h"
 #include "store/row.h"
+#include "wire/fdreader.h"
 #include "wire/fdtables.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace fv {
@@ -70,10 +72,14 @@ public:
     bool getDicionario(const QString &statement, store::RowSet &target, bool *obtained = nullptr);
     // Not caught: a server error is thrown.
     store::RowSet openLookup(const QString &table, const QString &parameter, const QString &order);
-    store::RowSet getTabela(const QString &statement, bool generalDatabase);
-    wire::FdTable getTabelaDataset(const QString &statement, bool generalDatabase); // as the server typed it
+    // A table of more rows than `maximumRows`, or than the settings' cap
+    // (ConnectionSettings::maxAnswerRows) when that is lower, is refused as
+    // it is read, before any row is built.
+    store::RowSet getTabela(const QString &statement, bool generalDatabase,
+                            std::optional<qsizetype> maximumRows = std::nullopt);
     // The same table left encoded, its rows decoded one at a time as they are read.
-    wire::FdTableRows getTabelaRows(const QString &statement, bool generalDatabase);
+    wire::FdTableRows getTabelaRows(const QString &statement, bool generalDatabase,
+                                    std::optional<qsizetype> maximumRows = std::nullopt);
     void setDownloadTimings(DownloadTimings *timings) { m_timings = timings; }
     // Calls in flight stop as transport failures when the flag turns true.
     void setAbortFlag(const std::atomic<bool> *abort);
@@ -88,6 +94,7 @@ private:
     std::optional<wire::RestAnswer> callWrapped(const char *className, const char *method,
                                                 const QList<wire::RestValue> &inputs, const QString &prefix);
     wire::RestAnswer callOrThrow(const char *className, const char *method, const QList<wire::RestValue> &inputs);
+    qsizetype rowCap(std::optional<qsizetype> asked = std::nullopt) const;
     bool datasetWrapper(const char *method, const QList<wire::RestValue> &inputs, const QString &prefix,
                         store::RowSet &target);
 
@@ -100,10 +107,9 @@ private:
 };
 
 // The single dataset of a dataset-list result, as rows. Other than one dataset
-// is an error.
-store::RowSet singleDataset(const QJsonValue &list);
-wire::FdTable singleTable(const QJsonValue &list);
-wire::FdTableRows singleTableRows(const QJsonValue &list);
+// is an error, and so is a table of more than `maximumRows` rows.
+store::RowSet singleDataset(const QJsonValue &list, qsizetype maximumRows = wire::kUnlimitedRows);
+wire::FdTableRows singleTableRows(const QJsonValue &list, qsizetype maximumRows = wire::kUnlimitedRows);
 
 // The computer's name; elsewhere than Windows, the host name.
 QString nomeComputador(MessageService &messages);

@@ -17,6 +17,8 @@ struct ConnectionSettings {
     int timeoutMs = 60000;
     QString rawAnswerFolder; // debugging: raw answers are saved there when set, but those with a credential
     qint64 maxAnswerBytes = HttpTransport::defaultMaxBodyBytes;
+    qsizetype maxAnswerRows = defaultMaxAnswerRows; // of one table of a dataset answer
+    static constexpr qsizetype defaultMaxAnswerRows = 5'000'000;
 };
 
 // The connection to the remote-method service: it sends calls with basic

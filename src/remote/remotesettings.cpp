@@ -16,6 +16,7 @@ const QString sessionLogin = QStringLiteral("Geral/Servidor/SessaoLogin");
 const QString timeout = QStringLiteral("Geral/Servidor/TempoLimite"); // milliseconds
 const QString rawAnswers = QStringLiteral("Geral/Servidor/PastaRespostas"); // debugging
 const QString answerLimit = QStringLiteral("Geral/Servidor/LimiteResposta"); // bytes
+const QString rowLimit = QStringLiteral("Geral/Servidor/LimiteLinhas");      // rows of one table of an answer
 } // namespace keys
 
 namespace {
@@ -26,6 +27,14 @@ qint64 answerLimit(const store::Settings &settings)
     bool ok = false;
     const qint64 bytes = settings.text(keys::answerLimit).toLongLong(&ok);
     return ok && bytes > 0 ? bytes : HttpTransport::defaultMaxBodyBytes;
+}
+
+// Likewise a row cap that is not a positive count.
+qsizetype rowLimit(const store::Settings &settings)
+{
+    bool ok = false;
+    const qint64 rows = settings.text(keys::rowLimit).toLongLong(&ok);
+    return ok && rows > 0 ? qsizetype(rows) : ConnectionSettings::defaultMaxAnswerRows;
 }
 
 // Read once, before anything connects.
@@ -65,7 +74,8 @@ ConnectionSettings methodConnectionSettings(const store::Settings &settings)
              password(settings, keys::password, wire::builtin::dataSnapPassword)},
             settings.text(keys::timeout, QStringLiteral("60000")).toInt(),
             settings.text(keys::rawAnswers),
-            answerLimit(settings)};
+            answerLimit(settings),
+            rowLimit(settings)};
 }
 
 Login::Settings sessionSettings(const store::Settings &settings)

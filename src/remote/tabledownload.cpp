@@ -264,10 +264,11 @@ TableStatement tableStatement(Tabela tabela, const QString &argument, const Down
     }
 }
 
-store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argument, const DownloadContext &context)
+store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argument, const DownloadContext &context,
+                        std::optional<qsizetype> maximumRows)
 {
     const TableStatement statement = tableStatement(tabela, argument, context);
-    return module.getTabela(statement.sql, statement.generalDatabase);
+    return module.getTabela(statement.sql, statement.generalDatabase, maximumRows);
 }
 
 wire::FdTableRows getTabelaRows(ClientModule &module, Tabela tabela, const QString &argument,

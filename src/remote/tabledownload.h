@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace fv::remote {
 
 class ClientModule;
@@ -30,7 +32,9 @@ TableStatement tableStatement(Tabela tabela, const QString &argument, const Down
 
 // Sends the statement and returns the single dataset the server answers with.
 // Errors are thrown (RemoteError): the caller writes nothing when it fails.
-store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argument, const DownloadContext &context);
+// A caller that needs few rows caps them (the settings' cap holds anyway).
+store::RowSet getTabela(ClientModule &module, Tabela tabela, const QString &argument, const DownloadContext &context,
+                        std::optional<qsizetype> maximumRows = std::nullopt);
 // The same answer left encoded, for writers that take its rows one at a time.
 wire::FdTableRows getTabelaRows(ClientModule &module, Tabela tabela, const QString &argument,
                                 const DownloadContext &context);

@@ -50,8 +50,9 @@ private:
 
 class Reader {
 public:
-    Reader(const QByteArray &data, const AnsiCodec &ansi, bool rowsAsSpans = false)
-        : m_data(data), m_values(ansi), m_rowsAsSpans(rowsAsSpans)
+    Reader(const QByteArray &data, const AnsiCodec &ansi, bool rowsAsSpans = false,
+           qsizetype maximumRows = kUnlimitedRows)
+        : m_data(data), m_values(ansi), m_rowsAsSpans(rowsAsSpans), m_maximumRows(maximumRows)
     {}
 
     Result<FdDocument> read()
@@ -152,7 +153,8 @@ private:
                     return child;
                 // Every child of a table's row list is one of its rows.
                 if (m_rowsAsSpans && object.name == u"RowList" && parentName == u"Table") {
-                    keepSpan(object, child.value());
+                    if (Result<void> kept = keepSpan(object, child.value()); !kept)
+                        return Failure{kept.error()};
                     continue;
                 }
                 object.addChild(std::move(child).value());
@@ -166,15 +168,21 @@ private:
     }
 
     // A row of a row list kept as where its values lie; its objects go.
-    void keepSpan(FdObject &rowList, const FdObject &row)
+    // A table beyond the reader's row cap stops the reading there.
+    Result<void> keepSpan(FdObject &rowList, const FdObject &row)
     {
         if (rowList.rowSpans < 0) {
             rowList.rowSpans = int(m_rowSpans.size());
             m_rowSpans.emplace_back();
         }
+        std::vector<FdRowSpan> &spans = m_rowSpans[size_t(rowList.rowSpans)];
+        if (qsizetype(spans.size()) >= m_maximumRows)
+            return Failure{QStringLiteral("A resposta do servidor traz mais de %1 linhas numa tabela, além do limite "
+                                          "desta leitura.")
+                               .arg(m_maximumRows)};
         const FdObject *version = rowValuesVersion(row);
-        m_rowSpans[size_t(rowList.rowSpans)].push_back(version ? FdRowSpan{version->encodedOffset, version->encodedSize}
-                                                               : FdRowSpan{});
+        spans.push_back(version ? FdRowSpan{version->encodedOffset, version->encodedSize} : FdRowSpan{});
+        return {};
     }
 
     Result<void> readProperty(FdObject &object)
@@ -264,6 +272,7 @@ private:
     const QByteArray &m_data;
     FdValueCodec m_values;
     bool m_rowsAsSpans = false;
+    qsizetype m_maximumRows = kUnlimitedRows;
     std::vector<std::vector<FdRowSpan>> m_rowSpans;
     QStringList m_dictionary;
     ColumnTracker m_columns;
@@ -378,9 +387,9 @@ Result<FdDocument> readDocument(const QByteArray &data, const AnsiCodec &ansi)
     return Reader(data, ansi).read();
 }
 
-Result<FdDocument> readDocumentRows(const QByteArray &data, const AnsiCodec &ansi)
+Result<FdDocument> readDocumentRows(const QByteArray &data, const AnsiCodec &ansi, qsizetype maximumRows)
 {
-    return Reader(data, ansi, true).read();
+    return Reader(data, ansi, true, maximumRows).read();
 }
 
 Result<QByteArray> writeDocument(const FdDocument &document)

@@ -222,6 +222,36 @@ TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
     EXPECT_THROW(getTabela(module, Tabela::_GRID, "", context), RemoteError); // no statement for it
 }
 
+// Every reader of a dataset answer refuses a table of more rows than the
+// settings' cap, and a caller's own cap lowers it but never raises it.
+TEST_F(ClientModuleTest, EveryDatasetReaderRefusesMoreRowsThanTheCap)
+{
+    ConnectionSettings oneRow = settings();
+    oneRow.maxAnswerRows = 1;
+    ClientModule capped(oneRow, messages);
+    const QString refusal = "A resposta do servidor traz mais de 1 linhas numa tabela, além do limite desta leitura.";
+    const QString sellerStates = tableStatement(Tabela::_VENDEDORUFS, "002", {}).sql; // two rows
+    store::RowSet rows;
+    const std::pair<const char *, std::function<void()>> readers[] = {
+        {"getTabela", [&] { capped.getTabela(sellerStates, false); }},
+        {"getTabelaRows", [&] { capped.getTabelaRows(sellerStates, false); }},
+        {"getTabela a pedido", [&] { module.getTabela(sellerStates, false, 1); }},
+        {"getTabela sem subir o limite", [&] { capped.getTabela(sellerStates, false, 10); }},
+        {"openLookup", [&] { capped.openLookup("_CACHE", "", ""); }},
+        {"getDicionario", [&] { capped.getDicionario("SELECT * FROM dicionario", rows); }},
+    };
+    for (const auto &[name, read] : readers) {
+        SCOPED_TRACE(name);
+        try {
+            read();
+            ADD_FAILURE() << "read past the cap";
+        } catch (const RemoteError &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), refusal);
+        }
+    }
+    EXPECT_EQ(module.getTabela(sellerStates, false, 2).size(), 2);
+}
+
 TEST(ClientModuleLayouts, EveryDatasetLayoutOfTheServerReads)
 {
     for (wire::ListLayout layout : {wire::ListLayout::Newer, wire::ListLayout::Older, wire::ListLayout::Plain}) {

@@ -24,6 +24,7 @@ namespace {
 const QString kFoundInMg = QStringLiteral("12.345.678/0001-95");
 const QString kFoundInRj = QStringLiteral("98.765.432/0001-98");
 const QString kUnknown = QStringLiteral("55.544.433/0001-08");
+const QString kClonedThousandfold = QStringLiteral("22.333.444/0001-81"); // 1001 customers share it
 
 // The company's server knows two customers by document, one of them with two contacts.
 void prepareServer(appserver::ServerDatabase &database)
@@ -38,7 +39,10 @@ void prepareServer(appserver::ServerDatabase &database)
         u"('900002', 'CLIENTE CARIOCA', 'CARIOCA', 'True', 'True', 'J', '98.765.432/0001-98', 'RJ', 'Rio de Janeiro',"
         u" '3304557', 'RUA DO OUVIDOR', 0, 0, 0, '2020-01-01', 'C', 'R', 'Não');"
         u"INSERT INTO contatos (cliente, contato_nome, contato_funcao, contato_email) VALUES"
-        u" ('900001', 'Rita', 'Compras', 'rita@servidor.com.br'), ('900001', 'Sergio', 'Financeiro', 'sergio@servidor.com.br');");
+        u" ('900001', 'Rita', 'Compras', 'rita@servidor.com.br'), ('900001', 'Sergio', 'Financeiro', 'sergio@servidor.com.br');"
+        u"INSERT INTO cp (codigo, nome, cliente, ativo, TipoPessoa, cnpj, uf) "
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+        u"SELECT printf('8%05d', i), 'CLONE ' || i, 'True', 'True', 'J', '22.333.444/0001-81', 'MG' FROM n;");
 }
 
 class CustomerLookupTest : public testing::Test {
@@ -70,10 +74,11 @@ protected:
     std::unique_ptr<Presenter> formAt(int port)
     {
         module = std::make_unique<remote::ClientModule>(at(port), messages);
-        customers::CustomerServer server{[this] { return module->servidorOnline(); },
-                                         [this](Tabela tabela, const QString &argument) {
-                                             return remote::getTabela(*module, tabela, argument, {"1", "bruno"});
-                                         }};
+        customers::CustomerServer server{
+            [this] { return module->servidorOnline(); },
+            [this](Tabela tabela, const QString &argument, qsizetype maximumRows) {
+                return remote::getTabela(*module, tabela, argument, {"1", "bruno"}, maximumRows);
+            }};
         auto form = std::make_unique<Presenter>(*db, messages, session, audit, server);
         form->create();
         return form;
@@ -174,6 +179,20 @@ TEST_F(CustomerLookupTest, NotFoundOutsideTheSellersStatesOrOfflineNothingIsCopi
                                              "Não foi possível trazer o cliente do Servidor."}));
     EXPECT_TRUE(log.lines().join(u'\n').contains(u"no such table"));
     EXPECT_EQ(local->value("nome").toString(), "");
+}
+
+// One document never needs more than a handful of rows: an answer of
+// thousands is refused as it is read, and nothing is copied.
+TEST_F(CustomerLookupTest, AnAnswerOfMoreRowsThanOneCustomerNeedsIsRefused)
+{
+    auto form = formAt(s_server->port());
+    ASSERT_TRUE(form->newCustomer());
+    messages.clear();
+    ASSERT_TRUE(form->setValue("cnpj", kClonedThousandfold)) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(messages.texts(), QStringList{"A resposta do servidor traz mais de 1000 linhas numa tabela, além do "
+                                            "limite desta leitura."});
+    EXPECT_EQ(form->value("nome").toString(), "");
+    EXPECT_EQ(form->value("cnpj"), kClonedThousandfold);
 }
 
 TEST_F(CustomerLookupTest, AnAnswerThatIsNotTheServersCopiesNothing)

@@ -22,6 +22,14 @@ assert len(answer["columns"]) == 48 and answer["rows"], len(answer["columns"])
 assert all(row["uf"] in ("MG", "SP") for row in answer["rows"])
 assert isinstance(answer["rows"][0]["limitecredito"], str)  # FmtBCD as a decimal text
 PY
+# A table of more rows than Geral/Servidor/LimiteLinhas is refused, in text and JSON alike.
+mkdir -p "$work/config/Quorindal"
+printf '[Geral]\nServidor\\LimiteLinhas=1\n' > "$work/config/Quorindal/KTR_FV.conf"
+for form in "" --json; do
+  if "$fvctl" remote get-tabela _VENDEDORUFS 002 $form $methods > "$work/out" 2>&1; then fail "get-tabela $form past the row cap"; fi
+  grep -q "traz mais de 1 linhas numa tabela" "$work/out" || fail "row cap $form: $(cat "$work/out")"
+done
+rm "$work/config/Quorindal/KTR_FV.conf"
 "$fvctl" remote call TdmPedidos.GetSituacaoPedido 99999999 $methods > "$work/out" 2>&1 || true
 grep -qF '{"result":[0,false]}' "$work/out" || fail "call: $(cat "$work/out")"
 if "$fvctl" remote call TdmLookUps.GetTabela "delete from cp" false $methods > "$work/out" 2>&1; then fail "non-SELECT accepted"; fi

@@ -149,6 +149,16 @@ TEST(HttpTransport, LimitReachesTheMethodAndSessionConnections)
         EXPECT_EQ(methodConnectionSettings(*settings).maxAnswerBytes, HttpTransport::defaultMaxBodyBytes) << invalid;
         EXPECT_EQ(sessionSettings(*settings).maxAnswerBytes, HttpTransport::defaultMaxBodyBytes) << invalid;
     }
+
+    // The row cap of a table in a dataset answer likewise.
+    EXPECT_EQ(methodConnectionSettings(*settings).maxAnswerRows, 5'000'000);
+    settings->setText("Geral/Servidor/LimiteLinhas", "250");
+    EXPECT_EQ(methodConnectionSettings(*settings).maxAnswerRows, 250);
+    for (const char *invalid : {"0", "-5", "muitas", ""}) {
+        settings->setText("Geral/Servidor/LimiteLinhas", invalid);
+        EXPECT_EQ(methodConnectionSettings(*settings).maxAnswerRows, ConnectionSettings::defaultMaxAnswerRows)
+            << invalid;
+    }
 }
 
 TEST(HttpTransport, RawAnswersAreReadableByTheUserAlone)

@@ -7,6 +7,7 @@
 #include "serverdatabase.h"
 #include "support/loopbackserver.h"
 #include "support/orderfixture.h"
+#include "support/rawhttpserver.h"
 #include "support/testhome.h"
 #include "support/warninglog.h"
 #include "wire/builtincredentials.h"
@@ -107,7 +108,8 @@ protected:
     remote::ClientModule clientAt(int port, int timeoutMs = 5000)
     {
         return remote::ClientModule(
-            {"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}}, messages);
+            {"127.0.0.1", port, {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, timeoutMs, {}},
+            messages);
     }
 
     test::LoopbackServer server{test::LoopbackServer::demoCompany()};
@@ -347,4 +349,65 @@ TEST_F(TransmissionTest, ALocalFailureAfterTheServerStoredTheOrderIsShownInTheUs
     db->execute(u"DROP TRIGGER disco_cheio");
     transmitter.criaPedidoJSON(xref);
     expectTransmittedOnce(xref, "regravar");
+}
+
+// A yes whose key or number no order can take: the run fails with a message
+// that says so, the order keeps its provisional key and every row, and the
+// journal keeps the message, so the retry sends it again.
+TEST_F(TransmissionTest, AYesWithAKeyOrNumberOfNoOrdersFormIsAFailedTransmission)
+{
+    struct Case {
+        const char *name;
+        std::string key, number; // JSON values
+    };
+    const Case cases[] = {
+        {"chave nula", "null", R"("000123")"},
+        {"chave vazia", R"("")", R"("000123")"},
+        {"chave de 5000 caracteres", '"' + std::string(5000, '7') + '"', R"("000123")"},
+        {"chave com letras", R"("0000012A")", R"("000123")"},
+        {"número com ../", R"("00000077")", R"("../../000123")"},
+        {"número nulo", R"("00000077")", "null"},
+        {"número de 9 dígitos", R"("00000077")", R"("123456789")"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = R"({"result":[)" + c.key + ',' + c.number + R"(,"2027-01-03 10:00:00.0",true]})";
+        test::RawHttpServer hostile([&](const httplib::Request &, httplib::Response &response) {
+            response.set_content(body, "application/json");
+        });
+        remote::ClientModule liar = clientAt(hostile.port());
+        orders::ClientOrderServer<remote::ClientModule> liarServer{liar};
+        orders::OrderTransmitter liarTransmitter{*db, liarServer};
+
+        const QString tag = QStringLiteral("hostil-") + QString::fromUtf8(c.name);
+        const QString xref = addOrder(tag);
+        store::RowSet rows = db->query(u"SELECT xref, NFiscal, ID_Situacao FROM movim WHERE xref = ?", {xref});
+        messages.clear();
+        messages.answer(true);
+        orders::OrderTransmissionPresenter dialog(rows, liarTransmitter, messages);
+        test::WarningLog log;
+        EXPECT_FALSE(dialog.transmitir());
+        ASSERT_EQ(dialog.outcomes().size(), 1);
+        EXPECT_EQ(dialog.outcomes().at(0).kind, orders::TransmissionOutcome::Kind::Failed);
+        EXPECT_EQ(messages.texts().value(1),
+                  QStringLiteral("O servidor respondeu à transmissão do pedido %1 com uma chave ou um número de pedido "
+                                 "inválido. O pedido continua com a chave provisória, como não confirmado; transmita-o "
+                                 "de novo mais tarde.")
+                      .arg(xref));
+        EXPECT_EQ(dialog.situacao(0), 1);
+
+        EXPECT_EQ(local(u"SELECT ID_Situacao FROM movim WHERE xref = ?", xref), 1);
+        EXPECT_TRUE(db->scalar(u"SELECT NFiscal FROM movim WHERE xref = ?", {xref}).isNull());
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", xref), 2);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", xref), 1);
+        EXPECT_EQ(
+            db->scalar(u"SELECT count(*) FROM movim WHERE xref NOT GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'")
+                .toInt(),
+            0);
+        ASSERT_TRUE(journal.isPending(xref));
+        EXPECT_FALSE(journal.find(xref)->answer);
+
+        transmitter.criaPedidoJSON(xref); // the reference server, which answers well
+        expectTransmittedOnce(xref, tag);
+    }
 }

@@ -49,7 +49,7 @@ public:
     {
         sent.append(message);
         ++m_stored;
-        answer = {QStringLiteral("S%1").arg(m_stored, 7, 10, QLatin1Char('0')),
+        answer = {QStringLiteral("9%1").arg(m_stored, 7, 10, QLatin1Char('0')),
                   QStringLiteral("0009%1").arg(m_stored, 2, 10, QLatin1Char('0')),
                   QStringLiteral("2026-12-14 10:00:00")};
         return orders::Inclusion::Stored;

@@ -348,3 +348,45 @@ TEST(FdDocument, RowsReadAsSpansShowWhatTheirObjectsShow)
     EXPECT_EQ(valuesOf(objects.value()), expected);
     EXPECT_EQ(valuesOf(spans.value()), expected);
 }
+
+// A row cap stops the reading at the first row past it, whatever follows: a
+// table of millions never has its rows kept only to be refused afterwards.
+TEST(FdDocument, RowsReadAsSpansStopAtTheFirstRowPastTheCap)
+{
+    const auto table = [](int rows, bool brokenAfter) {
+        Bytes b;
+        b.begin("Manager").begin("TableList").begin("Table").string("Name", "t").int32("TabID", 0);
+        b.begin("ColumnList");
+        b.begin("Column").string("Name", "n").enumeration("DataType", "dtInt32").boolean("AllowNull", true).end();
+        b.end().begin("ConstraintList").end().begin("ViewList").end().begin("RowList");
+        for (int i = 0; i < rows; ++i)
+            b.begin("Row").uint32("RowID", i).begin("Original").value(0, "01000000").end().end();
+        if (brokenAfter)
+            b.begin("Row").uint32("RowID", rows); // never closed: the document is cut here
+        else
+            b.end().end().end().begin("RelationList").end().begin("UpdatesJournal").begin("Changes").end().end().end();
+        return b.document();
+    };
+    struct Case {
+        int rows;
+        bool brokenAfter;
+        qsizetype cap;
+        bool read;
+    };
+    const Case cases[] = {
+        {3, false, 3, true}, {3, false, kUnlimitedRows, true}, {3, false, 2, false}, {1, false, 0, false},
+        {4, true, 3, false}, // refused at the fourth row, before the cut fifth one
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, cap " << c.cap);
+        const auto read = readDocumentRows(table(c.rows, c.brokenAfter), AnsiCodec(), c.cap);
+        ASSERT_EQ(bool(read), c.read) << (read ? QString() : read.error());
+        if (read) {
+            EXPECT_EQ(read.value().rowSpans.at(0).size(), size_t(c.rows));
+        } else {
+            EXPECT_EQ(read.error(), QStringLiteral("A resposta do servidor traz mais de %1 linhas numa tabela, além do "
+                                                   "limite desta leitura.")
+                                        .arg(c.cap));
+        }
+    }
+}
