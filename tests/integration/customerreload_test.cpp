@@ -1,19 +1,8 @@
 // Customers registered on the device, offline, through every road by which the
 // customer tables are loaded again from the company.
-#include "backoffice.h"
-#include "common/scriptedmessageservice.h"
 #include "customers/customerdocument.h"
-#include "remote/clientmodule.h"
-#include "serverdatabase.h"
-#include "store/maindatamodule.h"
-#include "support/loopbackserver.h"
-#include "support/testhome.h"
-#include "sync/structureupdate.h"
-#include "sync/tableupdate.h"
-#include "sync/updateobserver.h"
-#include "wire/builtincredentials.h"
+#include "support/tableupdaterig.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fv;
@@ -22,42 +11,25 @@ using sync::UpdateOutcome;
 
 namespace {
 
-struct SilentObserver : sync::UpdateObserver {
-    void addObs(const QString &) override {}
-    void showTable(const QString &) override {}
-    void overallProgress(int, int, const QString &) override {}
-    void tableProgress(int, int) override {}
-};
-
 const QString kMain = QStringLiteral("9000000001");
 const QString kDependant = QStringLiteral("9000000002");
 
 // A device of seller 002 after its first load, with two customers registered
 // on it and not yet at the company: a main customer with a contact and the
 // other as its dependant.
-class CustomerReloadTest : public testing::Test {
+class CustomerReloadTest : public test::TableUpdateRig {
 protected:
     void SetUp() override
     {
-        home.createDatabase();
-        ASSERT_TRUE(data.openConnection());
-        data.db().execute(u"UPDATE versao SET ID_Device = 'dispositivo-teste'");
-        ASSERT_TRUE(sync::atualizaEstruturaBD(client, data));
-        session.vendedor = "002";
-        session.download.segmentosVendedor = "\"1\", \"2\"";
+        TableUpdateRig::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(run(UpdateMode::CargaInicialCadastros), UpdateOutcome::Completed);
-        companyCustomers = count("SELECT count(*) FROM cp");
+        companyCustomers = rows("SELECT count(*) FROM cp");
         ASSERT_GT(companyCustomers, 0);
         registerHere(kDependant, "Agregado do Aparelho", "A", {});
         registerHere(kMain, "Mercado do Aparelho", "C", {"Marta"}, {kDependant});
     }
 
-    UpdateOutcome run(UpdateMode mode)
-    {
-        messages.clear();
-        sync::TableUpdate update(data.db(), client, messages, observer, session, cancel);
-        return update.run(mode);
-    }
     void registerHere(const QString &code, const QString &name, const QString &category, const QStringList &contacts,
                       const QStringList &dependants = {})
     {
@@ -78,7 +50,6 @@ protected:
             document.relationships.append({QVariant(), dependant, QString()});
         ASSERT_TRUE(customers::saveCustomer(data.db(), document));
     }
-    int count(const QString &sql, const QVariantList &values = {}) { return data.db().scalar(sql, values).toInt(); }
     QStringList column(const QString &sql, const QVariantList &values = {})
     {
         QStringList texts;
@@ -86,19 +57,6 @@ protected:
         for (int i = 0; i < rows.size(); ++i)
             texts.append(rows.value(i, 0).toString());
         return texts;
-    }
-    void backOffice(const QStringList &command)
-    {
-        auto database = appserver::ServerDatabase::open(server.databaseFile());
-        ASSERT_TRUE(database);
-        const Result<QString> done = appserver::runBackOffice(*database.value(), command);
-        ASSERT_TRUE(done) << command.join(' ').toStdString() << ": " << done.error().toStdString();
-    }
-    void onServer(const QString &statement, const QVariantList &values = {})
-    {
-        auto database = appserver::ServerDatabase::open(server.databaseFile());
-        ASSERT_TRUE(database);
-        database.value()->company().db.execute(statement, values);
     }
     QVariant onServerScalar(const QString &statement)
     {
@@ -151,19 +109,9 @@ protected:
         EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
         EXPECT_EQ(column("SELECT clienterel FROM relacionamentocp WHERE cliente = ?", {kMain}),
                   QStringList{kDependant});
-        EXPECT_EQ(count("SELECT count(*) FROM cp"), companyCustomers + 2); // the company's all came again
+        EXPECT_EQ(rows("SELECT count(*) FROM cp"), companyCustomers + 2); // the company's all came again
     }
 
-    test::LoopbackServer server{test::LoopbackServer::demoCompany()};
-    test::TestHome home;
-    ScriptedMessageService messages;
-    store::MainDataModule data{home.settings(), messages};
-    remote::ClientModule client{
-        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
-        messages};
-    sync::UpdateSession session;
-    std::atomic<bool> cancel = false;
-    SilentObserver observer;
     int companyCustomers = 0;
 };
 
@@ -199,9 +147,9 @@ TEST_F(CustomerReloadTest, EveryFullReloadKeepsTheCustomersRegisteredHere)
              ASSERT_TRUE(changes);
              EXPECT_EQ(changes->rebuilt, (QStringList{"contatos", "cp", "relacionamentocp"}));
              // Until the reload only what the device registered is there.
-             EXPECT_EQ(count("SELECT count(*) FROM cp"), 2);
-             EXPECT_EQ(count("SELECT count(*) FROM contatos"), 1);
-             EXPECT_EQ(count("SELECT count(*) FROM relacionamentocp"), 1);
+             EXPECT_EQ(rows("SELECT count(*) FROM cp"), 2);
+             EXPECT_EQ(rows("SELECT count(*) FROM contatos"), 1);
+             EXPECT_EQ(rows("SELECT count(*) FROM relacionamentocp"), 1);
          },
          UpdateMode::CargaInicialCadastros},
     };
@@ -268,7 +216,7 @@ TEST_F(CustomerReloadTest, AContactWhoseNumberTheCompanyTookGetsANewOne)
 
     EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE seq = ?", {localSeq}), QStringList{"Novo da Empresa"});
     EXPECT_EQ(column("SELECT contato_nome FROM contatos WHERE cliente = ?", {kMain}), QStringList{"Marta"});
-    EXPECT_GT(count("SELECT seq FROM contatos WHERE cliente = ?", {kMain}), localSeq.toInt());
+    EXPECT_GT(rows("SELECT seq FROM contatos WHERE cliente = ?", {kMain}), localSeq.toInt());
 }
 
 // The same between two full loads: the company's contact comes with a change of

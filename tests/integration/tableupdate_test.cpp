@@ -1,14 +1,6 @@
-#include "appserver.h"
-#include "backoffice.h"
-#include "common/scriptedmessageservice.h"
-#include "remote/clientmodule.h"
-#include "store/maindatamodule.h"
-#include "support/loopbackserver.h"
-#include "support/testhome.h"
+#include "support/tableupdaterig.h"
 #include "support/warninglog.h"
-#include "sync/structureupdate.h"
-#include "sync/tableupdate.h"
-#include "sync/updateobserver.h"
+#include "wire/builtincredentials.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -23,83 +15,8 @@ using sync::UpdateOutcome;
 
 namespace {
 
-struct RecordingObserver : sync::UpdateObserver {
-    QStringList obs, tables;
-    std::function<void(const QString &)> onTable;
-    void addObs(const QString &line) override { obs.append(line); }
-    void showTable(const QString &name) override
-    {
-        tables.append(name);
-        if (onTable)
-            onTable(name);
-    }
-    void overallProgress(int, int, const QString &) override {}
-    void tableProgress(int, int) override {}
-    bool loaded(const QString &key) const
-    {
-        return obs.contains(QStringLiteral("Atualizando Tabela %1").arg(key), Qt::CaseSensitive) ||
-               !obs.filter(QStringLiteral("Atualizando Tabela %1 [").arg(key)).isEmpty();
-    }
-};
-
-// A device bound to seller 002 (segments 1 and 2) whose tables follow the server's dictionary.
-class TableUpdateTest : public testing::Test {
-protected:
-    TableUpdateTest() = default;
-    // A server whose order keys start at `firstOrderKey`.
-    explicit TableUpdateTest(qint64 firstOrderKey)
-        : server(test::LoopbackServer::demoCompany(),
-                 [firstOrderKey](appserver::ServerConfig &config) { config.firstOrderKey = firstOrderKey; })
-    {}
-
-    void SetUp() override
-    {
-        home.createDatabase();
-        ASSERT_TRUE(data.openConnection());
-        data.db().execute(u"UPDATE versao SET ID_Device = 'dispositivo-teste'");
-        ASSERT_TRUE(sync::atualizaEstruturaBD(client, data));
-        session.vendedor = "002";
-        session.download.segmentosVendedor = "\"1\", \"2\"";
-    }
-
-    UpdateOutcome run(UpdateMode mode)
-    {
-        messages.clear();
-        observer = RecordingObserver{};
-        observer.onTable = onTable;
-        sync::TableUpdate update(data.db(), client, messages, observer, session, cancel);
-        return update.run(mode);
-    }
-    int rows(const QString &sql) { return data.db().scalar(sql).toInt(); }
-    qint64 localCounter(const QString &key)
-    {
-        return data.db().scalar(u"SELECT ID FROM controlecache WHERE Tabela = ?", {key}).toLongLong();
-    }
-    void backOffice(const QStringList &command)
-    {
-        auto database = appserver::ServerDatabase::open(server.databaseFile());
-        ASSERT_TRUE(database);
-        ASSERT_TRUE(appserver::runBackOffice(*database.value(), command)) << command.join(' ').toStdString();
-    }
-    void onServer(const QString &statement)
-    {
-        auto database = appserver::ServerDatabase::open(server.databaseFile());
-        ASSERT_TRUE(database);
-        database.value()->company().db.execute(statement);
-    }
-
-    test::LoopbackServer server{test::LoopbackServer::demoCompany()};
-    test::TestHome home;
-    ScriptedMessageService messages;
-    store::MainDataModule data{home.settings(), messages};
-    remote::ClientModule client{
-        {"127.0.0.1", server.port(), {wire::builtin::dataSnapUser, wire::builtin::dataSnapPassword}, 5000, {}},
-        messages};
-    sync::UpdateSession session;
-    std::atomic<bool> cancel = false;
-    RecordingObserver observer;
-    std::function<void(const QString &)> onTable;
-};
+using TableUpdateTest = test::TableUpdateRig;
+using test::RecordingObserver;
 
 // The company's order keys start at 1, where the device's provisional keys start too.
 class CollidingOrderKeysTest : public TableUpdateTest {
