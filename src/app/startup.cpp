@@ -1,8 +1,9 @@
 #include "app/startup.h"
 
+#include "common/programlog.h"
 #include "customers/customerlistpresenter.h"
-#include "customers/ui/customerregistrationscreen.h"
 #include "customers/ui/customerlistwindow.h"
+#include "customers/ui/customerregistrationscreen.h"
 #include "customers/ui/customersearchdialog.h"
 #include "lookups/lookupmodule.h"
 #include "mail/mailbox.h"
@@ -16,6 +17,10 @@
 #include "printing/ui/printdialog.h"
 #include "products/pricelookuppresenter.h"
 #include "products/ui/pricelookupwindow.h"
+#include "remote/clientmodule.h"
+#include "remote/login.h"
+#include "remote/remotesettings.h"
+#include "remote/tabledownload.h"
 #include "shell/connectionregistry.h"
 #include "shell/errorhandler.h"
 #include "shell/loginpresenter.h"
@@ -25,10 +30,6 @@
 #include "store/maindatamodule.h"
 #include "store/programpaths.h"
 #include "store/settings.h"
-#include "remote/clientmodule.h"
-#include "remote/login.h"
-#include "remote/remotesettings.h"
-#include "remote/tabledownload.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
 #include "sync/transfermodule.h"
@@ -73,6 +74,9 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     const bool translated = installPortugueseTranslation(translator);
     widgets::QtMessageService messages;
     const std::unique_ptr<store::Settings> settings = store::Settings::openNative();
+    const store::ProgramPaths paths = store::ProgramPaths::resolve(*settings);
+    // A GUI program on Windows has no standard error: the causes go to a file.
+    ProgramLog log({paths.logFile(), false, remote::secretsOf(*settings)});
     SessionSettings loginSession;
 
     // Until the main window exists, an unexpected error ends the login.
@@ -82,7 +86,6 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
                                     [&] { closeProgram(); });
     app.setErrorSink([&](const std::exception &error) { loginErrors.handle(error); });
 
-    const store::ProgramPaths paths = store::ProgramPaths::resolve(*settings);
     bool accepted = false;
     {
         shell::LoginPresenter login(*settings, paths, messages);

@@ -1,4 +1,5 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
+#include "common/programlog.h"
 #include "ctl/cartcommand.h"
 #include "ctl/customercommands.h"
 #include "ctl/customerformcommands.h"
@@ -12,6 +13,7 @@
 #include "ctl/remotecommands.h"
 #include "ctl/synccommands.h"
 #include "remote/remotesettings.h"
+#include "store/programpaths.h"
 #include "store/settings.h"
 
 #include <QCoreApplication>
@@ -142,6 +144,17 @@ const QList<Command> &commands()
     return list;
 }
 
+// The values of the password options, which the log masks like the settings' secrets.
+QStringList passwordsGiven(const QStringList &args)
+{
+    QStringList passwords;
+    for (qsizetype at = 0; at + 1 < args.size(); ++at) {
+        if (args.at(at) == QLatin1String("--password") || args.at(at) == QLatin1String("--new-password"))
+            passwords.append(args.at(at + 1));
+    }
+    return passwords;
+}
+
 void usage(QTextStream &out)
 {
     out << "Uso: fvctl COMANDO [ARGUMENTOS]\n\n"
@@ -187,6 +200,9 @@ int main(int argc, char **argv)
         if (args.mid(0, command.words.size()) != command.words)
             continue;
         const std::unique_ptr<store::Settings> settings = store::Settings::openNative();
+        // The causes go to the program's log, as the program's do, and still to standard error.
+        ProgramLog log({store::ProgramPaths::resolve(*settings).logFile(), true,
+                        remote::secretsOf(*settings) + passwordsGiven(args)});
         return command.run({*settings, out, err}, args.mid(command.words.size()));
     }
     err << "Comando desconhecido: " << args.join(u' ') << "\n";

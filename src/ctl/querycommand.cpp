@@ -1,5 +1,6 @@
 #include "ctl/querycommand.h"
 
+#include "common/logcategories.h"
 #include "ctl/rowsetjson.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
@@ -76,6 +77,7 @@ int queryDatabase(const CommandContext &context, const QStringList &args)
         return 1;
     }
     if (!shape.accepted()) {
+        qCWarning(lcCtl).noquote() << "db query: statement refused:" << shape.error;
         context.err << "Só é aceita uma única instrução de leitura (SELECT)." << Qt::endl;
         return 1;
     }

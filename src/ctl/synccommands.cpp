@@ -1,6 +1,7 @@
 #include "ctl/synccommands.h"
 
 #include "common/dateformats.h"
+#include "common/logcategories.h"
 #include "common/standardinput.h"
 #include "ctl/consolemessages.h"
 #include "ctl/rowsetjson.h"
@@ -104,6 +105,12 @@ std::optional<sync::UpdateMode> modeNamed(const QString &word)
     return std::nullopt;
 }
 
+// Where the program's causes go: the log, and from fvctl standard error too.
+void reportStructureError(const sync::StructureError &error)
+{
+    qCWarning(lcSync).noquote() << QStringLiteral("%1: %2").arg(QString::fromUtf8(error.what()), error.cause());
+}
+
 } // namespace
 
 int firstAccess(const CommandContext &context, const QStringList &args)
@@ -171,7 +178,7 @@ int syncRun(const CommandContext &context, const QStringList &given)
         if (!sync::atualizaEstruturaBD(*bench.client, bench.data))
             return 1;
     } catch (const sync::StructureError &error) {
-        context.err << error.what() << ": " << error.cause() << Qt::endl;
+        reportStructureError(error);
         return 1;
     }
     context.out << "OK" << Qt::endl;
@@ -215,7 +222,7 @@ int syncStructure(const CommandContext &context, const QStringList &args)
         }
         return 0;
     } catch (const sync::StructureError &error) {
-        context.err << error.what() << ": " << error.cause() << Qt::endl;
+        reportStructureError(error);
     } catch (const std::exception &error) {
         context.err << error.what() << Qt::endl;
     }

@@ -1,5 +1,6 @@
 #include "lookups/lookupmodule.h"
 
+#include "common/logcategories.h"
 #include "store/database.h"
 #include "store/maindatamodule.h"
 #include "store/sqlerror.h"
@@ -76,7 +77,7 @@ void LookupModule::run(Entry &entry, const QString &label, const QString &parame
     } catch (const store::SqlError &error) {
         if (!isMissingTable(error))
             throw;
-        qWarning().noquote()
+        qCWarning(lcLookups).noquote()
             << QStringLiteral("Tabela de consulta indisponível: %1 (%2)").arg(label, QString::fromUtf8(error.what()));
         entry.model->setRows({});
         entry.open = false;

@@ -1,6 +1,7 @@
 #include "orders/ordertransmission.h"
 
 #include "common/dateformats.h"
+#include "common/logcategories.h"
 #include "orders/orderkeys.h"
 #include "store/database.h"
 #include "store/transaction.h"
@@ -119,8 +120,8 @@ TransmissionResult OrderTransmitter::criaPedidoJSON(const QString &xref)
     }
     if (!isOrderAnswer(result.stored)) {
         // Nothing of it is kept: the journal's message goes again on the retry.
-        qWarning().noquote() << "IncluiPedido answered" << xref << "with key" << result.stored.xref.left(40)
-                             << "and number" << result.stored.nfiscal.left(40);
+        qCWarning(lcOrders).noquote() << "IncluiPedido answered" << xref << "with key" << result.stored.xref.left(40)
+                                      << "and number" << result.stored.nfiscal.left(40);
         result.inclusion = Inclusion::BadAnswer;
         result.problem = badAnswerText(xref);
         result.stored = {};

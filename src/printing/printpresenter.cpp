@@ -1,5 +1,6 @@
 #include "printing/printpresenter.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
 #include "printing/pdffolder.h"
@@ -120,7 +121,7 @@ QString PrintPresenter::exportaPdf(const QString &xref)
 {
     const Result<QString> folder = pdfFolder();
     if (!folder) {
-        qWarning().noquote() << "PDF of order" << xref << "refused:" << folder.error();
+        qCWarning(lcPrinting).noquote() << "PDF of order" << xref << "refused:" << folder.error();
         m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
         return QString();
     }

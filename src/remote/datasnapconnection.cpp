@@ -1,5 +1,7 @@
 #include "remote/datasnapconnection.h"
 
+#include "common/logcategories.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,15 +47,21 @@ Result<wire::RestAnswer> DataSnapConnection::call(const wire::RestCall &call)
     const wire::HttpRequest request = wire::buildRequest(call, m_settings.credentials, sessionId());
     const QString base = QStringLiteral("http://%1:%2").arg(m_settings.host).arg(m_settings.port);
     Result<HttpResponse> response = m_transport.send(base, request, m_settings.timeoutMs, m_abort);
-    if (!response)
+    if (!response) {
+        qCWarning(lcRemote).noquote() << call.className + u'.' + call.methodName << "not answered:" << response.error();
         return Failure{response.error()};
+    }
     if (const auto session = wire::parseSessionPragma(response->header("Pragma"))) {
         std::lock_guard lock(m_mutex);
         m_sessionId = session->id;
     }
     if (!m_settings.rawAnswerFolder.isEmpty() && !carriesCredential(call))
         saveRawAnswer(call, response.value());
-    return wire::parseAnswer(response->status, response->body);
+    wire::RestAnswer answer = wire::parseAnswer(response->status, response->body);
+    if (answer.kind != wire::RestAnswer::Kind::Ok)
+        qCWarning(lcRemote).noquote() << call.className + u'.' + call.methodName << "refused by" << base << "with HTTP"
+                                      << answer.status << u'-' << answer.message.left(300);
+    return answer;
 }
 
 void DataSnapConnection::saveRawAnswer(const wire::RestCall &call, const HttpResponse &response) const

@@ -1,5 +1,6 @@
 #include "remote/login.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "remote/clientmodule.h"
 #include "wire/restframing.h"
@@ -147,12 +148,19 @@ Login::Reply Login::get(const QString &endpoint, const QList<QPair<QString, QStr
     }
     Result<HttpResponse> response =
         m_transport.send(QStringLiteral("http://") + m_settings.server, request, timeoutMs, &m_stopped);
+    // The endpoint without its query, which may carry the session id.
+    const QString called = endpoint.section(u'?', 0, 0);
     if (!response) {
+        qCWarning(lcRemote).noquote() << "session service" << m_settings.server << called
+                                      << "not answered:" << response.error();
         reply.failure = response.error();
         return reply;
     }
     reply.reached = true;
     reply.response = std::move(response).value();
+    if (reply.response.status >= 300)
+        qCWarning(lcRemote).noquote() << "session service" << m_settings.server << called << "answered HTTP"
+                                      << reply.response.status;
     return reply;
 }
 

@@ -89,4 +89,10 @@ Login::Settings sessionSettings(const store::Settings &settings)
             answerLimit(settings)};
 }
 
+QStringList secretsOf(const store::Settings &settings)
+{
+    return {settings.text(store::keys::databaseKey, store::defaults::databaseKey),
+            methodConnectionSettings(settings).credentials.password, sessionSettings(settings).senhaWS};
+}
+
 } // namespace fv::remote

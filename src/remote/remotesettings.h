@@ -14,6 +14,10 @@ namespace fv::remote {
 ConnectionSettings methodConnectionSettings(const store::Settings &settings);
 Login::Settings sessionSettings(const store::Settings &settings);
 
+// Every secret these settings hand the program (the database key, both
+// services' passwords), for the log to mask should one ever reach it.
+QStringList secretsOf(const store::Settings &settings);
+
 // A process's arguments can be read by every user of the machine, so a server
 // password is also taken from the environment (FV_SERVER_PASSWORD) or, once
 // this has read it, from the first line of standard input, which wins over the

@@ -1,5 +1,6 @@
 #include "shell/databaseconsolepresenter.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
@@ -25,7 +26,7 @@ DatabaseConsolePresenter::Outcome DatabaseConsolePresenter::run(const QString &s
         return outcome;
     }
     if (!shape.accepted()) {
-        qWarning().noquote() << "database console: statement refused:" << shape.error;
+        qCWarning(lcShell).noquote() << "database console: statement refused:" << shape.error;
         outcome.error = QStringLiteral("Só é aceita uma única instrução de leitura (SELECT).");
         return outcome;
     }

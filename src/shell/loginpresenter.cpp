@@ -1,5 +1,6 @@
 #include "shell/loginpresenter.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "shell/connectionregistry.h"
 #include "store/localdatabase.h"
@@ -71,7 +72,7 @@ bool LoginPresenter::initialize()
 void LoginPresenter::databaseUnavailable(const QString &cause)
 {
     // The box names the server alone; support finds the engine's cause in the log.
-    qWarning().noquote() << "Banco de dados local não disponível:" << cause;
+    qCWarning(lcShell).noquote() << "Banco de dados local não disponível:" << cause;
     m_messages.error(QStringLiteral("Servidor de Banco de Dados [") + m_serverText +
                      QStringLiteral("] não disponível!"));
     m_companyItems.clear();

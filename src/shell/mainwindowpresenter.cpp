@@ -1,5 +1,6 @@
 #include "shell/mainwindowpresenter.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "common/versiontext.h"
 #include "shell/connectionregistry.h"
@@ -159,7 +160,7 @@ void MainWindowPresenter::optimize()
     try {
         optimizeDatabase(m_data.db());
     } catch (const store::SqlError &error) {
-        qWarning().noquote() << "optimising the database failed:" << error.what();
+        qCWarning(lcShell).noquote() << "optimising the database failed:" << error.what();
         m_data.messages().error(QStringLiteral("Não foi possível otimizar o banco de dados."));
     }
 }

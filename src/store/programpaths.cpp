@@ -37,4 +37,9 @@ QString ProgramPaths::serverListFile() const
     return m_folder + QStringLiteral("/Config/CNN.KTR");
 }
 
+QString ProgramPaths::logFile() const
+{
+    return m_folder + QStringLiteral("/Log/fv.log");
+}
+
 } // namespace fv::store

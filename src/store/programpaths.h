@@ -17,6 +17,7 @@ public:
     const QString &folder() const { return m_folder; }
     QString databaseFile() const;   // DB/fvdb.3db
     QString serverListFile() const; // Config/CNN.KTR
+    QString logFile() const;        // Log/fv.log
 
 private:
     QString m_folder;

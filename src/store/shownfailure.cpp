@@ -1,5 +1,6 @@
 #include "store/shownfailure.h"
 
+#include "common/logcategories.h"
 #include "store/sqlerror.h"
 
 #include <QDebug>
@@ -15,8 +16,8 @@ QString shownFailure(const std::exception &error, const QString &shown)
 
 QString loggedFailure(const std::exception &error, const QString &shown)
 {
-    qWarning().noquote() << QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() << "-"
-                         << QString::fromUtf8(error.what());
+    qCWarning(lcStore).noquote() << QString(shown).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed() << "-"
+                                 << QString::fromUtf8(error.what());
     return shown;
 }
 

@@ -175,8 +175,11 @@ int StatementGuard::authorize(void *guard, int action, const char *a, const char
     auto *self = static_cast<StatementGuard *>(guard);
     if (self->allows(action, text(a), text(b), text(schema)))
         return SQLITE_OK;
+    // A pragma's argument may be the cipher's key: the refusal, which is logged, names the pragma alone.
     if (self->m_refusal.isEmpty())
-        self->m_refusal = QStringList{actionName(action), text(a), text(b)}.join(u' ').trimmed();
+        self->m_refusal = QStringList{actionName(action), text(a), action == SQLITE_PRAGMA ? QString() : text(b)}
+                              .join(u' ')
+                              .trimmed();
     return SQLITE_DENY;
 }
 
@@ -226,7 +229,8 @@ StatementShape inspectStatement(StatementGuard &guard, const QString &sql)
     if (!leads || namesRefusedFunction(sql)) {
         shape.verdict = StatementShape::Verdict::Refused;
         shape.error = leads ? QStringLiteral("a refused function")
-                            : QStringLiteral("leading words %1").arg(leadingWords(sql, 3).join(u' '));
+                            // two words name the kind; a third may already be a key
+                            : QStringLiteral("leading words %1").arg(leadingWords(sql, 2).join(u' '));
         return shape;
     }
     sqlite3 *handle = guard.db().handle();

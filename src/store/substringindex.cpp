@@ -1,5 +1,6 @@
 #include "store/substringindex.h"
 
+#include "common/logcategories.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
@@ -47,7 +48,7 @@ bool prepareSubstringIndex(Database &db, const SubstringIndex &index, const std:
         tx.commit();
         return true;
     } catch (const SqlError &error) {
-        qWarning().noquote() << index.tables.value(0) << "not built:" << error.what();
+        qCWarning(lcStore).noquote() << index.tables.value(0) << "not built:" << error.what();
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "sync/updatewizardpresenter.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "remote/clientmodule.h"
 #include "store/database.h"
@@ -133,8 +134,10 @@ void UpdateWizardPresenter::runOnWorker()
             } catch (const std::exception &error) {
                 // Not the window's to show: it goes where every unexpected error goes.
                 QString cause;
-                if (const auto *structure = dynamic_cast<const StructureError *>(&error))
+                if (const auto *structure = dynamic_cast<const StructureError *>(&error)) {
                     cause = structure->cause();
+                    qCWarning(lcSync).noquote() << error.what() << "-" << cause;
+                }
                 QMetaObject::invokeMethod(
                     this,
                     [this, text = store::unexpectedFailure(error), cause] {

@@ -1,5 +1,7 @@
 #include "widgets/fvapplication.h"
 
+#include "common/logcategories.h"
+
 #include <stdexcept>
 
 namespace fv::widgets {
@@ -11,7 +13,7 @@ void FvApplication::report(const std::exception &error)
     if (m_sink)
         m_sink(error);
     else
-        qCritical("%s", error.what());
+        qCCritical(lcApp, "%s", error.what());
 }
 
 bool FvApplication::notify(QObject *receiver, QEvent *event)

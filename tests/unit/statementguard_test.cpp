@@ -105,6 +105,22 @@ TEST_F(StatementGuardTest, NoCipherPragmaSpellingActsOnTheKeyedFile)
                                   "CREATE TABLE rota (a DEFAULT (sqlite3mc_config('cipher', 'rc4')))"});
 }
 
+// A refusal is logged, so it names what was refused without a key it carried.
+TEST_F(StatementGuardTest, ARefusalNeverRepeatsTheKeyItCarried)
+{
+    auto db = home.createDatabase();
+    for (const char *sql :
+         {"PRAGMA rekey='chave9x'", "pragma rekey chave9x", "PRAGMA key = chave9x", "SELECT 1; PRAGMA rekey='chave9x'",
+          "SELECT 1; PRAGMA main.hexkey='c0ffee9x'", "VALUES (1); pragma hexrekey = \"c0ffee9x\"",
+          "SELECT 1; ATTACH 'copia.db' AS copia KEY 'chave9x'"}) {
+        StatementGuard guard(*db, StatementAccess::reading());
+        const store::StatementShape shape = store::inspectStatement(guard, QString::fromUtf8(sql));
+        EXPECT_FALSE(shape.accepted()) << sql;
+        EXPECT_FALSE(shape.error.contains(u"9x", Qt::CaseInsensitive)) << sql << ": " << shape.error.toStdString();
+        EXPECT_FALSE(shape.error.isEmpty()) << sql;
+    }
+}
+
 TEST_F(StatementGuardTest, ReadingAcceptsOneStatementThatReadsAndNothingElse)
 {
     auto db = home.createDatabase();
