@@ -88,6 +88,30 @@ timeout 30 "$fvctl" db query --timeout 20 "$endless_rows" 2>/dev/null | head -c 
 [ "$(wc -c < "$work/head")" = 1000000 ] || { echo "FAIL: no rows while the statement ran"; failures=$((failures + 1)); }
 check "a time limit that is not a number" 2 "$fvctl" db query --timeout nada "SELECT 1"
 check "a time limit of zero" 2 "$fvctl" db query --timeout 0 "SELECT 1"
+
+# The causes go to the program's log with their time, level and module, as
+# well as to standard error; the file is the user's alone, and no key or
+# password given reaches it.
+log="$FV_HOME/Log/fv.log"
+stamp='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}(Z|[+-][0-9]{2}:[0-9]{2}) '
+logged() { # description, extended regular expression after the time
+  grep -qE -- "$stamp$2" "$log" 2>/dev/null || { echo "FAIL: $1: '$2' not in the log"; cat "$log"; failures=$((failures + 1)); }
+}
+rm -rf "$FV_HOME/Log"
+check "a search on a table the device does not have" 1 "$fvctl" customers search ana
+contains "the cause on standard error" "$work/err" "no such table: cp"
+logged "the search's cause" 'warning \[store\] Não foi possível consultar o Banco de Dados\. - no such table: cp$'
+[ "$(stat -c %a "$log")" = 600 ] || { echo "FAIL: log mode $(stat -c %a "$log")"; failures=$((failures + 1)); }
+check "db query refuses a new key" 1 "$fvctl" db query "SELECT 1; PRAGMA rekey='chave-nova-77'"
+logged "the refusal" 'warning \[ctl\] db query: statement refused: PRAGMA rekey$'
+check "db query refuses a key by its leading words" 1 "$fvctl" db query "pragma key chave-nova-78"
+check "a server that is not there" 1 "$fvctl" remote ping --server 127.0.0.1:1 --password senha-dada-55
+logged "the failed call" 'warning \[remote\] DSAdmin\.GetPlatformName not answered: .*127\.0\.0\.1:1'
+for secret in chave-nova-77 CHAVE-NOVA-78 senha-dada-55 'Vdz#KtrFv!2019'; do
+  grep -qiF -- "$secret" "$log" && { echo "FAIL: '$secret' in the log"; failures=$((failures + 1)); }
+done
+[ "$(grep -c . "$log")" = 4 ] || { echo "FAIL: not one line per failure"; cat "$log"; failures=$((failures + 1)); }
+
 check "unknown command" 2 "$fvctl" nada
 check "help" 0 "$fvctl" --help
 contains "help lists db check" "$work/out" "db check"

@@ -5,6 +5,7 @@
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
 #include "support/testdevice.h"
+#include "support/warninglog.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/ui/updatewizard.h"
 #include "sync/updatewizardpresenter.h"
@@ -144,10 +145,13 @@ private Q_SLOTS:
         QStringList handled;
         presenter.setUnexpectedErrorHandler([&](const QString &text) { handled << text; });
         const int tables = device.data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt();
+        test::WarningLog warnings;
         presenter.start();
         QTRY_VERIFY_WITH_TIMEOUT(presenter.canClose(), 10000);
         QCOMPARE(handled, QStringList{"Erro ao atualizar estrutura do Banco de dados"});
         QCOMPARE(presenter.log().size(), 2); // the start line, then the engine's cause
+        // The program's log has the cause too, after the text the handler shows.
+        QCOMPARE(warnings.lines(), QStringList{u"Erro ao atualizar estrutura do Banco de dados - " + presenter.log().at(1)});
         QVERIFY(device.messages.texts().isEmpty());
         QVERIFY(presenter.startEnabled());
         QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), tables);
