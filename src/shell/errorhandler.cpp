@@ -1,5 +1,6 @@
 #include "shell/errorhandler.h"
 
+#include "common/logcategories.h"
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
 #include "store/shownfailure.h"
@@ -29,6 +30,8 @@ void ErrorHandler::handle(const QString &message)
             forceExit();
         return;
     }
+    // What ended the program is the first thing support looks for.
+    qCWarning(lcShell).noquote() << "the program ends after an unexpected error:" << message;
     m_messages.error(message + QStringLiteral("\r\n\n") + QStringLiteral("Entre em contato com o Suporte Técnico ")
                      + m_supportPhone + QStringLiteral(" ") + QStringLiteral("\r\n")
                      + QStringLiteral("O Sistema será finalizado! "));

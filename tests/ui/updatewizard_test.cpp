@@ -1,7 +1,7 @@
 #include "appserver.h"
-#include "serverdatabase.h"
 #include "common/scriptedmessageservice.h"
 #include "remote/clientmodule.h"
+#include "serverdatabase.h"
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
 #include "support/testdevice.h"
@@ -151,7 +151,8 @@ private Q_SLOTS:
         QCOMPARE(handled, QStringList{"Erro ao atualizar estrutura do Banco de dados"});
         QCOMPARE(presenter.log().size(), 2); // the start line, then the engine's cause
         // The program's log has the cause too, after the text the handler shows.
-        QCOMPARE(warnings.lines(), QStringList{u"Erro ao atualizar estrutura do Banco de dados - " + presenter.log().at(1)});
+        QCOMPARE(warnings.lines(),
+                 QStringList{u"Erro ao atualizar estrutura do Banco de dados - " + presenter.log().at(1)});
         QVERIFY(device.messages.texts().isEmpty());
         QVERIFY(presenter.startEnabled());
         QCOMPARE(device.data.db().scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt(), tables);

@@ -65,7 +65,8 @@ TEST_F(ErrorHandlerFixture, AnyOtherErrorIsShownWithTheSupportLineAndEndsTheProg
 }
 
 // An error caught as it was thrown: the engine's own text never reaches the box,
-// the program's own texts do, and a lost connection still asks to reconnect.
+// the program's own texts do, what ended the program is logged, and a lost
+// connection still asks to reconnect.
 TEST_F(ErrorHandlerFixture, ACaughtErrorShowsTheUsersTextAndLogsTheEngines)
 {
     struct Case {
@@ -75,7 +76,8 @@ TEST_F(ErrorHandlerFixture, ACaughtErrorShowsTheUsersTextAndLogsTheEngines)
     const Case cases[] = {
         {[] { throw store::SqlError(SQLITE_CORRUPT, "database disk image is malformed"); },
          "Ocorreu um erro no Banco de Dados local.", "database disk image is malformed"},
-        {[] { throw std::runtime_error("Campo não encontrado: Nome"); }, "Campo não encontrado: Nome", {}},
+        {[] { throw std::runtime_error("Campo não encontrado: Nome"); }, "Campo não encontrado: Nome",
+         "the program ends after an unexpected error: Campo não encontrado: Nome"},
     };
     for (const Case &c : cases) {
         messages.clear();
