@@ -15,6 +15,7 @@ import uuid
 from xml.sax.saxutils import quoteattr
 
 UPGRADE_CODE = "822E1E41-7B69-4843-924F-103A6872E183"
+SHORTCUT_COMPONENT = "5C0B7E2A-4E1D-4B55-9F1A-2D6C3B8E7F40"
 COMPONENT_NAMESPACE = uuid.UUID("63f8daaa-c620-4bd3-bb28-34c7e196182f")
 PRODUCT_NAME = "FV - Força de Vendas"
 MANUFACTURER = "Quorindal"
@@ -38,6 +39,7 @@ class Writer:
         self.stage = stage
         self.lines: list[str] = []
         self.components: list[str] = []
+        self.program_file = ""
 
     def emit(self, depth: int, text: str) -> None:
         self.lines.append("  " * depth + text)
@@ -58,14 +60,10 @@ class Writer:
         self.components.append(component)
         self.emit(depth, f'<Component Id="{component}" Guid="{guid}" Win64="yes">')
         file_id = identifier("f", relative)
-        source = quoteattr(str(entry))
+        source = quoteattr(f"{self.stage.name}/{relative}")  # wixl resolves it from the folder above
+        self.emit(depth + 1, f"<File Id=\"{file_id}\" Name={quoteattr(entry.name)} Source={source} KeyPath=\"yes\" />")
         if relative == "fv.exe":
-            self.emit(depth + 1, f'<File Id="{file_id}" Name="fv.exe" Source={source} KeyPath="yes">')
-            self.emit(depth + 2, f'<Shortcut Id="StartMenuShortcut" Directory="ProgramMenuFolder" '
-                                 f'Name={quoteattr(PRODUCT_NAME)} WorkingDirectory="INSTALLDIR" Advertise="no" />')
-            self.emit(depth + 1, "</File>")
-        else:
-            self.emit(depth + 1, f"<File Id=\"{file_id}\" Name={quoteattr(entry.name)} Source={source} KeyPath=\"yes\" />")
+            self.program_file = file_id
         self.emit(depth, "</Component>")
 
 
@@ -87,7 +85,7 @@ def main() -> None:
 <Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">
   <Product Id="*" Name={quoteattr(PRODUCT_NAME)} Language="1046" Codepage="1252" Version="{version}"
            Manufacturer="{MANUFACTURER}" UpgradeCode="{UPGRADE_CODE}">
-    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine" Platform="x64"
+    <Package InstallerVersion="500" Compressed="yes" InstallScope="perMachine" Languages="1046"
              Description={quoteattr(PRODUCT_NAME + " " + version)} Manufacturer="{MANUFACTURER}" />
     <MajorUpgrade DowngradeErrorMessage="Uma versão mais nova do FV já está instalada." />
     <Media Id="1" Cabinet="fv.cab" EmbedCab="yes" />
@@ -98,10 +96,19 @@ def main() -> None:
 {files}
         </Directory>
       </Directory>
-      <Directory Id="ProgramMenuFolder" />
+      <Directory Id="ProgramMenuFolder">
+        <Component Id="StartMenuShortcut" Guid="{SHORTCUT_COMPONENT}" Win64="yes">
+          <Shortcut Id="StartMenuShortcut" Name={quoteattr(PRODUCT_NAME)} Target="[#{writer.program_file}]"
+                    WorkingDirectory="INSTALLDIR" />
+          <!-- A shortcut needs a registry value as its key path; it goes with the program. -->
+          <RegistryValue Root="HKLM" Key="Software\{MANUFACTURER}\FV" Name="StartMenuShortcut" Type="integer"
+                         Value="1" KeyPath="yes" />
+        </Component>
+      </Directory>
     </Directory>
     <Feature Id="Program" Title="FV" Level="1">
 {refs}
+      <ComponentRef Id="StartMenuShortcut" />
     </Feature>
   </Product>
 </Wix>""")
