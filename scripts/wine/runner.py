@@ -35,7 +35,9 @@ class Test:
     workdir: str | None = None
     labels: list = field(default_factory=list)
     skip_pattern: str | None = None
-    shares_registry: bool = False  # uses the prefix's HKCU settings: runs alone
+    runs_alone: bool = False  # shares the prefix's HKCU settings, or the display's keyboard focus
+    qtest_output: bool = False  # a Qt Test program: its report is asked for in a file
+    left_out: dict = field(default_factory=dict)  # Qt Test functions that cannot run here: why
     cannot_run: str | None = None
 
 
@@ -97,9 +99,14 @@ class Planner:
         for assignment in props.get("ENVIRONMENT", []):
             key, _, value = assignment.partition("=")
             test.environment[key] = value
-        test.environment.pop("QT_QPA_PLATFORM", None)  # run-exe sets the one that works under Wine
+        test.environment.pop("QT_QPA_PLATFORM", None)  # Wine drops it; the prefix sets "windows"
+        # Widgets typed at with real key events need the focus of the one X display.
+        test.runs_alone = "ui" in test.labels
         for pattern, reason in self.reasons:
-            if fnmatch.fnmatchcase(test.name, pattern):
+            name, _, function = pattern.partition("::")
+            if function and fnmatch.fnmatchcase(test.name, name):
+                test.left_out[function] = reason
+            elif not function and fnmatch.fnmatchcase(test.name, pattern):
                 test.cannot_run = reason
                 return test
         if not test.command:
@@ -114,6 +121,8 @@ class Planner:
                 test.cannot_run = f"{program.name}.exe is not built for Windows"
             else:
                 test.command = [self.run_exe, str(exe), *test.command[1:]]
+                if not any(argument.startswith("--gtest_") for argument in test.command):
+                    test.qtest_output = True
         return test
 
     def plan_script(self, test):
@@ -134,7 +143,7 @@ class Planner:
             return
         test.command = [test.command[0], *arguments]
         # fvctl keeps its settings in HKEY_CURRENT_USER: one prefix, so one such test at a time.
-        test.shares_registry = True
+        test.runs_alone = True
 
 
 class Runner:
@@ -145,13 +154,22 @@ class Runner:
         self.before_alone = before_alone
 
     def run(self, test):
-        if self.before_alone and test.shares_registry:
+        if self.before_alone and test.runs_alone:
             subprocess.run(self.before_alone, shell=True, check=False, capture_output=True)
         log = self.logs / (re.sub(r"[^A-Za-z0-9_.-]", "_", test.name) + ".log")
         environment = dict(os.environ, **test.environment)
+        command = list(test.command)
+        report = log.with_suffix(".qtest.txt")
+        if test.qtest_output:
+            # Under Wine a Qt Test program prints nothing to a redirected standard output;
+            # it writes its report to a file when asked.
+            report.unlink(missing_ok=True)
+            command += ["-o", "Z:" + str(report.resolve()).replace("/", "\\") + ",txt"]
+        if test.left_out:
+            command += [name for name in qtest_functions(command[:2], environment) if name not in test.left_out]
         started = time.monotonic()
         with open(log, "wb") as output:
-            process = subprocess.Popen(test.command, cwd=test.workdir or None, env=environment, stdout=output,
+            process = subprocess.Popen(command, cwd=test.workdir or None, env=environment, stdout=output,
                                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, start_new_session=True)
             try:
                 status = process.wait(timeout=self.timeout)
@@ -161,6 +179,9 @@ class Runner:
                 status = process.wait()
                 timed_out = True
         seconds = time.monotonic() - started
+        if report.exists():
+            with open(log, "ab") as output:
+                output.write(report.read_bytes().replace(b"\r\n", b"\n"))
         text = log.read_text(encoding="utf-8", errors="replace")
         if timed_out:
             return Outcome(test, "failed", f"timed out after {self.timeout} s ({log})", seconds)
@@ -171,10 +192,23 @@ class Runner:
         return Outcome(test, "passed", "", seconds)
 
 
+def qtest_functions(program, environment):
+    listing = subprocess.run([*program, "-functions"], capture_output=True, text=True, env=environment, check=True)
+    return [line.strip().removesuffix("()") for line in listing.stdout.splitlines() if line.strip()]
+
+
 def crash_hint(text):
+    """What a failing run says of itself: the Qt Test functions that failed, or a crash."""
+    failed = re.findall(r"^FAIL!  : \S+::(\w+)", text, re.M)
+    if failed:
+        return ", failed: " + " ".join(dict.fromkeys(failed))
+    return gtest_crash_hint(text)
+
+
+def gtest_crash_hint(text):
     """A GoogleTest case that started and printed no verdict ended abnormally: a crash."""
     started = re.findall(r"^\[ RUN      \] (\S+)", text, re.M)
-    finished = set(re.findall(r"^\[ {7}(?:OK|FAILED) \] (\S+)", text, re.M))
+    finished = set(re.findall(r"^\[ +(?:OK|FAILED|SKIPPED) +\] (\S+)", text, re.M))
     unfinished = [name for name in started if name not in finished]
     return f", crashed in {unfinished[-1]}" if unfinished else ""
 
@@ -201,8 +235,8 @@ def main():
 
     outcomes = [Outcome(test, "skipped", test.cannot_run) for test in tests if test.cannot_run]
     runnable = [test for test in tests if not test.cannot_run]
-    together = [test for test in runnable if not test.shares_registry]
-    alone = [test for test in runnable if test.shares_registry]
+    together = [test for test in runnable if not test.runs_alone]
+    alone = [test for test in runnable if test.runs_alone]
     print(f"{len(runnable)} of {len(tests)} tests run under Wine ({options.jobs} at a time, "
           f"{len(alone)} alone), {options.timeout} s each at most", flush=True)
 
@@ -223,6 +257,11 @@ def main():
         print(f"\nCould not run under Wine ({len(cannot)}):")
         for outcome in cannot:
             print(f"  {outcome.test.name}: {outcome.detail}")
+    left_out = [(test.name, function, reason) for test in runnable for function, reason in test.left_out.items()]
+    if left_out:
+        print(f"\nTest functions left out under Wine ({len(left_out)}; the rest of their test ran):")
+        for name, function, reason in left_out:
+            print(f"  {name}::{function}: {reason}")
     failed = [o for o in outcomes if o.verdict == "failed"]
     if failed:
         print(f"\nFailed under Wine ({len(failed)}):")
