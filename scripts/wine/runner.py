@@ -154,6 +154,17 @@ class Runner:
         self.before_alone = before_alone
 
     def run(self, test):
+        outcome = self.run_once(test)
+        if outcome.verdict == "failed" and "ui" in test.labels:
+            # Window activation under Wine on Xvfb is not always granted at once: a widget
+            # test that failed runs once more, and says so.
+            again = self.run_once(test)
+            if again.verdict == "passed":
+                again.detail = f"passed when run again; the first run: {outcome.detail}"
+            return again
+        return outcome
+
+    def run_once(self, test):
         if self.before_alone and test.runs_alone:
             subprocess.run(self.before_alone, shell=True, check=False, capture_output=True)
         log = self.logs / (re.sub(r"[^A-Za-z0-9_.-]", "_", test.name) + ".log")
@@ -240,9 +251,13 @@ def main():
     print(f"{len(runnable)} of {len(tests)} tests run under Wine ({options.jobs} at a time, "
           f"{len(alone)} alone), {options.timeout} s each at most", flush=True)
 
+    retried = []
+
     def report(outcome):
         outcomes.append(outcome)
         mark = {"passed": "ok  ", "failed": "FAIL", "skipped": "skip"}[outcome.verdict]
+        if outcome.verdict == "passed" and outcome.detail:
+            retried.append(outcome)
         extra = f": {outcome.detail}" if outcome.detail else ""
         print(f"{mark} {outcome.test.name} ({outcome.seconds:.1f} s){extra}", flush=True)
 
@@ -262,6 +277,10 @@ def main():
         print(f"\nTest functions left out under Wine ({len(left_out)}; the rest of their test ran):")
         for name, function, reason in left_out:
             print(f"  {name}::{function}: {reason}")
+    if retried:
+        print(f"\nPassed only when run again ({len(retried)}):")
+        for outcome in retried:
+            print(f"  {outcome.test.name}: {outcome.detail}")
     failed = [o for o in outcomes if o.verdict == "failed"]
     if failed:
         print(f"\nFailed under Wine ({len(failed)}):")
