@@ -182,6 +182,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
         paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+#ifdef Q_OS_WIN
+    // Windows hands argv over in the ANSI code page, which turns what it cannot spell into '?';
+    // Qt reads the wide command line instead. (The command words above are ASCII either way.)
+    args = QCoreApplication::arguments().mid(1);
+#endif
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {

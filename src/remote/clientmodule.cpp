@@ -9,16 +9,11 @@
 #include "wire/rowsetconversion.h"
 
 #include <QElapsedTimer>
-#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace fv::remote {
 
@@ -312,22 +307,6 @@ bool ClientModule::servidorOnline()
         return true;
     m_messages.error(QStringLiteral("Servidor Off-Line ou sem conexão com a internet!"));
     return false;
-}
-
-QString nomeComputador(MessageService &messages)
-{
-#ifdef Q_OS_WIN
-    wchar_t buffer[21] = {};
-    DWORD size = 21;
-    if (!GetComputerNameW(buffer, &size)) {
-        messages.error(QStringLiteral("Ocorreu o erro %1 ao procurar o nome do computador.").arg(GetLastError()));
-        return {};
-    }
-    return QString::fromWCharArray(buffer, int(size));
-#else
-    Q_UNUSED(messages);
-    return QHostInfo::localHostName();
-#endif
 }
 
 } // namespace fv::remote

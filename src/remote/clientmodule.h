@@ -111,7 +111,4 @@ private:
 store::RowSet singleDataset(const QJsonValue &list, qsizetype maximumRows = wire::kUnlimitedRows);
 wire::FdTableRows singleTableRows(const QJsonValue &list, qsizetype maximumRows = wire::kUnlimitedRows);
 
-// The computer's name; elsewhere than Windows, the host name.
-QString nomeComputador(MessageService &messages);
-
 } // namespace fv::remote

@@ -2,6 +2,7 @@
 
 #include "common/messageservice.h"
 #include "remote/clientmodule.h"
+#include "remote/computername.h"
 #include "remote/tabledownload.h"
 #include "store/maindatamodule.h"
 #include "store/passwords.h"

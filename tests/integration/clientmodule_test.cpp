@@ -161,13 +161,6 @@ TEST(SingleDataset, OtherThanOneDatasetIsAnError)
     EXPECT_THROW(singleDataset(list({{"Q", "bm90IHppcA=="}})), RemoteError);
 }
 
-TEST(NomeComputador, IsTheHostName)
-{
-    ScriptedMessageService messages;
-    EXPECT_FALSE(nomeComputador(messages).isEmpty());
-    EXPECT_TRUE(messages.shown().isEmpty());
-}
-
 TEST_F(ClientModuleTest, EveryDownloadableTableComesFromTheDemoCompany)
 {
     const DownloadContext context{"\"1\", \"2\"", "bruno@vesmarino.com.br"};

@@ -51,12 +51,12 @@ TEST(ServerList, SavesSortedByDescriptionAsADataPacket)
     EXPECT_EQ(rows.at(1).toElement().attribute("IP_Nome"), "10.0.0.2");
     EXPECT_EQ(rows.at(1).toElement().attribute("Porta"), "8081");
     EXPECT_EQ(packet.elementsByTagName("FIELD").size(), 4);
+    saved.close(); // Windows replaces no file that is open
 
     list.setCurrentRow(1);
     EXPECT_EQ(list.currentPort(), "8081");
     ASSERT_TRUE(list.remove());
     EXPECT_EQ(list.rowCount(), 1);
-    saved.seek(0);
     QDomDocument again;
     QFile reread(file);
     ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
