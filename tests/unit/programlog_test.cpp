@@ -26,12 +26,17 @@ QStringList linesOf(const QString &file)
     return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-int modeOf(const QString &file)
+// The file is readable by the user alone. Windows has no POSIX modes, and its
+// equivalent there (an access list) is not built yet: only the rest is checked.
+void expectPrivate(const QString &file)
 {
+#ifndef Q_OS_WIN
     struct stat status {};
-    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
-        return -1;
-    return int(status.st_mode & 0777);
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0) << file.toStdString();
+    EXPECT_EQ(int(status.st_mode & 0777), 0600) << file.toStdString();
+#else
+    Q_UNUSED(file);
+#endif
 }
 
 } // namespace
@@ -52,7 +57,7 @@ TEST(RotatingLogFile, RotatesAtItsLimitKeepingTheNewestFilesInOrder)
     for (const QString &file : QStringList{path + QStringLiteral(".2"), path + QStringLiteral(".1"), path}) {
         ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         EXPECT_LE(QFileInfo(file).size(), 200) << file.toStdString();
-        EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
+        expectPrivate(file);
         kept += linesOf(file);
     }
     ASSERT_GE(kept.size(), 10);
@@ -79,7 +84,7 @@ TEST(RotatingLogFile, ALineLongerThanTheLimitIsWrittenAloneAndAWiderFileIsMadePr
     EXPECT_EQ(linesOf(path), QStringList{"curta"});
     EXPECT_EQ(linesOf(path + QStringLiteral(".2")), QStringList{"antiga"});
     for (const QString &file : QStringList{path, path + QStringLiteral(".1"), path + QStringLiteral(".2")})
-        EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
+        expectPrivate(file);
 }
 
 TEST(LogRedaction, MasksWhatLooksLikeASecretAndKeepsTheRest)
@@ -170,7 +175,7 @@ TEST(ProgramLog, WritesEveryThreadsMessagesThenGivesTheHandlerBack)
         R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d) warning \[remote\] falha \d \d+ com \*\*\*$)"));
     for (const QString &line : lines)
         EXPECT_TRUE(shape.match(line).hasMatch()) << line.toStdString();
-    EXPECT_EQ(modeOf(file), 0600);
+    expectPrivate(file);
 }
 
 // fvctl's log also hands each message on, masked, to the handler before it
