@@ -73,6 +73,16 @@ protected:
     }
     int local(QStringView sql, const QString &key) { return db->scalar(sql, {key}).toInt(); }
 
+    // Every row of a fixture order's document under `key`: two lines, an
+    // installment, an occurrence, a quotation link and an e-mail.
+    void expectDocumentRows(const QString &key)
+    {
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", key), 2);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", key), 1);
+        EXPECT_EQ(local(u"SELECT count(*) FROM email WHERE xref = ?", key), 1);
+    }
     // Exactly once at the company, transmitted here with every row of its
     // document under the definitive key; that key.
     QString expectTransmittedWhole(const QString &tag)
@@ -86,11 +96,7 @@ protected:
         EXPECT_EQ(header->value(u"ID_Situacao").toInt(), 2);
         EXPECT_FALSE(header->text(u"NFiscal").isEmpty());
         EXPECT_EQ(local(u"SELECT count(*) FROM movim WHERE Obs_New = ?", tag), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", definitive), 2);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", definitive), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", definitive), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", definitive), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM email WHERE xref = ?", definitive), 1);
+        expectDocumentRows(definitive);
         return definitive;
     }
     // The same, re-keyed once: nothing left under its provisional key.
@@ -139,11 +145,7 @@ protected:
         const QString key = header->text(u"xref");
         EXPECT_EQ(header->value(u"ID_Situacao").toInt(), 1);
         EXPECT_TRUE(header->value(u"NFiscal").isNull());
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimmater WHERE xref = ?", key), 2);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimdupls WHERE Xref = ?", key), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimocorrencia WHERE XRef = ?", key), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM movimpedido WHERE xrefpedido = ?", key), 1);
-        EXPECT_EQ(local(u"SELECT count(*) FROM email WHERE xref = ?", key), 1);
+        expectDocumentRows(key);
         EXPECT_EQ(local(u"SELECT count(*) FROM auxmovim WHERE id_movim = ?", key), 1) << "its reservation";
         return key;
     }
