@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "common/processsetup.h"
 #include "common/programlog.h"
 #include "customers/customerlistpresenter.h"
 #include "customers/ui/customerlistwindow.h"
@@ -64,6 +65,7 @@ bool installPortugueseTranslation(QTranslator &translator)
 
 int runProgram(int argc, char **argv, const StartupHooks &hooks)
 {
+    prepareProcess();
     widgets::FvApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorindal"));
     QCoreApplication::setApplicationName(QStringLiteral("KTR_FV"));

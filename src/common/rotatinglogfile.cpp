@@ -1,5 +1,7 @@
 #include "common/rotatinglogfile.h"
 
+#include "common/privatefolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +29,7 @@ bool RotatingLogFile::append(const QString &line)
             QFile::setPermissions(m_path, ownerOnly);
         if (current.size() > 0 && current.size() + bytes.size() > m_limitBytes)
             rotate();
-    } else if (!QDir().mkpath(current.absolutePath())) {
+    } else if (!makePrivateFolder(current.absolutePath())) {
         return false;
     }
     QFile file(m_path);

@@ -1,4 +1,5 @@
 // fvctl: the administrator's command line. It shares the libraries of the program.
+#include "common/processsetup.h"
 #include "common/programlog.h"
 #include "ctl/cartcommand.h"
 #include "ctl/customercommands.h"
@@ -172,6 +173,7 @@ void usage(QTextStream &out)
 
 int main(int argc, char **argv)
 {
+    fv::prepareProcess();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

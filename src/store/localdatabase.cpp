@@ -1,5 +1,6 @@
 #include "store/localdatabase.h"
 
+#include "common/privatefolder.h"
 #include "store/localschema.h"
 #include "store/settings.h"
 #include "store/shownfailure.h"
@@ -75,7 +76,7 @@ void syncFolder(const QString &path)
 // base tables, under a temporary name in the same folder and then renamed.
 Result<void> createDatabase(const QString &path, const QByteArray &key)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return Failure{QStringLiteral("Não foi possível criar o banco de dados \"%1\": a pasta não existe "
                                       "ou não permite gravação.")
                            .arg(shown(path))};
@@ -126,7 +127,8 @@ void keepPrivate(const QString &path)
     if (QFile::permissions(path) & others)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 #else
-    Q_UNUSED(path);
+    // There the folder's access list, handed down to the files, is what keeps them private.
+    makePrivateFolder(QFileInfo(path).absolutePath());
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include "orders/ui/cataloguewindow.h"
 #include "products/ui/productfilterpanel.h"
 #include "support/orderentryrig.h"
+#include "support/qtestmain.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -276,5 +277,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CatalogueWindowTest)
+FV_QTEST_MAIN(CatalogueWindowTest)
 #include "catalogue_test.moc"

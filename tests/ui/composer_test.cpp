@@ -5,6 +5,7 @@
 #include "mail/ui/composerdialog.h"
 #include "store/database.h"
 #include "store/settings.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -85,5 +86,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ComposerTest)
+FV_QTEST_MAIN(ComposerTest)
 #include "composer_test.moc"

@@ -5,6 +5,7 @@
 #include "customers/ui/customerlistwindow.h"
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "widgets/checkcombo.h"
 #include "widgets/groupingbar.h"
@@ -475,5 +476,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CustomerListTest)
+FV_QTEST_MAIN(CustomerListTest)
 #include "customerlist_test.moc"

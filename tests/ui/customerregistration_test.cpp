@@ -7,6 +7,7 @@
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
 #include "support/customerfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "support/warninglog.h"
 #include "widgets/lookupcombo.h"
@@ -267,5 +268,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CustomerRegistrationTest)
+FV_QTEST_MAIN(CustomerRegistrationTest)
 #include "customerregistration_test.moc"

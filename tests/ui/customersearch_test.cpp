@@ -2,6 +2,7 @@
 #include "customers/customersearchpresenter.h"
 #include "customers/ui/customersearchdialog.h"
 #include "presentation/querymodel.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QCheckBox>
@@ -219,5 +220,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CustomerSearchTest)
+FV_QTEST_MAIN(CustomerSearchTest)
 #include "customersearch_test.moc"

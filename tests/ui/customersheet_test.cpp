@@ -2,6 +2,7 @@
 #include "printing/ui/customersheetpreview.h"
 #include "store/database.h"
 #include "support/customerfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -191,5 +192,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(CustomerSheetTest)
+FV_QTEST_MAIN(CustomerSheetTest)
 #include "customersheet_test.moc"

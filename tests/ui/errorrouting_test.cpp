@@ -1,3 +1,4 @@
+#include "common/processsetup.h"
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "shell/errorhandler.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    prepareProcess();
     widgets::FvApplication app(argc, argv);
     ErrorRoutingTest test;
     return QTest::qExec(&test, argc, argv);

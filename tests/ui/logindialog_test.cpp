@@ -2,6 +2,7 @@
 #include "shell/loginpresenter.h"
 #include "shell/ui/logindialog.h"
 #include "store/passwords.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QComboBox>
@@ -104,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LoginDialogTest)
+FV_QTEST_MAIN(LoginDialogTest)
 #include "logindialog_test.moc"

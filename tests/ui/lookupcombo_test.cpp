@@ -1,4 +1,5 @@
 #include "lookups/lookupmodel.h"
+#include "support/qtestmain.h"
 #include "widgets/lookupcombo.h"
 
 #include <QAbstractItemView>
@@ -72,5 +73,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LookupComboTest)
+FV_QTEST_MAIN(LookupComboTest)
 #include "lookupcombo_test.moc"

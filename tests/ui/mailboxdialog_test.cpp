@@ -2,6 +2,7 @@
 #include "mail/mailbox.h"
 #include "mail/ui/mailboxdialog.h"
 #include "store/database.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -77,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MailboxDialogTest)
+FV_QTEST_MAIN(MailboxDialogTest)
 #include "mailboxdialog_test.moc"

@@ -5,6 +5,7 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/ribbonbar.h"
 #include "store/maindatamodule.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
 #include "widgets/windowboundmessages.h"
@@ -202,5 +203,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+FV_QTEST_MAIN(MainWindowTest)
 #include "mainwindow_test.moc"

@@ -15,6 +15,7 @@
 #include "store/audit.h"
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
+#include "support/qtestmain.h"
 #include "widgets/lookupcombo.h"
 #include "support/productfixture.h"
 #include "support/orderentryrig.h"
@@ -414,5 +415,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OrderEntryWindowTest)
+FV_QTEST_MAIN(OrderEntryWindowTest)
 #include "orderentry_test.moc"

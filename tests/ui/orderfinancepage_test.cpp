@@ -15,6 +15,7 @@
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
 #include "support/productfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "widgets/enternavigation.h"
 #include "widgets/lookupcombo.h"
@@ -229,5 +230,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OrderFinancePageTest)
+FV_QTEST_MAIN(OrderFinancePageTest)
 #include "orderfinancepage_test.moc"

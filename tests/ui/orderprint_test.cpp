@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/formsettings.h"
 #include "support/orderfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -375,5 +376,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OrderPrintTest)
+FV_QTEST_MAIN(OrderPrintTest)
 #include "orderprint_test.moc"

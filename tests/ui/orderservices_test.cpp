@@ -15,6 +15,7 @@
 #include "support/orderfixture.h"
 #include "support/productfixture.h"
 #include "support/orderentryrig.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -172,5 +173,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OrderServicesPageTest)
+FV_QTEST_MAIN(OrderServicesPageTest)
 #include "orderservices_test.moc"

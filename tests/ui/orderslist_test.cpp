@@ -11,6 +11,7 @@
 #include "orders/ui/transmissiondialog.h"
 #include "support/orderfixture.h"
 #include "support/productfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "widgets/checkcombo.h"
 
@@ -661,5 +662,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(OrdersListTest)
+FV_QTEST_MAIN(OrdersListTest)
 #include "orderslist_test.moc"

@@ -7,6 +7,7 @@
 #include "products/ui/productgridpanel.h"
 #include "products/ui/productoptionsmenu.h"
 #include "support/materialfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "widgets/groupingbar.h"
 
@@ -236,5 +237,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PriceLookupTest)
+FV_QTEST_MAIN(PriceLookupTest)
 #include "pricelookup_test.moc"

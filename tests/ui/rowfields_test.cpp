@@ -1,3 +1,4 @@
+#include "support/qtestmain.h"
 #include "widgets/rowfields.h"
 
 #include <QApplication>
@@ -52,5 +53,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RowFieldsTest)
+FV_QTEST_MAIN(RowFieldsTest)
 #include "rowfields_test.moc"

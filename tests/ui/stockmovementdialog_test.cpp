@@ -2,6 +2,7 @@
 #include "orders/stockmovement.h"
 #include "orders/ui/stockmovementdialog.h"
 #include "store/database.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
 
 #include <QLineEdit>
@@ -190,5 +191,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StockMovementDialogTest)
+FV_QTEST_MAIN(StockMovementDialogTest)
 #include "stockmovementdialog_test.moc"

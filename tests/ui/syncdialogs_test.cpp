@@ -2,6 +2,7 @@
 #include "remote/clientmodule.h"
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
+#include "support/qtestmain.h"
 #include "support/testdevice.h"
 #include "sync/cachecontrolpresenter.h"
 #include "sync/credentialspresenter.h"
@@ -116,5 +117,5 @@ private:
     std::unique_ptr<test::LoopbackServer> m_server;
 };
 
-QTEST_MAIN(SyncDialogsTest)
+FV_QTEST_MAIN(SyncDialogsTest)
 #include "syncdialogs_test.moc"

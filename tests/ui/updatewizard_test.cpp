@@ -4,6 +4,7 @@
 #include "serverdatabase.h"
 #include "store/maindatamodule.h"
 #include "support/loopbackserver.h"
+#include "support/qtestmain.h"
 #include "support/testdevice.h"
 #include "support/warninglog.h"
 #include "sync/cachecontrolpresenter.h"
@@ -207,5 +208,5 @@ private:
     std::unique_ptr<test::LoopbackServer> m_server;
 };
 
-QTEST_MAIN(UpdateWizardTest)
+FV_QTEST_MAIN(UpdateWizardTest)
 #include "updatewizard_test.moc"

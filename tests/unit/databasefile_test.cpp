@@ -1,5 +1,6 @@
 // The database file on disk: what a damaged or half-made file does, how a new
 // file comes into being, and who may read it.
+#include "common/privatefolder.h"
 #include "store/database.h"
 #include "store/localdatabase.h"
 #include "support/testhome.h"
@@ -8,10 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <sddl.h>
+#endif
 
 using namespace fv;
 using namespace fv::store;
@@ -37,6 +45,7 @@ QStringList folderEntries(const QString &file)
     return QFileInfo(file).absoluteDir().entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+#ifndef Q_OS_WIN
 // The permission bits as stat gives them.
 unsigned modeOf(const QString &path)
 {
@@ -45,6 +54,7 @@ unsigned modeOf(const QString &path)
         return 0xFFFF;
     return unsigned(info.st_mode & 07777);
 }
+#endif
 
 } // namespace
 
@@ -104,6 +114,7 @@ TEST(DatabaseFile, NewDatabaseAppearsOnlyCompleteAndStaleBuildsAreDropped)
     EXPECT_EQ(folderEntries(file), (QStringList{"fvdb.3db", "outro.3db.novo-1"}));
 }
 
+#ifndef Q_OS_WIN
 TEST(DatabaseFile, DatabaseAndItsJournalsAreTheUsersAlone)
 {
     test::TestHome home;
@@ -136,6 +147,71 @@ TEST(DatabaseFile, DatabaseAndItsJournalsAreTheUsersAlone)
     ASSERT_TRUE(Database::open({plain, {}, JournalMode::Wal, true, false}));
     EXPECT_EQ(modeOf(plain), 0600u);
 }
+
+#else
+namespace {
+
+// The access list replaced by a wide one, as a folder made by hand or by an older
+// version would have: everyone may read and change it.
+void openToEveryone(const QString &path)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;FA;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    const QString native = QDir::toNativeSeparators(path);
+    EXPECT_TRUE(SetFileSecurityW(reinterpret_cast<const wchar_t *>(native.utf16()), DACL_SECURITY_INFORMATION,
+                                 descriptor));
+    LocalFree(descriptor);
+}
+
+// Who the access list lets in: the trustees of its allowing entries, as SDDL
+// names them ("SY", "BA", "S-1-5-21-...").
+QStringList allowedTrustees(const QString &sddl)
+{
+    QStringList trustees;
+    static const QRegularExpression allowing(QStringLiteral(R"(\(A;[^;]*;[^;]*;[^;]*;[^;]*;([^)]*)\))"));
+    for (const QRegularExpressionMatch &entry : allowing.globalMatch(sddl))
+        trustees.append(entry.captured(1));
+    trustees.sort();
+    trustees.removeDuplicates();
+    return trustees;
+}
+
+} // namespace
+
+// Windows has no modes: the folder's access list lets in the user, SYSTEM and the
+// Administrators only (Wine keeps the entries as the folder's Unix mode, so there
+// the protection flag and the Administrators' entry do not show).
+TEST(DatabaseFile, DatabaseFolderIsTheUsersAlone)
+{
+    test::TestHome home;
+    const QString file = home.databaseFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString wanted = privateAccessList();
+    ASSERT_TRUE(wanted.startsWith("D:P(A;OICI;FA;;;S-1-5-")) << wanted.toStdString();
+    const QStringList permitted = allowedTrustees(wanted);
+    const QString user = permitted.filter(QStringLiteral("S-1-5-")).value(0);
+
+    home.createDatabase();
+    QStringList trustees = allowedTrustees(accessListOf(folder));
+    EXPECT_TRUE(trustees.contains(user)) << accessListOf(folder).toStdString();
+    for (const QString &trustee : trustees)
+        EXPECT_TRUE(permitted.contains(trustee)) << accessListOf(folder).toStdString();
+
+    // A folder made by hand, or by an older version, is closed again when the database is opened.
+    openToEveryone(folder);
+    openToEveryone(file);
+    ASSERT_TRUE(allowedTrustees(accessListOf(folder)).contains("WD")) << accessListOf(folder).toStdString();
+    ASSERT_TRUE(allowedTrustees(accessListOf(file)).contains("WD")) << accessListOf(file).toStdString();
+    ASSERT_TRUE(openLocalDatabase(file, databaseKey(home.settings())));
+    for (const QString &path : {folder, file}) {
+        trustees = allowedTrustees(accessListOf(path));
+        EXPECT_TRUE(trustees.contains(user)) << accessListOf(path).toStdString();
+        for (const QString &trustee : trustees)
+            EXPECT_TRUE(permitted.contains(trustee)) << path.toStdString() << ": " << accessListOf(path).toStdString();
+    }
+}
+#endif
 
 TEST(DatabaseFile, RefusedCreationLeavesNoEmptyFileBehind)
 {
