@@ -1,5 +1,9 @@
 // Cold start to the main window with 100 000 customers in the database, and
 // the time of the database optimisation on that file.
+//
+//   fv-bench-startup                 the Linux build's harness beside this program
+//   fv-bench-startup --wine FOLDER   the Windows harness in FOLDER (the installed
+//                                    program's folder) under Wine, in WINEPREFIX
 #include "shell/databasemaintenance.h"
 #include "store/localdatabase.h"
 #include "store/passwords.h"
@@ -77,12 +81,35 @@ Figures timeProcess(const QString &program, const QStringList &args, const QProc
     return {times.first(), times[times.size() / 2], times.last()};
 }
 
+// How the harness is started: natively, or the Windows one through Wine, which
+// takes the data folder as a Windows path on its Z: drive (the Unix root).
+struct Harness {
+    QString program;
+    QStringList firstArguments;
+    bool wine = false;
+
+    QString path(const QString &unixPath) const
+    {
+        return wine ? QStringLiteral("Z:") + QString(unixPath).replace(u'/', u'\\') : unixPath;
+    }
+};
+
+Harness harnessFrom(const QStringList &arguments)
+{
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--wine")); at >= 0 && at + 1 < arguments.size())
+        return {QStringLiteral("wine"), {QDir(arguments.at(at + 1)).filePath("fv-startup-harness.exe")}, true};
+    return {QCoreApplication::applicationDirPath() + "/fv-startup-harness", {}, false};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    const Harness harness = harnessFrom(QCoreApplication::arguments());
+    if (harness.wine && !QFileInfo::exists(harness.firstArguments.first()))
+        qFatal("no %s", qPrintable(harness.firstArguments.first()));
     QTemporaryDir dir;
     const QString home = dir.filePath("home");
     const QString database = home + "/DB/fvdb.3db";
@@ -95,12 +122,11 @@ int main(int argc, char **argv)
         << Qt::endl;
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FV_HOME", home);
+    environment.insert("FV_HOME", harness.path(home));
     environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     environment.insert("QT_QPA_PLATFORM", environment.value("QT_QPA_PLATFORM", "offscreen"));
     environment.insert("FV_BENCH_USER", "ana");
     environment.insert("FV_BENCH_PASSWORD", "segredo");
-    const QString harness = QCoreApplication::applicationDirPath() + "/fv-startup-harness";
 
     // The main window logs in to the session service in the background: give it
     // the reference server on loopback, as the run command does.
@@ -112,8 +138,10 @@ int main(int argc, char **argv)
     const QStringList ports = QString::fromLatin1(server.readLine()).split(u' ');
     environment.insert("FV_SERVER", QString("127.0.0.1:%1:%2").arg(ports.value(1), ports.value(2).trimmed()));
 
-    const Figures baseline = timeProcess(harness, {"--baseline"}, environment);
-    const Figures start = timeProcess(harness, {}, environment);
+    const Figures baseline = timeProcess(harness.program, harness.firstArguments + QStringList{"--baseline"}, environment);
+    const Figures start = timeProcess(harness.program, harness.firstArguments, environment);
+    if (harness.wine)
+        out << "under Wine: " << harness.firstArguments.first() << Qt::endl;
     out << QString("cold start to main window: min %1 ms, median %2 ms, max %3 ms (target < 1000 ms)")
                .arg(start.min).arg(start.median).arg(start.max) << Qt::endl;
     out << QString("empty Qt window start (baseline): median %1 ms; ratio %2")
