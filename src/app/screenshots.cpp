@@ -430,7 +430,9 @@ void seedDemoPurchases(store::Database &db)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Under Wine the prefix picks the windows plugin (offscreen hangs there).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTranslator translator;
     app::installPortugueseTranslation(translator);
