@@ -12,7 +12,7 @@ namespace fv::customers {
 
 namespace {
 
-enum class Kind { Number, NonNegativeNumber, Date };
+enum class Kind { NonNegativeNumber, Date };
 
 struct Field {
     const char16_t *column;
@@ -21,9 +21,6 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {u"limitecredito", u"Limite de Crédito", Kind::Number},
-    {u"debitopendente", u"Em Aberto", Kind::Number},
-    {u"saldoatual", u"Disponível", Kind::Number},
     {u"desconto", u"Descto Padrão (%)", Kind::NonNegativeNumber},
     {u"datacadastro", u"Data Cadastro", Kind::Date},
     {u"nascimento", u"Nascimento", Kind::Date},

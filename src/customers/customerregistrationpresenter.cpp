@@ -3,6 +3,7 @@
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
 #include "common/typedtext.h"
+#include "customers/customercredit.h"
 #include "customers/customerfieldvalue.h"
 #include "customers/customerrules.h"
 #include "customers/documents.h"
@@ -283,6 +284,11 @@ bool CustomerRegistrationPresenter::setValue(const QString &column, const QVaria
 {
     if (m_state == State::Closed || !m_document.customer.columns().contains(column))
         return false;
+    if (const std::optional<QString> kept = serverKeptCaption(column)) {
+        m_messages.information(
+            QStringLiteral("O campo %1 é informado pelo servidor e não pode ser alterado.").arg(*kept));
+        return false;
+    }
     edit();
     const Result<QVariant> checked = customerFieldValue(column, typed);
     if (!checked) {
@@ -294,8 +300,6 @@ bool CustomerRegistrationPresenter::setValue(const QString &column, const QVaria
     bool taken = true;
     if (is(column, u"cnpj")) {
         taken = changeDocument(value.toString());
-    } else if (is(column, u"limitecredito")) {
-        taken = changeLimite(value.toDouble());
     } else if (is(column, u"Categoria")) {
         taken = changeCategoria(value.toString());
     } else if (is(column, u"municipio")) {
@@ -359,17 +363,6 @@ bool CustomerRegistrationPresenter::changeCep(const QString &typed)
     }
     setColumn(QStringLiteral("cep"), text);
     return true;
-}
-
-bool CustomerRegistrationPresenter::changeLimite(double limite)
-{
-    const CreditFields credit = changeLimiteCredito(limite, value(QStringLiteral("debitopendente")).toDouble(),
-                                                    value(QStringLiteral("saldoatual")).toDouble());
-    if (credit.error)
-        m_messages.error(*credit.error);
-    setColumn(QStringLiteral("limitecredito"), credit.limiteCredito);
-    setColumn(QStringLiteral("saldoatual"), credit.saldoAtual);
-    return !credit.error;
 }
 
 bool CustomerRegistrationPresenter::changeCategoria(const QString &categoria)

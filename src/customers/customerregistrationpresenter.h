@@ -94,16 +94,16 @@ public:
     int maxLength(const QString &column) const;
 
     // A field typed or chosen: its rules run; false when refused (the field
-    // shows the value kept).
+    // shows the value kept). The credit columns are the server's: refused.
     bool setValue(const QString &column, const QVariant &value);
 
     // Contacts ("Contatos"), each with the fields of `contactFields()`.
-    static QString contactColumn(int field); // "contato_nome", ...
+    static QString contactColumn(int field);  // "contato_nome", ...
     static QString contactCaption(int field); // "Nome", "Cargo", ...
     int contactCount() const { return int(m_document.contacts.size()); }
     QVariant contactValue(int contact, int field) const;
     bool setContactValue(int contact, int field, const QVariant &value);
-    bool addContact(); // "Novo"; refused on a customer not yet saved
+    bool addContact();               // "Novo"; refused on a customer not yet saved
     void removeContact(int contact); // "Remover"
 
     // Dependent customers ("Inserir Agregado...", the grid's "Código").
@@ -135,13 +135,12 @@ Q_SIGNALS:
 private:
     bool parameterIs(const QString &column, QStringView value) const;
     void setState(State state);
-    void edit(); // into edit state, if browsing
+    void edit();                                  // into edit state, if browsing
     bool loadDocument(CustomerDocument document); // true for an agregado without its main customer
     void changed();
     void setColumn(const QString &column, const QVariant &value);
     bool changeDocument(const QString &text);
     bool changeCategoria(const QString &categoria);
-    bool changeLimite(double limite);
     bool changeMunicipio(const QString &ibge);
     bool changeCep(const QString &typed);
     void readPriceTables();

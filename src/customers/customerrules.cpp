@@ -69,22 +69,17 @@ QString montaEndereco(const QString &tipologr, const QString &logradouro, const 
     return tipologr + u' ' + logradouro + QStringLiteral(", ") + logrnumero;
 }
 
-CreditFields changeLimiteCredito(double limite, double debitoPendente, double saldoAtual)
-{
-    if (limite < debitoPendente)
-        return {debitoPendente, saldoAtual,
-                QStringLiteral("O valor do Limite de Crédito não pode ser inferior ao Débito pendente do cliente")};
-    return {limite, limite - debitoPendente, std::nullopt};
-}
-
 QList<std::pair<QString, QVariant>> newCustomerValues(const QString &companyUf, const QDateTime &now)
 {
     const QString nao = QStringLiteral("Não");
-    return {{"IsencaoPisCofins", nao}, {"SuspensaoIPI", nao},   {"ReterISS", nao},      {"CPSimplesNacional", nao},
-            {"CondicaoEspecial", nao}, {"cliente", "True"},      {"ativo", "True"},      {"TipoPessoa", "J"},
-            {"Categoria", "C"},        {"tp_cliente", "R"},      {"limitecredito", 0.0}, {"debitopendente", 0.0},
-            {"saldoatual", 0.0},       {"desconto", 0.0},        {"uf", companyUf},
-            {"datacadastro", now.date().toString(u"yyyy-MM-dd")}};
+    return {{"IsencaoPisCofins", nao}, {"SuspensaoIPI", nao},
+            {"ReterISS", nao},         {"CPSimplesNacional", nao},
+            {"CondicaoEspecial", nao}, {"cliente", "True"},
+            {"ativo", "True"},         {"TipoPessoa", "J"},
+            {"Categoria", "C"},        {"tp_cliente", "R"},
+            {"limitecredito", 0.0},    {"debitopendente", 0.0},
+            {"saldoatual", 0.0},       {"desconto", 0.0},
+            {"uf", companyUf},         {"datacadastro", now.date().toString(u"yyyy-MM-dd")}};
 }
 
 } // namespace fv::customers

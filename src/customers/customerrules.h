@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QVariant>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -28,15 +28,6 @@ std::optional<QString> duplicateDocument(store::Database &db, const QString &doc
 
 // tipologr + " " + logradouro + ", " + logrnumero.
 QString montaEndereco(const QString &tipologr, const QString &logradouro, const QString &logrnumero);
-
-// The credit fields after the limit is changed: a limit below the pending debit
-// is raised to it, with the error text; the balance is limit minus debit.
-struct CreditFields {
-    double limiteCredito = 0;
-    double saldoAtual = 0;
-    std::optional<QString> error;
-};
-CreditFields changeLimiteCredito(double limite, double debitoPendente, double saldoAtual);
 
 // The values of a new customer record, by column.
 QList<std::pair<QString, QVariant>> newCustomerValues(const QString &companyUf, const QDateTime &now);

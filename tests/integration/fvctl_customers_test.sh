@@ -50,10 +50,12 @@ grep -qxF "O Registro não pode ser salvo!" "$work/err" || fail "code in use mes
 
 # Numbers and dates that are no values: refused naming the field, the record as it was.
 query() { "$fvctl" db query "$1" | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"])'; }
-credit="SELECT limitecredito, desconto, datacadastro FROM cp WHERE codigo = '1144477701'"
+credit="SELECT limitecredito, saldoatual, desconto, datacadastro FROM cp WHERE codigo = '1144477701'"
 before=$(query "$credit")
+# The credit figures are the server's, which every order carries: never typed.
 for probe in "limitecredito=1e309|Limite de Crédito" "desconto=NaN|Descto Padrão (%)" "limitecredito=abc|Limite de Crédito" \
-  "desconto=-50|Descto Padrão (%)" "datacadastro=0000-00-00|Data Cadastro" "datacadastro=2024-02-30|Data Cadastro"; do
+  "desconto=-50|Descto Padrão (%)" "datacadastro=0000-00-00|Data Cadastro" "datacadastro=2024-02-30|Data Cadastro" \
+  "limitecredito=2000|Limite de Crédito" "saldoatual=5|Disponível"; do
   if "$fvctl" customers edit 1144477701 --offline --set "${probe%%|*}" > "$work/out" 2> "$work/err"; then
     fail "${probe%%|*} was saved"; fi
   grep -qF "campo ${probe#*|}" "$work/err" || fail "${probe%%|*}: $(cat "$work/err")"

@@ -1,5 +1,6 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "customers/customercredit.h"
 #include "customers/customerregistrationpresenter.h"
 #include "lookups/lookupmodel.h"
 #include "store/audit.h"
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace fv;
@@ -23,8 +23,8 @@ namespace {
 
 QStringList registrationTables()
 {
-    return test::customerFixtureTables()
-         + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "veiculos"};
+    return test::customerFixtureTables() +
+           QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "veiculos"};
 }
 
 class CustomerRegistrationTest : public testing::Test {
@@ -135,7 +135,8 @@ TEST_F(CustomerRegistrationTest, TheDocumentIsCheckedAsItIsTyped)
         ASSERT_TRUE(form.setValue("TipoPessoa", c.tipo));
         EXPECT_EQ(form.setValue("cnpj", c.typed), c.taken) << c.typed.toStdString();
         EXPECT_EQ(form.value("cnpj").toString(), c.kept.toString()) << c.typed.toStdString();
-        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message}) << c.typed.toStdString();
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message})
+            << c.typed.toStdString();
     }
 
     // A customer's own document is no duplicate of itself.
@@ -206,10 +207,12 @@ TEST_F(CustomerRegistrationTest, SavingRefusesInTheOrderTheUserCorrects)
     // One stored record with the document is enough to refuse a new one.
     messages.clear();
     ASSERT_TRUE(form.setValue("nome", "Armazém"));
-    db->execute(u"INSERT INTO cp (codigo, nome, cnpj, datacadastro) VALUES ('77', 'Chegou Antes', '11.444.777/0001-61', '')");
+    db->execute(
+        u"INSERT INTO cp (codigo, nome, cnpj, datacadastro) VALUES ('77', 'Chegou Antes', '11.444.777/0001-61', '')");
     EXPECT_EQ(form.save(), (CustomerFocus{CustomerPage::Dados, "nome"}));
-    EXPECT_EQ(messages.texts(), QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
-                                            "11.444.777/0001-61 \r\n\nVerifique!"});
+    EXPECT_EQ(messages.texts(),
+              QStringList{"Já existe um outro registro com este CPF/CNPJ:  \r\n\n 77 - Chegou Antes - "
+                          "11.444.777/0001-61 \r\n\nVerifique!"});
     EXPECT_EQ(count("SELECT count(*) FROM cp"), 6);
 }
 
@@ -395,21 +398,58 @@ TEST_F(CustomerRegistrationTest, TypedTextKeepsNoSteeringCharactersAndWholeChara
     }
     // A contact's note is a memo too.
     open("00001");
-    ASSERT_TRUE(form.setContactValue(0, 8, QStringLiteral("ligar\n\x1b]0;x\x07" "depois")));
+    ASSERT_TRUE(form.setContactValue(0, 8,
+                                     QStringLiteral("ligar\n\x1b]0;x\x07"
+                                                    "depois")));
     EXPECT_EQ(form.contactValue(0, 8).toString(), "ligar\n]0;xdepois");
     ASSERT_TRUE(form.setContactValue(0, 0, QStringLiteral("Ana\u202Ezil")));
     EXPECT_EQ(form.contactValue(0, 0).toString(), "Anazil");
 }
 
-TEST_F(CustomerRegistrationTest, TheCreditLimitNeverFallsBelowTheDebit)
+// The credit columns are the server's: every order carries them to it, so
+// nothing typed reaches them, nor the file, and the record stays unchanged.
+TEST_F(CustomerRegistrationTest, TheCreditColumnsAreNotTyped)
 {
-    open("00001");
-    EXPECT_FALSE(form.setValue("limitecredito", 100.0));
-    EXPECT_EQ(messages.texts(),
-              QStringList{"O valor do Limite de Crédito não pode ser inferior ao Débito pendente do cliente"});
-    EXPECT_EQ(form.value("limitecredito").toDouble(), 300);
-    EXPECT_TRUE(form.setValue("limitecredito", 2000.0));
-    EXPECT_EQ(form.value("saldoatual").toDouble(), 1700);
+    const struct {
+        const char *column, *caption;
+        double stored;
+    } cases[] = {{"limitecredito", "Limite de Crédito", 1000},
+                 {"debitopendente", "Em Aberto", 300},
+                 {"saldoatual", "Disponível", 700},
+                 {"LimiteCredito", "Limite de Crédito", 1000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        open("00001");
+        EXPECT_FALSE(form.setValue(c.column, 5000.0));
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("O campo %1 é informado pelo servidor e não pode ser "
+                                                               "alterado.")
+                                                    .arg(QString::fromUtf8(c.caption))});
+        EXPECT_EQ(form.value(c.column).toDouble(), c.stored);
+        EXPECT_EQ(form.state(), State::Browse);
+        EXPECT_FALSE(form.hasPendingChanges());
+        messages.clear();
+    }
+    // Nor on a new customer, which starts with none.
+    startNew();
+    EXPECT_FALSE(form.setValue("limitecredito", 5000.0));
+    EXPECT_EQ(form.value("limitecredito").toDouble(), 0);
+    ASSERT_TRUE(form.setValue("cnpj", "11.444.777/0001-61"));
+    ASSERT_TRUE(form.setValue("nome", "Armazém Novo"));
+    ASSERT_EQ(form.save(), std::nullopt) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(db->scalar(u"SELECT limitecredito FROM cp WHERE codigo = '1144477701'").toDouble(), 0);
+}
+
+// The credit page shows the server's position alone: zero until it answers
+// and for a figure it leaves out.
+TEST(CustomerCreditPage, FiguresAreTheServersPosition)
+{
+    using customers::CreditPageFigures;
+    using orders::CreditFigures;
+    EXPECT_EQ(customers::creditPageFigures(std::nullopt), (CreditPageFigures{0, 0, 0, 0}));
+    EXPECT_EQ(customers::creditPageFigures(CreditFigures{1234.5, 300.0, 250.0, 50.0, 934.5}),
+              (CreditPageFigures{1234.5, 300, 50, 934.5}));
+    EXPECT_EQ(customers::creditPageFigures(CreditFigures{800.0, std::nullopt, 10.0, std::nullopt, 800.0}),
+              (CreditPageFigures{800, 0, 0, 800}));
 }
 
 // Numbers and dates take only real values; the refusal names the field and
@@ -422,24 +462,36 @@ TEST_F(CustomerRegistrationTest, NumbersAndDatesRefuseWhatIsNoValue)
         QString message; // empty: taken
         QVariant kept;
     } cases[] = {
-        {"limitecredito", "1e309",
-         "O Valor digitado : 1e309 Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
-        {"limitecredito", "abc",
-         "O Valor digitado : abc Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
-        {"limitecredito", std::numeric_limits<double>::infinity(),
-         "O Valor digitado : inf Não corresponde a um número válido para o campo Limite de Crédito! Averigue.", 1000.0},
-        {"desconto", "NaN",
-         "O Valor digitado : NaN Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.", {}},
+        {"desconto",
+         "1e309",
+         "O Valor digitado : 1e309 Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.",
+         {}},
+        {"desconto",
+         "abc",
+         "O Valor digitado : abc Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.",
+         {}},
+        {"desconto",
+         std::numeric_limits<double>::infinity(),
+         "O Valor digitado : inf Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.",
+         {}},
+        {"desconto",
+         "NaN",
+         "O Valor digitado : NaN Não corresponde a um número válido para o campo Descto Padrão (%)! Averigue.",
+         {}},
         {"desconto", "-50", "O campo Descto Padrão (%) não pode ser negativo! Averigue.", {}},
-        {"nascimento", "0000-00-00",
-         "O Valor digitado : 0000-00-00 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
-        {"nascimento", "2024-02-30",
-         "O Valor digitado : 2024-02-30 Não corresponde a uma data válida para o campo Nascimento! Averigue.", {}},
+        {"nascimento",
+         "0000-00-00",
+         "O Valor digitado : 0000-00-00 Não corresponde a uma data válida para o campo Nascimento! Averigue.",
+         {}},
+        {"nascimento",
+         "2024-02-30",
+         "O Valor digitado : 2024-02-30 Não corresponde a uma data válida para o campo Nascimento! Averigue.",
+         {}},
         {"datacadastro", "2026-13-01",
          "O Valor digitado : 2026-13-01 Não corresponde a uma data válida para o campo Data Cadastro! Averigue.",
          "2026-01-10"},
         // Real values are kept as the column holds them.
-        {"limitecredito", "1500.5", {}, 1500.5},
+        {"desconto", "1500.5", {}, 1500.5},
         {"desconto", "12,5", {}, 12.5},
         {"desconto", 0.0, {}, 0.0},
         {"nascimento", "2024-02-29", {}, "2024-02-29"},
@@ -475,9 +527,10 @@ TEST_F(CustomerRegistrationTest, BecomingAnAgregadoAsksTwiceWhenItHasDependants)
     messages.answer(true);
     messages.answer(true);
     EXPECT_TRUE(form.setValue("Categoria", "A"));
-    EXPECT_EQ(messages.texts(), (QStringList{"Ao alterar a Categoria de Cliente para Agregado, o relacionamento \r\nserá "
-                                             "perdido e o crédito zerado, deseja continuar?",
-                                             "Tem certeza?"}));
+    EXPECT_EQ(messages.texts(),
+              (QStringList{"Ao alterar a Categoria de Cliente para Agregado, o relacionamento \r\nserá "
+                           "perdido e o crédito zerado, deseja continuar?",
+                           "Tem certeza?"}));
     EXPECT_EQ(form.relationshipCount(), 0);
     EXPECT_EQ(form.value("saldoatual").toDouble(), 0);
     EXPECT_EQ(form.value("limitecredito").toDouble(), 300); // never below the debit
@@ -512,7 +565,8 @@ TEST_F(CustomerRegistrationTest, ContactsWaitForTheCustomerAndSaveWithIt)
 
 TEST_F(CustomerRegistrationTest, AFailedSaveLeavesTheFileAndTheEditsAsTheyWere)
 {
-    db->execute(u"CREATE TRIGGER refuse BEFORE INSERT ON relacionamentocp BEGIN SELECT RAISE(ABORT, 'sem espaço'); END");
+    db->execute(
+        u"CREATE TRIGGER refuse BEFORE INSERT ON relacionamentocp BEGIN SELECT RAISE(ABORT, 'sem espaço'); END");
     open("00001");
     form.setValue("nome", "Nome Novo");
     form.removeContact(1);
@@ -621,7 +675,8 @@ TEST_F(CustomerRegistrationTest, TheCaptionNamesTheCustomerAndItsMain)
 {
     open("00001");
     EXPECT_EQ(form.caption(), "Cadastro de Clientes -  [ C-00001-Mercearia Ana Maria]");
-    EXPECT_EQ(form.commands(), (customers::CustomerCommands{.novo = true, .excluir = true, .refresh = true, .imprimir = true}));
+    EXPECT_EQ(form.commands(),
+              (customers::CustomerCommands{.novo = true, .excluir = true, .refresh = true, .imprimir = true}));
     open("00004"); // a supplier
     EXPECT_EQ(form.caption(), "Cadastro de Clientes");
 }

@@ -55,20 +55,15 @@ TEST(CustomerCode, OthersAfterTheHighestOrInTheFirstGap)
     EXPECT_EQ(nextOtherCode(*db), "0000000005"); // 4 is taken and there is no gap
 
     db->execute(u"update cp set cnpj = '123.456.789-09', nome = 'ANA' where codigo = '0000000004'");
-    EXPECT_EQ(duplicateDocument(*db, "123.456.789-09"),
-              "CPF já utilizado no Registro : \r\nCódigo : 0000000004 \r\nRazão Social : ANA \r\nCNPJ : 123.456.789-09 ");
+    EXPECT_EQ(
+        duplicateDocument(*db, "123.456.789-09"),
+        "CPF já utilizado no Registro : \r\nCódigo : 0000000004 \r\nRazão Social : ANA \r\nCNPJ : 123.456.789-09 ");
     EXPECT_FALSE(duplicateDocument(*db, "529.982.247-25"));
 }
 
-TEST(CustomerRules, AddressAndCredit)
+TEST(CustomerRules, Address)
 {
     EXPECT_EQ(montaEndereco("RUA", "DAS FLORES", "10"), "RUA DAS FLORES, 10");
-    const CreditFields below = changeLimiteCredito(100, 150, 0);
-    EXPECT_DOUBLE_EQ(below.limiteCredito, 150);
-    EXPECT_EQ(below.error, "O valor do Limite de Crédito não pode ser inferior ao Débito pendente do cliente");
-    const CreditFields above = changeLimiteCredito(500, 150, 0);
-    EXPECT_DOUBLE_EQ(above.saldoAtual, 350);
-    EXPECT_FALSE(above.error);
 }
 
 TEST(CustomerRules, NewRecordValues)
@@ -100,8 +95,8 @@ TEST(Relationships, OnlyFreeAggregatesJoinAMainCustomer)
     EXPECT_EQ(checkClienteRel(*db, "0000000003", {}),
               Answer(RelationshipRefusal{QStringLiteral("Código não encontrado na situação de cliente")}));
     EXPECT_EQ(checkClienteRel(*db, "0000000004", {}),
-              Answer(RelationshipRefusal{
-                  QStringLiteral("Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado.")}));
+              Answer(RelationshipRefusal{QStringLiteral(
+                  "Para Adicionar um novo relacionamento o Registro deve estar na Categoria - Agregado.")}));
     EXPECT_EQ(checkClienteRel(*db, "1 or 1=1", {}),
               Answer(RelationshipRefusal{QStringLiteral("Código não encontrado na situação de cliente")}));
 

@@ -1,6 +1,7 @@
 #include "customers/ui/customerdetailpages.h"
 
 #include "common/tabela.h"
+#include "customers/customercredit.h"
 #include "customers/customerdetailmodels.h"
 #include "customers/customerregistrationpresenter.h"
 #include "customers/ui/customerpages.h"
@@ -13,13 +14,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QLabel>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -35,8 +35,7 @@ class DependantCodeDelegate : public QStyledItemDelegate {
 public:
     DependantCodeDelegate(std::function<void(int row)> choose, QObject *parent)
         : QStyledItemDelegate(parent), m_choose(std::move(choose))
-    {
-    }
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -78,8 +77,10 @@ CustomerContactsPage::CustomerContactsPage(CustomerRegistrationPresenter &form, 
     m_cards->verticalHeader()->setVisible(true); // the field captions of every card
     m_cards->installEventFilter(this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(button(QStringLiteral("BtnContatoNovo"), QStringLiteral("Novo"), this, [this] { addContact(); }));
-    buttons->addWidget(button(QStringLiteral("BtnContatoDel"), QStringLiteral("Remover"), this, [this] { removeContact(); }));
+    buttons->addWidget(
+        button(QStringLiteral("BtnContatoNovo"), QStringLiteral("Novo"), this, [this] { addContact(); }));
+    buttons->addWidget(
+        button(QStringLiteral("BtnContatoDel"), QStringLiteral("Remover"), this, [this] { removeContact(); }));
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_cards, 1);
@@ -125,57 +126,63 @@ CustomerCreditPage::CustomerCreditPage(CustomerRegistrationPresenter &form, widg
       m_dependants(new QTableView)
 {
     using widgets::Shown;
-    // The server's figures once asked, the customer's own until then.
-    auto figure = [&credit, &form](std::optional<double> orders::CreditFigures::*member, const char *column) {
-        return [&credit, &form, member, column]() -> QVariant {
-            if (credit.figures() && (*credit.figures()).*member)
-                return *((*credit.figures()).*member);
-            return column ? form.value(QString::fromLatin1(column)) : QVariant();
-        };
-    };
+    // The server's credit position only: nothing here is typed, stored or sent.
     auto *position = new QGroupBox(QStringLiteral("Limite de Crédito"));
     auto *figures = new QGridLayout(position);
-    QDoubleSpinBox *limite = fields.amount(QStringLiteral("limitecredito"));
-    limite->setObjectName(QStringLiteral("EdtLimite"));
-    addField(figures, 0, 0, QStringLiteral("Limite de Crédito"), limite);
-    addField(figures, 1, 0, QStringLiteral("Em Aberto"),
-             fields.label(QStringLiteral("EdtDebito"), figure(&orders::CreditFigures::emAberto, "debitopendente"), Shown::Money));
-    addField(figures, 2, 0, QStringLiteral("Em Atraso"),
-             fields.label(QStringLiteral("Vencidos"), figure(&orders::CreditFigures::vencidos, nullptr), Shown::Money));
-    addField(figures, 3, 0, QStringLiteral("Disponível"),
-             fields.label(QStringLiteral("EdtSaldo"), figure(&orders::CreditFigures::disponivel, "saldoatual"), Shown::Money));
-    QPushButton *check = button(QStringLiteral("btnChecarLimiteCliente"), QStringLiteral("Checar"), this, [&form, &credit] {
-        if (!form.document().storedCodigo.isEmpty())
-            credit.request(form.document().storedCodigo);
-    });
+    const struct {
+        const char *name, *caption;
+        double CreditPageFigures::*figure;
+    } shown[] = {
+        {"EdtLimite", "Limite de Crédito", &CreditPageFigures::limite},
+        {"EdtDebito", "Em Aberto", &CreditPageFigures::emAberto},
+        {"Vencidos", "Em Atraso", &CreditPageFigures::emAtraso},
+        {"EdtSaldo", "Disponível", &CreditPageFigures::disponivel},
+    };
+    int row = 0;
+    for (const auto &[name, caption, figure] : shown)
+        addField(figures, row++, 0, QString::fromUtf8(caption),
+                 fields.label(
+                     QString::fromLatin1(name),
+                     [&credit, figure] { return creditPageFigures(credit.figures()).*figure; }, Shown::Money));
+    QPushButton *check =
+        button(QStringLiteral("btnChecarLimiteCliente"), QStringLiteral("Checar"), this, [&form, &credit] {
+            if (!form.document().storedCodigo.isEmpty())
+                credit.request(form.document().storedCodigo);
+        });
     check->setToolTip(QStringLiteral("Atualiza o Limite de Crédito do Cliente"));
-    figures->addWidget(check, 4, 1);
+    figures->addWidget(check, row, 1);
     connect(&credit, &orders::CreditPosition::changed, this, [this] { m_fields.refresh(); });
 
     for (Tabela member : {Tabela::_FPAGTO, Tabela::_PORTADOR, Tabela::_CPAGTO, Tabela::_VENDEDOR})
         lookups.open(member);
     auto *terms = new QGridLayout;
     addField(terms, 0, 0, QStringLiteral("Descto Padrão (%)"), fields.label(QStringLiteral("desconto"), Shown::Rate));
-    addField(terms, 1, 0, QStringLiteral("Forma de Pgto."), fields.lookup(QStringLiteral("formapgto"), lookups.model(Tabela::_FPAGTO)));
-    addField(terms, 2, 0, QStringLiteral("Portador"), fields.lookup(QStringLiteral("portador"), lookups.model(Tabela::_PORTADOR)));
+    addField(terms, 1, 0, QStringLiteral("Forma de Pgto."),
+             fields.lookup(QStringLiteral("formapgto"), lookups.model(Tabela::_FPAGTO)));
+    addField(terms, 2, 0, QStringLiteral("Portador"),
+             fields.lookup(QStringLiteral("portador"), lookups.model(Tabela::_PORTADOR)));
     addField(terms, 3, 0, QStringLiteral("Condição de Pgto."),
              fields.lookup(QStringLiteral("CondicaoPagamento"), lookups.model(Tabela::_CPAGTO)));
     addField(terms, 4, 0, QStringLiteral("Data Cadastro"),
              fields.date(QStringLiteral("datacadastro"), {}, widgets::DateStored::IsoText));
-    addField(terms, 5, 0, QStringLiteral("Vendedor"), fields.lookup(QStringLiteral("vendedor"), lookups.model(Tabela::_VENDEDOR)));
+    addField(terms, 5, 0, QStringLiteral("Vendedor"),
+             fields.lookup(QStringLiteral("vendedor"), lookups.model(Tabela::_VENDEDOR)));
     terms->addWidget(fields.check(QStringLiteral("CondicaoEspecial"), QStringLiteral("Condição Especial"),
                                   QStringLiteral("Sim"), QStringLiteral("Não")),
                      6, 1);
-    addField(terms, 7, 0, QStringLiteral("Tabela de Descontos"), fields.lookup(QStringLiteral("tabela"), form.priceTables()));
+    addField(terms, 7, 0, QStringLiteral("Tabela de Descontos"),
+             fields.lookup(QStringLiteral("tabela"), form.priceTables()));
 
     auto *top = new QHBoxLayout;
     top->addWidget(position);
     top->addLayout(terms, 1);
-    top->addWidget(fields.choice(QStringLiteral("Categoria"), QStringLiteral("Tipo Cliente"), {{"Cliente", "C"}, {"Agregado", "A"}}));
+    top->addWidget(fields.choice(QStringLiteral("Categoria"), QStringLiteral("Tipo Cliente"),
+                                 {{"Cliente", "C"}, {"Agregado", "A"}}));
 
     m_dependants->setObjectName(QStringLiteral("GridRelacionamento"));
     widgets::setUpEditableGrid(m_dependants, new RelationshipsModel(form, this));
-    m_dependants->setItemDelegateForColumn(RelationshipsModel::Codigo, new DependantCodeDelegate(m_chooseDependant, this));
+    m_dependants->setItemDelegateForColumn(RelationshipsModel::Codigo,
+                                           new DependantCodeDelegate(m_chooseDependant, this));
     m_dependants->horizontalHeader()->setStretchLastSection(true);
     m_dependantControls = {
         m_dependants,
@@ -211,7 +218,7 @@ void CustomerCreditPage::addDependant()
 void CustomerCreditPage::showState()
 {
     const CustomerEnabling on = m_form.enabling();
-    m_fields.field(QStringLiteral("limitecredito"))->setEnabled(on.limite);
+    m_fields.field(QStringLiteral("EdtLimite"))->setEnabled(on.limite);
     m_fields.field(QStringLiteral("vendedor"))->setEnabled(on.vendedor);
     m_fields.field(QStringLiteral("Categoria"))->setEnabled(on.categoria);
     m_fields.field(QStringLiteral("tabela"))->setEnabled(on.tabela);
