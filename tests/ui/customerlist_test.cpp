@@ -140,7 +140,10 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Cadastro de Clientes"));
         QCOMPARE(f.window->contextEdit()->placeholderText(), f.presenter->contextHint());
-        QTest::keyClick(f.window->contextEdit(), Qt::Key_F4);
+        // Opened, the search is typed straight away.
+        QTRY_COMPARE(QApplication::focusWidget(), f.window->contextEdit());
+        f.window->grid()->setFocus();
+        QTest::keyClick(f.window->grid(), Qt::Key_F4);
         QCOMPARE(QApplication::focusWidget(), f.window->contextEdit());
 
         f.search(QStringLiteral("ana")); // in the name of two, the nickname of a third

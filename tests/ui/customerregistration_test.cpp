@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,8 +40,8 @@ namespace {
 struct Fixture {
     test::TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        test::customerFixtureTables()
-        + QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
+        test::customerFixtureTables() +
+        QStringList{"contatos", "relacionamentocp", "vendedoruf", "tabelaprecosvendedor", "historico", "cfop"});
     SessionSettings session;
     ScriptedMessageService messages;
     lookups::LookupModule lookups{*db, session};
@@ -51,12 +53,14 @@ struct Fixture {
     Fixture()
     {
         test::seedCustomers(*db);
-        db->executeScript(u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
-                          u"VALUES ('00', 'Não', 'Sim', 'Não');"
-                          u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
+        db->executeScript(
+            u"INSERT INTO parametros (filial, GeraIDNaIclusao, AutoNumeracaoCP, DoAuditoria) "
+            u"VALUES ('00', 'Não', 'Sim', 'Não');"
+            u"INSERT INTO empresas (Codigo, filial, Empresa, UF) VALUES ('010', '00', 'Vesmarino', 'CE');");
         session.filialAtual = "00";
         registration = std::make_unique<customers::ui::CustomerRegistrationScreen>(
-            customers::ui::CustomerRegistrationServices{*db, messages, session, home.settings(), lookups, {}, {}, nullptr},
+            customers::ui::CustomerRegistrationServices{
+                *db, messages, session, home.settings(), lookups, {}, {}, nullptr},
             [this](QWidget *child) {
                 child->setAttribute(Qt::WA_DeleteOnClose);
                 area.addSubWindow(child)->show();
@@ -74,8 +78,7 @@ struct Fixture {
     ~Fixture() { area.closeAllSubWindows(); }
 
     CustomerRegistrationWindow *form() const { return registration->window(); }
-    template <typename T = QWidget>
-    T *field(const QString &column) const
+    template <typename T = QWidget> T *field(const QString &column) const
     {
         return qobject_cast<T *>(form()->field(column));
     }
@@ -136,7 +139,8 @@ private Q_SLOTS:
         f.trigger(QStringLiteral("Salvar"));
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
         QCOMPARE(f.form()->presenter().state(), State::Browse);
-        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(), QStringLiteral("Teresina"));
+        QCOMPARE(f.db->scalar(u"SELECT cidade FROM cp WHERE codigo = '1144477701'").toString(),
+                 QStringLiteral("Teresina"));
 
         // Saved, the contacts page opens: one contact typed down its card.
         QVERIFY(f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
@@ -148,9 +152,10 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(f.form()->presenter().state(), State::Edit);
         f.trigger(QStringLiteral("Salvar"));
-        QCOMPARE(f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
-                     .toString(),
-                 QStringLiteral("Marta/Compras"));
+        QCOMPARE(
+            f.db->scalar(u"SELECT contato_nome || '/' || contato_funcao FROM contatos WHERE cliente = '1144477701'")
+                .toString(),
+            QStringLiteral("Marta/Compras"));
 
         // The list finds the new customer by its name.
         f.listWindow->contextEdit()->setFocus();
@@ -231,10 +236,9 @@ private Q_SLOTS:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Marta Souza"));
 
-        f.messages.answer(false); // stay
+        f.messages.answer(false);                // stay
         QVERIFY(!form->parentWidget()->close()); // the frame's close button, Ctrl+F4
-        QCOMPARE(f.messages.texts(),
-                 QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
+        QCOMPARE(f.messages.texts(), QStringList{"Existem alterações ainda não salvas.\r\nDeseja sair mesmo assim?"});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(form);
         QCOMPARE(name.data().toString(), QStringLiteral("Marta Souza"));
@@ -252,6 +256,48 @@ private Q_SLOTS:
         f.trigger(QStringLiteral("Imprimir"));
         QCOMPARE(f.messages.texts(), QStringList{"Não foi possível abrir a Ficha Cadastral."});
         QVERIFY(log.lines().join(u'\n').contains(u"no such table: historico"));
+    }
+
+    // The list opens with the search typed first; Enter on a row opens the
+    // customer with the focus in its first field that takes typing.
+    void theFocusIsWhereTheUserTypesNext()
+    {
+        Fixture f;
+        QTRY_COMPARE(QApplication::focusWidget(), f.listWindow->contextEdit());
+        QTest::keyClicks(f.listWindow->contextEdit(), QStringLiteral("mercearia"));
+        QTest::keyClick(f.listWindow->contextEdit(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.listWindow->grid());
+        QTest::keyClick(f.listWindow->grid(), Qt::Key_Return);
+        QVERIFY(f.form());
+        QCOMPARE(f.form()->presenter().state(), State::Browse);
+        // The code is numbered and the person type set: the document comes first.
+        QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f.field("cgf"));
+
+        // "Novo" starts at the person type.
+        f.registration->newCustomer();
+        QTRY_COMPARE(QApplication::focusWidget(), f.form()->findChild<QComboBox *>(QStringLiteral("CmbTipoPessoa")));
+        f.trigger(QStringLiteral("Cancelar"));
+    }
+
+    // Before "Checar" the credit page shows zero for every figure, never the
+    // record's own columns, and none of them takes typing.
+    void theCreditFiguresWaitForTheServer()
+    {
+        Fixture f;
+        f.db->execute(u"UPDATE cp SET limitecredito = 1000, debitopendente = 300, saldoatual = 700 "
+                      u"WHERE codigo = '00001'");
+        f.registration->openCustomer(QStringLiteral("00001"));
+        QVERIFY(f.form());
+        f.form()->pages()->setCurrentIndex(int(CustomerPage::Credito));
+        for (const char *name : {"EdtLimite", "EdtDebito", "Vencidos", "EdtSaldo"}) {
+            auto *figure = f.form()->findChild<QLabel *>(QString::fromLatin1(name));
+            QVERIFY2(figure, name);
+            QCOMPARE(figure->text(), QStringLiteral("0,00"));
+        }
+        QVERIFY(!f.form()->field(QStringLiteral("limitecredito")));
+        QCOMPARE(f.form()->findChildren<QDoubleSpinBox *>(), QList<QDoubleSpinBox *>());
     }
 
     void cancellingANewCustomerClosesTheForm()

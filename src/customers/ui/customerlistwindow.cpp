@@ -610,6 +610,7 @@ void CustomerListWindow::showEvent(QShowEvent *event)
         return;
     m_layoutRestored = true;
     widgets::restoreWindowLayout(widgets::screenWindow(*this), m_form);
+    m_contextEdit->setFocus(Qt::OtherFocusReason); // the search is typed first
 }
 
 void CustomerListWindow::closeScreen()

@@ -59,11 +59,13 @@ CustomerRegistrationWindow *createCustomerRegistration(const CustomerRegistratio
     CustomerRegistrationPresenter &form = parts->form;
     auto choose = [&form, search = services.customerSearch](int row) {
         if (search)
-            search(QString(), RelationshipTarget{[&form, row](const QString &codigo) { form.setClienteRel(row, codigo); }});
+            search(QString(),
+                   RelationshipTarget{[&form, row](const QString &codigo) { form.setClienteRel(row, codigo); }});
     };
     auto owner = std::make_shared<QPointer<QWidget>>();
     auto print = [services, &form, owner] { showSheet(services, form.document().storedCodigo, *owner); };
-    auto *window = new CustomerRegistrationWindow({form, services.lookups, parts->settings, parts->credit, choose, print});
+    auto *window =
+        new CustomerRegistrationWindow({form, services.lookups, parts->settings, parts->credit, choose, print});
     *owner = window;
     // `destroyed` comes after the window's widgets are gone, so nothing bound is left to call them.
     QObject::connect(window, &QObject::destroyed, [parts] { delete parts; });
@@ -73,8 +75,7 @@ CustomerRegistrationWindow *createCustomerRegistration(const CustomerRegistratio
 CustomerRegistrationScreen::CustomerRegistrationScreen(CustomerRegistrationServices services,
                                                        std::function<void(QWidget *)> addChild)
     : m_services(std::move(services)), m_addChild(std::move(addChild))
-{
-}
+{}
 
 CustomerRegistrationWindow &CustomerRegistrationScreen::ensureWindow()
 {
@@ -107,6 +108,7 @@ void CustomerRegistrationScreen::openCustomer(const QString &codigo)
     window.pages()->setCurrentIndex(0);
     window.presenter().openCustomer(codigo);
     bringToFront();
+    window.focusFirstField();
 }
 
 void CustomerRegistrationScreen::newCustomer()

@@ -7,10 +7,12 @@
 #include "widgets/rowfields.h"
 #include "widgets/screenlayout.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -24,6 +26,17 @@ namespace fv::customers::ui {
 namespace {
 
 const QSize kFormSize(760, 560);
+
+// A field the user types into: a check box is left out, where a stray Space
+// would change the customer unseen.
+bool takesTyping(const QWidget *widget)
+{
+    if (!widget->isEnabled() || !widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return !edit->isReadOnly() && !qobject_cast<const QComboBox *>(edit->parentWidget());
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
 
 } // namespace
 
@@ -121,6 +134,17 @@ void CustomerRegistrationWindow::startNew()
     m_pages->setCurrentIndex(int(CustomerPage::Dados));
     if (isVisible())
         m_data->personType()->setFocus();
+}
+
+void CustomerRegistrationWindow::focusFirstField()
+{
+    // In the order Tab and Enter walk the page.
+    QWidget *page = m_pages->currentWidget();
+    for (QWidget *field = page->nextInFocusChain(); field && field != page; field = field->nextInFocusChain())
+        if (page->isAncestorOf(field) && takesTyping(field)) {
+            field->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void CustomerRegistrationWindow::showState()

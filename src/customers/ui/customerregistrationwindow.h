@@ -55,6 +55,8 @@ public:
     QWidget *field(const QString &column) const; // the field bound to a column
 
     void startNew(); // "Novo", also from the customer list
+    // The focus in the first field of the shown page that takes typing.
+    void focusFirstField();
     void closeScreen();
 
 protected:
