@@ -15,6 +15,7 @@
 #include "mail/ui/mailboxdialog.h"
 #include "lookups/lookupmodel.h"
 #include "orders/cataloguepresenter.h"
+#include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderentrypresenters.h"
 #include "orders/orderoccurrencespresenter.h"
@@ -65,11 +66,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -105,8 +108,28 @@ void savePreview(const QString &folder, const QString &name, const std::function
     save(preview, folder, name);
 }
 
+// The credit position the server would give for the demo customer.
+class DemoCreditSource : public orders::CreditSource {
+public:
+    QString limiteCredito(const QString &) override
+    {
+        return QStringLiteral(R"({"LimiteCredito":[{"LimiteCredito":15000,"EmAberto":3250.4,"AVencer":2810.4,)"
+                              R"("Vencidos":440,"Disponivel":11749.6}]})");
+    }
+};
+
+// Presses a button and serves events until `done` holds (a few seconds at most).
+void pressAndWait(QAbstractButton &button, const std::function<bool()> &done)
+{
+    button.click();
+    const QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // The registration form on each of its pages over a demo customer with
-// contacts and a dependant, a new record, and the customer sheet.
+// contacts and a dependant (its credit position asked), a new record, and the
+// customer sheet.
 void saveCustomerForm(store::MainDataModule &data, MessageService &messages, store::Settings &settings,
                       const QString &folder)
 {
@@ -127,13 +150,21 @@ void saveCustomerForm(store::MainDataModule &data, MessageService &messages, sto
         u"CondicaoEspecial = 'Sim', entcidade = 'Fortaleza', entuf = 'CE', cobnome = 'Mercadinho Silva & Filhos Ltda' "
         u"WHERE codigo = '000102';");
     lookups::LookupModule lookups(data);
+    DemoCreditSource creditSource;
+    orders::CreditQueries creditQueries(creditSource);
     auto *form = customers::ui::createCustomerRegistration(
-        {data.db(), messages, data.session(), settings, lookups, {}, {}, nullptr});
+        {data.db(), messages, data.session(), settings, lookups, {}, {}, &creditQueries});
     form->resize(900, 640);
     form->presenter().openCustomer(QStringLiteral("000102"));
     const char *const pages[] = {"dados", "enderecos", "contatos", "outros", "credito"};
     for (int page = 0; page < int(std::size(pages)); ++page) {
         form->pages()->setCurrentIndex(page);
+        if (page == int(customers::CustomerPage::Credito)) { // after "Checar"
+            form->show();
+            const auto *limite = form->findChild<QLabel *>(QStringLiteral("EdtLimite"));
+            pressAndWait(*form->findChild<QPushButton *>(QStringLiteral("btnChecarLimiteCliente")),
+                         [limite] { return limite->text() != u"0,00"; });
+        }
         save(*form, folder, QStringLiteral("customer-form-%1").arg(QLatin1String(pages[page])));
     }
     form->startNew();
