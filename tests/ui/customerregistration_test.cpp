@@ -274,6 +274,11 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), f.field("cgf"));
+        // Opened again from the list, behind which it was.
+        f.listWindow->grid()->setFocus();
+        QTRY_VERIFY(f.listWindow->grid()->hasFocus());
+        QTest::keyClick(f.listWindow->grid(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), f.field("cnpj"));
 
         // "Novo" starts at the person type.
         f.registration->newCustomer();
