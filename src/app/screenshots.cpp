@@ -797,7 +797,7 @@ int main(int argc, char **argv)
                           u"anexo o pedido emitido em __DATA_EMISSAO__.</p><p>Atenciosamente,<br>__EMITENTE_NOME__</p>')");
         mail::OrderMailPresenter composerPresenter(data.db(), messages, demo.session, *settings, xref, {});
         composerPresenter.open();
-        mail::ui::ComposerDialog composer(composerPresenter, *settings);
+        mail::ui::ComposerDialog composer(composerPresenter);
         save(composer, folder, QStringLiteral("mail-composer"));
     }
     {
