@@ -11,9 +11,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRadioButton>
@@ -30,9 +31,9 @@ namespace {
 // entered as CAFE, ACUCAR, OLEO, two installments and the issuing company.
 struct Fixture {
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables(
-        {"empresas", "produto", "vendedor", "condicaopagto", "formapagto", "portador", "corretores", "tipolancamento",
-         "situacaolancamento"}));
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        test::orderEntryTables({"empresas", "produto", "vendedor", "condicaopagto", "formapagto", "portador",
+                                "corretores", "tipolancamento", "situacaolancamento"}));
     SessionSettings session;
     ScriptedMessageService messages;
     QString folder = home.path(QStringLiteral("pdf"));
@@ -130,7 +131,9 @@ private Q_SLOTS:
             QStringList columns;
             QStringList figures; // of the CAFE line, in the model's order
         } models[] = {
-            {PrintModel::Modelo07, {"Qtde", "Unitário", "% ICMS", "R$ ICMS-ST"}, {"12,000", "18,00", "216,00", "10,80"}},
+            {PrintModel::Modelo07,
+             {"Qtde", "Unitário", "% ICMS", "R$ ICMS-ST"},
+             {"12,000", "18,00", "216,00", "10,80"}},
             {PrintModel::Modelo08, {"Peças", "Qtde", "R$ IPI"}, {"12,000", "12,000", "18,00", "216,00"}},
             {PrintModel::Modelo09, {"Peças", "Qtde", "Unitário", "Total"}, {"12,000", "18,90", "226,80"}},
             {PrintModel::Modelo10, {"Solicitado", "Atendido", "XrefPedido"}, {"12,000", "18,00", "216,00"}},
@@ -140,12 +143,30 @@ private Q_SLOTS:
             const QString text = f.exported(m.model);
             const QString model = printing::modelCaption(m.model);
             QVERIFY2(text.contains("Pedido: 000123"), qPrintable(model + "\n" + text));
-            for (const char *expected :
-                 {"Movimento: 00000077", "Situação: Digitado", "Pedido de Venda", "Usuario: ANA", "PÁGINA: 1/1",
-                  "Vesmarino Distribuidora", "Padaria Ouro Ltda / Ouro", "compras@ouro.com.br", "Ana Souza",
-                  "30/60 dias", "Boleto", "CAFE 500G", "ACUCAR 1KG", "OLEO 900ML", "Financeiro", "000123/1",
-                  "645,14", "09/01/2027", "Entregar pela manhã", "( = ) Total do Pedido:", "1.290,28", "Expedição",
-                  "Liberação", "Vornel Dizezura"})
+            for (const char *expected : {"Movimento: 00000077",
+                                         "Situação: Digitado",
+                                         "Pedido de Venda",
+                                         "Usuario: ANA",
+                                         "PÁGINA: 1/1",
+                                         "Vesmarino Distribuidora",
+                                         "Padaria Ouro Ltda / Ouro",
+                                         "compras@ouro.com.br",
+                                         "Ana Souza",
+                                         "30/60 dias",
+                                         "Boleto",
+                                         "CAFE 500G",
+                                         "ACUCAR 1KG",
+                                         "OLEO 900ML",
+                                         "Financeiro",
+                                         "000123/1",
+                                         "645,14",
+                                         "09/01/2027",
+                                         "Entregar pela manhã",
+                                         "( = ) Total do Pedido:",
+                                         "1.290,28",
+                                         "Expedição",
+                                         "Liberação",
+                                         "Vornel Dizezura"})
                 QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(model + ": " + expected + "\n" + text));
             for (const QString &column : m.columns)
                 QVERIFY2(text.contains(column), qPrintable(model + ": " + column));
@@ -305,12 +326,92 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(pdf).isSymLink());
         QVERIFY(f.pdfText(pdf).contains(QStringLiteral("000123")));
 #ifdef Q_OS_UNIX
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
 #endif
         QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"PED_1_000123.PDF"});
+    }
+
+    // The e-mail's PDF is in the model the composer chose, whatever the print dialog remembers.
+    void thePdfForTheMailIsInTheModelAsked()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        print.setChoices({PrintModel::Modelo07});
+        const QString file = print.exportaPdf(QStringLiteral("00000077"), PrintModel::Modelo10);
+        QCOMPARE(file, f.folder + QStringLiteral("/PED_1_000123.PDF"));
+        const QString text = f.pdfText(file);
+        QVERIFY2(text.contains(QStringLiteral("Solicitado")) && text.contains(QStringLiteral("Atendido")),
+                 qPrintable(text));
+        QCOMPARE(print.choices().model, PrintModel::Modelo07);
+    }
+
+    // What the preview offers to save: Especie-NFiscal.pdf in the program
+    // folder, never a name that leads elsewhere; the file written is the
+    // previewed printout (its ordering, the chosen model) and the user's alone.
+    void thePreviewsPdfIsOfferedUnderItsOrdersNameAndWrittenPrivate()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        print.setChoices(
+            {PrintModel::Modelo08, printing::PrintOutput::Video, {}, printing::MaterialOrdering::Descricao});
+        const printing::OrderReport report = print.report(QStringLiteral("00000077"));
+        QCOMPARE(print.previewPdfFileName(report), f.folder + QStringLiteral("/PED-000123.pdf"));
+        f.db->execute(u"UPDATE movim SET Especie = '../x', NFiscal = '1/2'");
+        QCOMPARE(print.previewPdfFileName(print.report(QStringLiteral("00000077"))), f.folder + "/___x-1_2.pdf");
+
+        QVERIFY(QDir().mkpath(f.folder));
+        const QString file = f.folder + QStringLiteral("/PED-000123.pdf");
+        QVERIFY(print.savePreviewPdf(report, file));
+        const QString text = f.pdfText(file);
+        QVERIFY2(text.contains(QStringLiteral("Peças")), qPrintable(text));
+        QVERIFY2(text.indexOf(QStringLiteral("ACUCAR 1KG")) < text.indexOf(QStringLiteral("CAFE 500G")),
+                 qPrintable(text));
+#ifdef Q_OS_UNIX
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(file) & others, QFileDevice::Permissions());
+#endif
+        f.messages.clear();
+        QVERIFY(!print.savePreviewPdf(report, f.home.path(QStringLiteral("nao/existe/PED-000123.pdf"))));
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
+    }
+
+    // "Exportar PDF" on the preview's toolbar asks where, offering the order's
+    // name in the program folder, and writes the previewed printout there.
+    void thePreviewExportsThePdfUnderThePresetName()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.folder));
+        printing::PrintPresenter print = f.presenter();
+        printing::ui::PrintDialog dialog(print, QStringLiteral("00000077"), f.home.settings());
+        dialog.show();
+        QString offered, caption;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            QAction *action = preview->findChild<QAction *>(QStringLiteral("ExportarPDF"));
+            if (action) {
+                QTimer::singleShot(0, preview, [&] {
+                    auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                    if (!chooser)
+                        return;
+                    offered = chooser->selectedFiles().value(0);
+                    static_cast<QDialog *>(chooser)->accept(); // "Salvar" with the offered name
+                });
+                caption = action->text();
+                action->trigger();
+            }
+            preview->reject();
+        });
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QCOMPARE(caption, QStringLiteral("Exportar PDF"));
+        QCOMPARE(offered, f.folder + QStringLiteral("/PED-000123.pdf"));
+        QVERIFY2(f.pdfText(offered).contains(QStringLiteral("Pedido: 000123")), qPrintable(f.pdfText(offered)));
     }
 
     void printingMarksTheOrderPrintedOrSaysWhyNot()
@@ -341,7 +442,6 @@ private Q_SLOTS:
         fresh.restore(store::FormSettings(f.home.settings(), QStringLiteral("Parametros/Form/Outro")));
         QCOMPARE(fresh.choices(), printing::PrintChoices{}); // Modelo 07, preview, entry order
     }
-
 
     void theDialogPreviewsMarksPrintedAndRemembersTheChoices()
     {

@@ -72,6 +72,7 @@ ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, QWidget *parent) :
     // No choice until the user makes one (or made one last time).
     m_model = new QComboBox(this);
     m_model->setObjectName(QStringLiteral("CmbDriverLaser"));
+    m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const printing::PrintModel model : printing::kPrintModels)
         m_model->addItem(printing::modelCaption(model), int(model));
     m_model->setCurrentIndex(m_presenter.model ? m_model->findData(int(*m_presenter.model)) : -1);
