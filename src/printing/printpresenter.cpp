@@ -150,7 +150,11 @@ QString PrintPresenter::previewPdfFileName(const OrderReport &report) const
 
 bool PrintPresenter::savePreviewPdf(const OrderReport &report, const QString &fileName)
 {
-    if (!report.master || !writeOrderPdf(fileName, report, m_choices.model, renderOptions())) {
+    // The program's own folder is closed like the PDF folder; a folder the
+    // user chose elsewhere keeps its access as it is.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!report.master || (isWithinFolder(folder, m_programFolder) && !makePrivateFolder(folder)) ||
+        !writeOrderPdf(fileName, report, m_choices.model, renderOptions())) {
         m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
         return false;
     }

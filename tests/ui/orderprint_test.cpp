@@ -1,5 +1,6 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "printing/pdffolder.h"
 #include "printing/printpresenter.h"
 #include "printing/ui/printdialog.h"
 #include "store/database.h"
@@ -378,6 +379,20 @@ private Q_SLOTS:
         f.messages.clear();
         QVERIFY(!print.savePreviewPdf(report, f.home.path(QStringLiteral("nao/existe/PED-000123.pdf"))));
         QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
+    }
+
+    // Only the program's own folders are closed when the preview's PDF goes
+    // there: a neighbour sharing the name's start, or a way out, is not one of them.
+    void aFolderIsTheProgramsOnlyWhenWithinIt()
+    {
+        const struct {
+            const char *path;
+            bool within;
+        } cases[] = {{"/fv/KTR", true},   {"/fv/KTR/", true},          {"/fv/KTR/NFe/2026", true},
+                     {"/fv/KTR2", false}, {"/fv/KTR/../outra", false}, {"/fv", false}};
+        for (const auto &c : cases)
+            QVERIFY2(printing::isWithinFolder(QString::fromLatin1(c.path), QStringLiteral("/fv/KTR")) == c.within,
+                     c.path);
     }
 
     // "Exportar PDF" on the preview's toolbar asks where, offering the order's
