@@ -1,3 +1,4 @@
+#include "common/privatefolder.h"
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "printing/pdffolder.h"
@@ -333,6 +334,25 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
 #endif
         QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"PED_1_000123.PDF"});
+    }
+
+    // Windows has no modes: the folder the PDF is made in gets the access list
+    // of the user's alone, as the database's folder does.
+    void thePdfFolderIsTheUsersAlone()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("the file's own mode keeps it private here (thePdfIsANewPrivateFile)");
+#else
+        Fixture f;
+        const QString configured = f.home.path(QStringLiteral("NFe"));
+        f.db->execute(u"UPDATE parametros SET PathNFeProcNFe = ?", {configured});
+        QCOMPARE(f.presenter().exportaPdf(QStringLiteral("00000077")),
+                 configured + QStringLiteral("/PED_1_000123.PDF"));
+        const QString list = accessListOf(configured);
+        QVERIFY2(!list.isEmpty(), "no access list read");
+        for (const char *others : {";WD)", ";BU)", ";AU)"})
+            QVERIFY2(!list.contains(QLatin1String(others)), qPrintable(list));
+#endif
     }
 
     // The e-mail's PDF is in the model the composer chose, whatever the print dialog remembers.
