@@ -64,12 +64,14 @@
 #include "remote/clientmodule.h"
 #include "widgets/groupingbar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QLabel>
@@ -94,6 +96,29 @@ void save(QWidget &widget, const QString &folder, const QString &name)
     QApplication::processEvents();
     const QString file = folder + u'/' + name + QStringLiteral(".png");
     widget.grab().save(file);
+    QTextStream(stdout) << file << Qt::endl;
+}
+
+// The window with a drop-down's list open over it: the list is a window of its
+// own, so it is painted onto the window's image where it stands.
+void saveWithListOpen(QWidget &window, QComboBox &combo, const QString &folder, const QString &name)
+{
+    window.show();
+    QApplication::processEvents();
+    combo.showPopup();
+    QApplication::processEvents();
+    QWidget *list = combo.view()->window();
+    const QRect listRect(window.mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
+    const QRect whole = window.rect().united(listRect); // the list may reach past the window's edge
+    QPixmap image(whole.size());
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawPixmap(-whole.topLeft(), window.grab());
+    painter.drawPixmap(listRect.topLeft() - whole.topLeft(), list->grab());
+    painter.end();
+    combo.hidePopup();
+    const QString file = folder + u'/' + name + QStringLiteral(".png");
+    image.save(file);
     QTextStream(stdout) << file << Qt::endl;
 }
 
@@ -828,8 +853,9 @@ int main(int argc, char **argv)
                           u"anexo o pedido emitido em __DATA_EMISSAO__.</p><p>Atenciosamente,<br>__EMITENTE_NOME__</p>')");
         mail::OrderMailPresenter composerPresenter(data.db(), messages, demo.session, *settings, xref, {});
         composerPresenter.open();
-        mail::ui::ComposerDialog composer(composerPresenter, *settings);
+        mail::ui::ComposerDialog composer(composerPresenter);
         save(composer, folder, QStringLiteral("mail-composer"));
+        saveWithListOpen(composer, *composer.modelCombo(), folder, QStringLiteral("mail-composer-models"));
     }
     {
         // The mailbox of the user, as "Configurar e-mail" shows it.

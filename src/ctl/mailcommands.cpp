@@ -23,8 +23,8 @@ std::unique_ptr<mail::MailboxPresenter> presenterFor(const CommandContext &conte
     if (!openDatabase(context, data))
         return nullptr;
     loadSession(data, context.settings);
-    auto presenter = std::make_unique<mail::MailboxPresenter>(data.db(), messages, context.settings,
-                                                              data.session().usuarioAtual);
+    auto presenter =
+        std::make_unique<mail::MailboxPresenter>(data.db(), messages, context.settings, data.session().usuarioAtual);
     presenter->load();
     return presenter;
 }
@@ -91,11 +91,14 @@ int mailTest(const CommandContext &context, const QStringList &args)
 int ordersEmail(const CommandContext &context, const QStringList &args)
 {
     QString xref, to, cc;
+    std::optional<printing::PrintModel> model;
     bool pdf = true, valid = true;
     for (int i = 0; i < args.size() && valid; ++i) {
         const QString &word = args.at(i);
         if ((word == u"--to" || word == u"--cc") && i + 1 < args.size())
             (word == u"--to" ? to : cc) = args.at(++i);
+        else if (word == u"--model" && i + 1 < args.size())
+            valid = (model = printing::modelOfNumber(args.at(++i))).has_value();
         else if (word == u"--no-pdf")
             pdf = false;
         else if (!word.startsWith(u"--") && xref.isEmpty())
@@ -104,7 +107,9 @@ int ordersEmail(const CommandContext &context, const QStringList &args)
             valid = false;
     }
     if (!valid || xref.isEmpty() || to.isEmpty()) {
-        context.err << "Uso: fvctl orders email XREF --to EMAIL [--cc \"EMAIL;EMAIL\"] [--no-pdf]" << Qt::endl;
+        context.err << "Uso: fvctl orders email XREF --to EMAIL [--cc \"EMAIL;EMAIL\"] [--model 07|08|09|10] "
+                       "[--no-pdf]"
+                    << Qt::endl;
         return 2;
     }
     ConsoleMessages messages(context.err);
@@ -114,10 +119,16 @@ int ordersEmail(const CommandContext &context, const QStringList &args)
     printing::PrintPresenter print(data.db(), messages, data.session(),
                                    store::ProgramPaths::resolve(context.settings).folder());
     print.restore(store::FormSettings(context.settings, printing::PrintPresenter::kFormKey));
-    mail::OrderMailPresenter composer(data.db(), messages, data.session(), context.settings, xref,
-                                      [&print](const QString &order) { return print.exportaPdf(order); });
+    mail::OrderMailPresenter composer(
+        data.db(), messages, data.session(), context.settings, xref,
+        [&print](const QString &order, printing::PrintModel chosen) { return print.exportaPdf(order, chosen); });
     if (!composer.open())
         return 1;
+    // A model named here is the user's choice, kept for later runs as the composer keeps it.
+    if (model) {
+        composer.model = model;
+        composer.rememberChoices();
+    }
     composer.to = to;
     if (!cc.isEmpty())
         composer.cc = cc;

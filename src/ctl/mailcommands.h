@@ -11,8 +11,9 @@ int mailConfigure(const CommandContext &context, const QStringList &args);
 // fvctl mail test: "Testar" — a message to the configured address itself.
 int mailTest(const CommandContext &context, const QStringList &args);
 
-// fvctl orders email XREF --to ADDR [--cc "ADDR;ADDR"] [--no-pdf]: the order
-// sent as the composer sends it, with the user's mailbox; exit 0 only when
+// fvctl orders email XREF --to ADDR [--cc "ADDR;ADDR"] [--model NN] [--no-pdf]:
+// the order sent as the composer sends it, with the user's mailbox and the
+// PDF's model (given, else the one the composer remembers); exit 0 only when
 // the server accepted the message (then recorded), else the SMTP error.
 int ordersEmail(const CommandContext &context, const QStringList &args);
 

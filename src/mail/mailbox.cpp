@@ -99,7 +99,7 @@ bool MailboxPresenter::ok()
     return true;
 }
 
-bool MailboxPresenter::testar()
+bool MailboxPresenter::testar(const Send &send)
 {
     if (!addressAccepted(false))
         return false;
@@ -109,11 +109,13 @@ bool MailboxPresenter::testar()
     message.to = m_mailbox.email.trimmed();
     message.subject = QStringLiteral("Teste e-mail");
     message.html = QStringLiteral("Teste email");
-    const QString error =
-        sendMail(m_mailbox.smtpServer(), message.fromAddress, {message.to}, encodeMessage(message).data);
-    if (!error.isEmpty())
+    const QString error = send(m_mailbox.smtpServer(), message.fromAddress, {message.to}, encodeMessage(message).data);
+    if (!error.isEmpty()) {
         m_messages.error(error);
-    return error.isEmpty();
+        return false;
+    }
+    m_messages.information(QStringLiteral("Mensagem Enviada."));
+    return true;
 }
 
 } // namespace fv::mail

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace fv {
 class MessageService;
 }
@@ -51,9 +53,13 @@ public:
     // "OK": stored in one transaction; false (said) when the address is not
     // one mailbox or the file refuses it.
     bool ok();
+    // Sends one message as `sendMail` does (on a worker in the window).
+    using Send = std::function<QString(const SmtpServer &server, const QString &from, const QStringList &recipients,
+                                       const QByteArray &message)>;
+
     // "Testar": "Teste e-mail" from and to the address; the SMTP error shown
-    // when it fails, nothing when the server took it. True when taken.
-    bool testar();
+    // when it fails, "Mensagem Enviada." when the server took it. True when taken.
+    bool testar(const Send &send = sendMail);
     // True when the last "OK" or "Testar" stopped at the address (the field to correct).
     bool addressRefused() const { return m_addressRefused; }
 

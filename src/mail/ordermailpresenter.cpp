@@ -7,12 +7,17 @@
 #include "mail/mailtext.h"
 #include "store/audit.h"
 #include "store/database.h"
+#include "store/formsettings.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
 namespace fv::mail {
 
 namespace {
+
+namespace remembered {
+const QString pdf = QStringLiteral("AnexarPDF"), model = QStringLiteral("Modelo");
+} // namespace remembered
 
 QString column(const std::optional<store::Row> &row, QStringView name)
 {
@@ -35,19 +40,30 @@ OrderMailPresenter::OrderMailPresenter(store::Database &db, MessageService &mess
       m_xref(std::move(xref)), m_pdf(std::move(pdf))
 {}
 
+void OrderMailPresenter::rememberChoices()
+{
+    store::FormSettings form(m_settings, kFormKey);
+    form.setFlag(remembered::pdf, attachPdf);
+    form.setText(remembered::model, model ? printing::modelCaption(*model) : QString());
+}
+
 bool OrderMailPresenter::open()
 {
+    const store::FormSettings form(m_settings, kFormKey);
+    attachPdf = form.flag(remembered::pdf, true);
+    model = printing::modelOfCaption(form.text(remembered::model));
+
     m_mailbox = readMailbox(m_db, m_settings, m_session.usuarioAtual);
     if (!m_mailbox.complete()) {
         m_messages.information(QStringLiteral("e-mail ainda não configurado!"));
         return false;
     }
-    const std::optional<store::Row> order = m_db.firstRow(
-        u"SELECT m.NFiscal, m.Emissao, m.filial, cp.email, cp.nome, cp.cnpj FROM movim m "
-        u"LEFT JOIN cp ON cp.codigo = m.CP WHERE m.xref = ?",
-        {m_xref});
-    const std::optional<store::Row> company = m_db.firstRow(
-        u"SELECT * FROM empresas WHERE codigo = ? AND filial = ?", {m_session.empresaAtual, column(order, u"filial")});
+    const std::optional<store::Row> order =
+        m_db.firstRow(u"SELECT m.NFiscal, m.Emissao, m.filial, cp.email, cp.nome, cp.cnpj FROM movim m "
+                      u"LEFT JOIN cp ON cp.codigo = m.CP WHERE m.xref = ?",
+                      {m_xref});
+    const std::optional<store::Row> company = m_db.firstRow(u"SELECT * FROM empresas WHERE codigo = ? AND filial = ?",
+                                                            {m_session.empresaAtual, column(order, u"filial")});
     to = column(order, u"email");
     cc = m_mailbox.email.trimmed() + u';';
 
@@ -60,11 +76,11 @@ bool OrderMailPresenter::open()
     if (bodyTemplate.isEmpty())
         m_messages.information(QStringLiteral("O campo Corpo do e-mail nos Parâmetros está vazio!"));
     const QDate emissao = fromDatabaseDate(column(order, u"Emissao"));
-    const FilledTemplates filled = fillTemplates(
-        subjectTemplate, bodyTemplate,
-        {emissao.isValid() ? toDisplayDate(emissao) : column(order, u"Emissao"), column(order, u"NFiscal"),
-         column(company, u"Empresa"), column(company, u"cnpj"), column(company, u"cgf"), column(order, u"nome"),
-         column(order, u"cnpj")});
+    const FilledTemplates filled =
+        fillTemplates(subjectTemplate, bodyTemplate,
+                      {emissao.isValid() ? toDisplayDate(emissao) : column(order, u"Emissao"),
+                       column(order, u"NFiscal"), column(company, u"Empresa"), column(company, u"cnpj"),
+                       column(company, u"cgf"), column(order, u"nome"), column(order, u"cnpj")});
     subject = filled.subject;
     html = filled.body;
     return true;
@@ -72,7 +88,7 @@ bool OrderMailPresenter::open()
 
 std::optional<OrderMail> OrderMailPresenter::prepare()
 {
-    m_refusedField = AddressField::None;
+    m_refusedField = Field::None;
     if (subject.trimmed().isEmpty()) {
         m_messages.error(QStringLiteral("Email sem assunto."));
         return std::nullopt;
@@ -81,12 +97,16 @@ std::optional<OrderMail> OrderMailPresenter::prepare()
         m_messages.error(QStringLiteral("Preencha o campo para: (Destinatário)."));
         return std::nullopt;
     }
+    if (!model) {
+        m_refusedField = Field::Model;
+        m_messages.information(QStringLiteral("Selecione corretamente o modelo para exportar"));
+        return std::nullopt;
+    }
     // Every address is checked before the PDF is made or anything goes: each
     // becomes an SMTP command and a header line as it stands.
     const QStringList copies = copyAddresses(cc);
-    const std::pair<AddressField, QStringList> addresses[] = {{AddressField::To, {to.trimmed()}},
-                                                              {AddressField::Cc, copies},
-                                                              {AddressField::None, {m_mailbox.email.trimmed()}}};
+    const std::pair<Field, QStringList> addresses[] = {
+        {Field::To, {to.trimmed()}}, {Field::Cc, copies}, {Field::None, {m_mailbox.email.trimmed()}}};
     for (const auto &[field, pieces] : addresses)
         for (const QString &address : pieces)
             if (const QString problem = addressProblem(address); !problem.isEmpty()) {
@@ -95,7 +115,7 @@ std::optional<OrderMail> OrderMailPresenter::prepare()
                 return std::nullopt;
             }
     // The PDF goes in the second slot; without it the message still goes.
-    const QString pdf = attachPdf && m_pdf ? m_pdf(m_xref) : QString();
+    const QString pdf = attachPdf && m_pdf ? m_pdf(m_xref, *model) : QString();
     MailMessage message;
     message.fromName = m_mailbox.email.trimmed();
     message.fromAddress = m_mailbox.email.trimmed();
@@ -129,10 +149,9 @@ bool OrderMailPresenter::enviar(const Send &send)
 
 bool OrderMailPresenter::record(const OrderMail &mail)
 {
-    const std::optional<store::Row> order =
-        m_db.firstRow(u"SELECT CP, Tipomov FROM movim WHERE xref = ?", {m_xref});
-    if (column(m_db.firstRow(u"SELECT * FROM parametros WHERE filial = ?", {m_session.filialAtual}), u"DoAuditoria")
-        == u"Sim") {
+    const std::optional<store::Row> order = m_db.firstRow(u"SELECT CP, Tipomov FROM movim WHERE xref = ?", {m_xref});
+    if (column(m_db.firstRow(u"SELECT * FROM parametros WHERE filial = ?", {m_session.filialAtual}), u"DoAuditoria") ==
+        u"Sim") {
         store::Audit audit(m_db, m_session, m_messages);
         audit.addAudit(column(order, u"Tipomov"), QStringLiteral("Enviar Email Pedido"), mail.anexos,
                        QStringLiteral(" Finalidade : "), m_xref);

@@ -2,6 +2,7 @@
 
 #include "mail/mailbox.h"
 #include "mail/mimemessage.h"
+#include "printing/orderlayout.h"
 
 #include <QObject>
 
@@ -33,12 +34,15 @@ struct OrderMail {
 // PDF attachment and the message when it sends; and, only once the server
 // accepted it, the `email` row and the order marked e-mailed in one
 // transaction, the audit and "Mensagem Enviada.". A refused message keeps
-// the composer as it was, with the SMTP error shown.
+// the composer as it was, with the SMTP error shown. The model of the PDF
+// and whether to attach it are the user's choices, remembered between runs.
 class OrderMailPresenter : public QObject {
     Q_OBJECT
 public:
-    // The order's PDF under the configured folder: the file name, empty on failure (said).
-    using PdfExport = std::function<QString(const QString &xref)>;
+    static inline const QString kFormKey = QStringLiteral("Parametros/Form/FRMEnviaEmail");
+
+    // The order's PDF in the model under the configured folder: the file name, empty on failure (said).
+    using PdfExport = std::function<QString(const QString &xref, printing::PrintModel model)>;
     // Sends one message (on a worker in the window); empty when taken, else the SMTP error.
     using Send = std::function<QString(const OrderMail &mail)>;
 
@@ -46,17 +50,22 @@ public:
                        store::Settings &settings, QString xref, PdfExport pdf, QObject *parent = nullptr);
 
     // False (said) when the user's mailbox is not configured: the composer does not open.
+    // The remembered choices are restored.
     bool open();
 
     QString to, cc, subject, html;
     bool attachPdf = true;
+    std::optional<printing::PrintModel> model; // the PDF's model; none until the user picks one
+
+    // The PDF tick and the model kept for the next composer.
+    void rememberChoices();
 
     // "Enviar": true when the server took the message and it was recorded.
     bool enviar(const Send &send);
 
-    // The field holding the address the last "Enviar" refused, for the user to correct.
-    enum class AddressField { None, To, Cc };
-    AddressField refusedField() const { return m_refusedField; }
+    // The field the last "Enviar" refused (an address, the missing model), for the user to correct.
+    enum class Field { None, To, Cc, Model };
+    Field refusedField() const { return m_refusedField; }
 
 private:
     std::optional<OrderMail> prepare();
@@ -69,7 +78,7 @@ private:
     QString m_xref;
     PdfExport m_pdf;
     Mailbox m_mailbox;
-    AddressField m_refusedField = AddressField::None;
+    Field m_refusedField = Field::None;
 };
 
 // The message sent on the calling thread.

@@ -62,4 +62,16 @@ Result<QString> resolvePdfFolder(const QString &configured, const QString &progr
     return below(programFolder, slashed);
 }
 
+bool isWithinFolder(const QString &path, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    constexpr Qt::CaseSensitivity letterCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity letterCase = Qt::CaseSensitive;
+#endif
+    const QString inner = QDir::cleanPath(QDir().absoluteFilePath(path));
+    const QString outer = QDir::cleanPath(QDir().absoluteFilePath(folder));
+    return inner.compare(outer, letterCase) == 0 || inner.startsWith(outer + u'/', letterCase);
+}
+
 } // namespace fv::printing

@@ -14,4 +14,7 @@ namespace fv::printing {
 // program folder itself. The failure says why, for the log.
 Result<QString> resolvePdfFolder(const QString &configured, const QString &programFolder);
 
+// True when `path` is `folder` itself or lies below it (letter case aside on Windows).
+bool isWithinFolder(const QString &path, const QString &folder);
+
 } // namespace fv::printing

@@ -2,6 +2,7 @@
 
 #include "common/logcategories.h"
 #include "common/messageservice.h"
+#include "common/privatefolder.h"
 #include "common/sessionsettings.h"
 #include "printing/pdffolder.h"
 #include "store/database.h"
@@ -106,11 +107,15 @@ Result<QString> PrintPresenter::pdfFolder() const
 
 bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
 {
+    return writePdf(xref, fileName, m_choices.model);
+}
+
+bool PrintPresenter::writePdf(const QString &xref, const QString &fileName, PrintModel model)
+{
     // The lines in their stored order, whatever the dialog's ordering.
     const OrderReport order = loadOrderReport(m_db, xref, m_session.empresaAtual, MaterialOrdering::Lancamento);
-    const QFileInfo target(fileName);
-    if (!order.master || !QDir().mkpath(target.absolutePath()) ||
-        !writeOrderPdf(fileName, order, m_choices.model, renderOptions())) {
+    if (!order.master || !makePrivateFolder(QFileInfo(fileName).absolutePath()) ||
+        !writeOrderPdf(fileName, order, model, renderOptions())) {
         m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
         return false;
     }
@@ -118,6 +123,11 @@ bool PrintPresenter::exportPdf(const QString &xref, const QString &fileName)
 }
 
 QString PrintPresenter::exportaPdf(const QString &xref)
+{
+    return exportaPdf(xref, m_choices.model);
+}
+
+QString PrintPresenter::exportaPdf(const QString &xref, PrintModel model)
 {
     const Result<QString> folder = pdfFolder();
     if (!folder) {
@@ -128,7 +138,27 @@ QString PrintPresenter::exportaPdf(const QString &xref)
     const std::optional<store::Row> order = m_db.firstRow(u"SELECT serie, nfiscal FROM movim WHERE xref = ?", {xref});
     const QString fileName = orderPdfFileName(folder.value(), order ? order->text(u"serie") : QString(),
                                               order ? order->text(u"nfiscal") : QString());
-    return exportPdf(xref, fileName) ? fileName : QString();
+    return writePdf(xref, fileName, model) ? fileName : QString();
+}
+
+QString PrintPresenter::previewPdfFileName(const OrderReport &report) const
+{
+    const QString especie = safePart(report.header(u"especie").toString());
+    const QString nfiscal = safePart(report.header(u"nfiscal").toString());
+    return QDir(m_programFolder).filePath(QStringLiteral("%1-%2.pdf").arg(especie, nfiscal));
+}
+
+bool PrintPresenter::savePreviewPdf(const OrderReport &report, const QString &fileName)
+{
+    // The program's own folder is closed like the PDF folder; a folder the
+    // user chose elsewhere keeps its access as it is.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!report.master || (isWithinFolder(folder, m_programFolder) && !makePrivateFolder(folder)) ||
+        !writeOrderPdf(fileName, report, m_choices.model, renderOptions())) {
+        m_messages.error(QStringLiteral("Não foi possível gerar o PDF."));
+        return false;
+    }
+    return true;
 }
 
 } // namespace fv::printing

@@ -70,16 +70,26 @@ public:
     // transaction; false, rolled back and said, when the file refuses it.
     bool markPrinted(const QString &xref);
 
-    // "Exporta_NFePDF": the order's PDF in the remembered model under the
-    // configured folder; the file's full name, or empty (said) on failure.
+    // "Exporta_NFePDF": the order's PDF in the remembered model (or the one
+    // given) under the configured folder, a folder of the user's alone; the
+    // file's full name, or empty (said) on failure.
     QString exportaPdf(const QString &xref);
+    QString exportaPdf(const QString &xref, PrintModel model);
     // The same to a file the caller names.
     bool exportPdf(const QString &xref, const QString &fileName);
+
+    // What the preview offers to save its PDF as: Especie-NFiscal.pdf in the program folder.
+    QString previewPdfFileName(const OrderReport &report) const;
+    // The report as the preview shows it, in the chosen model, to a file the
+    // user named; false (said) when it cannot be written.
+    bool savePreviewPdf(const OrderReport &report, const QString &fileName);
 
     // The branch's folder as `resolvePdfFolder` reads it; a failure says why, for the log.
     Result<QString> pdfFolder() const;
 
 private:
+    bool writePdf(const QString &xref, const QString &fileName, PrintModel model);
+
     store::Database &m_db;
     MessageService &m_messages;
     const SessionSettings &m_session;

@@ -89,12 +89,26 @@ read -r -t 20 _ smtp_port <&"${SMTP[0]}" || fail "the SMTP server did not start"
 printf 'segredo\n' | "$fvctl" mail configure --server "127.0.0.1:$smtp_port" --email vendas@teste.com.br \
   --password-stdin --plain > "$work/out" 2> "$work/err" || fail "mail configure: $(cat "$work/err")"
 grep -qF "OK. Cadastro do Vendedor Atualizado!" "$work/err" || fail "mail configure said: $(cat "$work/err")"
-"$fvctl" orders email "$xref" --to compras@padaria.com.br --cc "gerente@padaria.com.br ; jo@ab.com" \
+# The PDF's model is chosen as in the composer: none yet stops the message, a
+# model outside the four is a usage error, a named one is kept for later runs.
+if "$fvctl" orders email "$xref" --to compras@padaria.com.br > "$work/out" 2> "$work/err"; then
+  fail "an e-mail without a model went"
+fi
+grep -qF "Selecione corretamente o modelo para exportar" "$work/err" || fail "no model asked: $(cat "$work/err")"
+"$fvctl" orders email "$xref" --to compras@padaria.com.br --model 03 > "$work/out" 2> "$work/err"
+[ $? = 2 ] || fail "model 03 was taken: $(cat "$work/err")"
+"$fvctl" orders email "$xref" --to compras@padaria.com.br --cc "gerente@padaria.com.br ; jo@ab.com" --model 08 \
   > "$work/out" 2> "$work/err" || fail "orders email: $(cat "$work/err")"
 grep -qF "Mensagem Enviada." "$work/err" || fail "orders email said: $(cat "$work/err")"
 grep -qF "X-Envelope-To: compras@padaria.com.br,gerente@padaria.com.br,jo@ab.com" "$smtp_out"/000.eml \
   || fail "envelope: $(head -3 "$smtp_out"/000.eml)"
 grep -qF "filename=\"PED_" "$smtp_out"/000.eml || fail "no PDF attached"
+# The attached PDF is in the chosen model: only 08 and 09 have "Peças" among the lines' columns.
+/usr/bin/python3 -c 'import email,sys
+m = email.message_from_binary_file(open(sys.argv[1], "rb"))
+open(sys.argv[2], "wb").write(next(p for p in m.walk() if p.get_filename()).get_payload(decode=True))' \
+  "$smtp_out"/000.eml "$work/anexo.pdf" || fail "the attachment could not be read"
+pdftotext -layout "$work/anexo.pdf" - | grep -qF "Peças" || fail "the attached PDF is not model 08"
 [ "$(query "SELECT Emailed || '/' || (SELECT count(*) FROM email) FROM movim WHERE xref = '$xref'" \
   | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')" = "Sim/1" ] \
   || fail "the e-mail was not recorded"

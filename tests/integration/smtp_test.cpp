@@ -7,6 +7,7 @@
 #include "mail/smtp.h"
 #include "store/database.h"
 #include "store/settings.h"
+#include "support/smtpserverprocess.h"
 #include "support/testhome.h"
 
 #include <QDir>
@@ -18,87 +19,15 @@
 
 using namespace fv;
 using mail::SmtpSecurity;
+using test::certificate;
+using test::SmtpServerProcess;
 
 namespace {
 
-// A self-signed certificate for 127.0.0.1, made once for all the tests.
-struct Certificate {
-    QTemporaryDir dir;
-    QString cert = dir.filePath(QStringLiteral("cert.pem"));
-    QString key = dir.filePath(QStringLiteral("key.pem"));
-    bool made = false;
-
-    Certificate()
-    {
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "2",
-                       "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"});
-        made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
-    }
-};
-
-const Certificate &certificate()
-{
-    static const Certificate made;
-    return made;
-}
-
-// The local SMTP server of tests/support/smtpserver.py in one mode.
-class SmtpServerProcess {
-public:
-    SmtpServerProcess(const QString &mode, const QString &refuse = QStringLiteral("none"), const QStringList &more = {})
-    {
-        QDir().mkpath(m_out.path());
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        QStringList{QStringLiteral(FV_TEST_SUPPORT_DIR "/smtpserver.py"), "--mode", mode, "--cert",
-                                    certificate().cert, "--key", certificate().key, "--refuse", refuse, "--out",
-                                    m_out.path()} +
-                            more);
-        while (m_process.waitForReadyRead(15000)) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("listening ")) {
-                m_port = QString::fromLatin1(line.mid(10));
-                return;
-            }
-        }
-    }
-    ~SmtpServerProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    const QString &port() const { return m_port; }
-    QStringList received() const
-    {
-        QStringList messages;
-        const QDir out(m_out.path());
-        for (const QString &name : out.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
-            QFile file(out.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                messages.append(QString::fromUtf8(file.readAll()));
-        }
-        return messages;
-    }
-    // The MAIL and RCPT commands the server heard, one a line: "RCPT address options".
-    QStringList commands() const
-    {
-        QFile file(QDir(m_out.path()).filePath(QStringLiteral("commands.log")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir m_out;
-    QProcess m_process;
-    QString m_port;
-};
-
 mail::SmtpServer server(const SmtpServerProcess &process, SmtpSecurity security)
 {
-    return {QStringLiteral("127.0.0.1"), process.port(), security, QStringLiteral("vendas@teste.com.br"),
-            QStringLiteral("segredo"), certificate().cert};
+    return {QStringLiteral("127.0.0.1"), process.port(),    security, QStringLiteral("vendas@teste.com.br"),
+            QStringLiteral("segredo"),   certificate().cert};
 }
 
 QByteArray orderMessage(const QString &attachment = {})
@@ -134,13 +63,14 @@ TEST(SmtpTest, DeliversInEachSecurityModeToTheRecipientAndEveryCopy)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4 pedido");
     file.close();
-    for (const auto &[mode, security] :
-         {std::pair{"plain", SmtpSecurity::Plain}, {"starttls", SmtpSecurity::StartTls}, {"tls", SmtpSecurity::ImplicitTls}}) {
+    for (const auto &[mode, security] : {std::pair{"plain", SmtpSecurity::Plain},
+                                         {"starttls", SmtpSecurity::StartTls},
+                                         {"tls", SmtpSecurity::ImplicitTls}}) {
         SmtpServerProcess process(QString::fromLatin1(mode));
         ASSERT_FALSE(process.port().isEmpty()) << mode;
-        const QString error = mail::sendMail(server(process, security), QStringLiteral("vendas@teste.com.br"),
-                                             {QStringLiteral("compras@padaria.com.br"), QStringLiteral("jo@ab.com")},
-                                             orderMessage(pdf));
+        const QString error =
+            mail::sendMail(server(process, security), QStringLiteral("vendas@teste.com.br"),
+                           {QStringLiteral("compras@padaria.com.br"), QStringLiteral("jo@ab.com")}, orderMessage(pdf));
         EXPECT_EQ(error, QString()) << mode;
         const QStringList received = process.received();
         ASSERT_EQ(received.size(), 1) << mode;
@@ -148,8 +78,9 @@ TEST(SmtpTest, DeliversInEachSecurityModeToTheRecipientAndEveryCopy)
         EXPECT_TRUE(message.contains("X-Envelope-To: compras@padaria.com.br,jo@ab.com")) << mode;
         EXPECT_TRUE(message.contains("To: compras@padaria.com.br\r\n")) << mode;
         EXPECT_EQ(message.count("jo@ab.com"), 1) << "a copy stays out of the message (only in the envelope)";
-        EXPECT_TRUE(message.contains(QStringLiteral("Subject: =?UTF-8?B?")
-                                     + QString::fromLatin1(QStringLiteral("Pedido Nº 000123 – Padaria Ouro").toUtf8().toBase64())))
+        EXPECT_TRUE(message.contains(
+            QStringLiteral("Subject: =?UTF-8?B?") +
+            QString::fromLatin1(QStringLiteral("Pedido Nº 000123 – Padaria Ouro").toUtf8().toBase64())))
             << mode;
         EXPECT_TRUE(message.contains("Content-Disposition: attachment; filename=\"PED_1_000123.PDF\"")) << mode;
         EXPECT_TRUE(message.contains(QString::fromLatin1(QByteArray("%PDF-1.4 pedido").toBase64()))) << mode;
@@ -167,9 +98,14 @@ TEST(SmtpTest, EachRefusedStepIsNamedWithTheServersReply)
         QStringList recipients;
         QString error;
     } cases[] = {
-        {"none", "errada", {"compras@padaria.com.br"}, "SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"},
+        {"none",
+         "errada",
+         {"compras@padaria.com.br"},
+         "SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"},
         {"mail", "segredo", {"compras@padaria.com.br"}, "SMTP ERROR: MailFrom: 5.7.1\n550 5.7.1 Remetente recusado"},
-        {"rcpt", "segredo", {"compras@padaria.com.br", "recusado@padaria.com.br"},
+        {"rcpt",
+         "segredo",
+         {"compras@padaria.com.br", "recusado@padaria.com.br"},
          "SMTP ERROR: MailTo: 5.1.1\n550 5.1.1 Destinatario inexistente"},
         {"data", "segredo", {"compras@padaria.com.br"}, "SMTP ERROR: MailData: 5.6.0\n554 5.6.0 Mensagem recusada"},
     };
@@ -248,15 +184,16 @@ TEST(SmtpTest, AnUntrustedCertificateOrAMissingStarttlsSendsNothing)
 
     // A server that offers no STARTTLS is not talked to in the clear.
     SmtpServerProcess plain(QStringLiteral("plain"));
-    EXPECT_TRUE(mail::sendMail(server(plain, SmtpSecurity::StartTls), "vendas@teste.com.br",
-                               {"compras@padaria.com.br"}, orderMessage())
+    EXPECT_TRUE(mail::sendMail(server(plain, SmtpSecurity::StartTls), "vendas@teste.com.br", {"compras@padaria.com.br"},
+                               orderMessage())
                     .startsWith("SMTP ERROR: Login:"));
     EXPECT_TRUE(plain.received().isEmpty());
 }
 
 TEST(SmtpTest, TheServerTextSplitsAtItsFirstColon)
 {
-    EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br:465"), std::pair(QString("smtp.vesmarino.com.br"), QString("465")));
+    EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br:465"),
+              std::pair(QString("smtp.vesmarino.com.br"), QString("465")));
     EXPECT_EQ(mail::splitServer("smtp.vesmarino.com.br"), std::pair(QString("smtp.vesmarino.com.br"), QString()));
 }
 
@@ -283,7 +220,7 @@ TEST(SmtpTest, TheMailboxIsStoredForItsUserAndTriedOnItsOwnAddress)
 
     messages.clear();
     EXPECT_TRUE(presenter.testar());
-    EXPECT_TRUE(messages.texts().isEmpty()); // success says nothing
+    EXPECT_EQ(messages.texts(), QStringList{"Mensagem Enviada."}); // success is said too
     const QStringList received = process.received();
     ASSERT_EQ(received.size(), 1);
     EXPECT_TRUE(received.first().contains("X-Envelope-To: vendas@teste.com.br\r\n"));
@@ -292,9 +229,9 @@ TEST(SmtpTest, TheMailboxIsStoredForItsUserAndTriedOnItsOwnAddress)
     mail::Mailbox wrong = presenter.mailbox();
     wrong.password = QStringLiteral("errada");
     presenter.setMailbox(wrong);
+    messages.clear();
     EXPECT_FALSE(presenter.testar());
-    EXPECT_EQ(messages.texts(),
-              QStringList{"SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"});
+    EXPECT_EQ(messages.texts(), QStringList{"SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"});
 }
 
 namespace {
@@ -310,6 +247,7 @@ struct OrderMailFixture {
     SmtpServerProcess process{QStringLiteral("plain")};
     QTemporaryDir dir;
     QString pdf = dir.filePath(QStringLiteral("PED_1_000123.PDF"));
+    QList<printing::PrintModel> pdfModels; // the model of each PDF asked for
 
     OrderMailFixture()
     {
@@ -337,8 +275,15 @@ struct OrderMailFixture {
 
     mail::OrderMailPresenter composer()
     {
-        return {*db, messages, session, home.settings(), QStringLiteral("00000077"),
-                [this](const QString &) { return pdf; }};
+        return {*db,
+                messages,
+                session,
+                home.settings(),
+                QStringLiteral("00000077"),
+                [this](const QString &, printing::PrintModel model) {
+                    pdfModels.append(model);
+                    return pdf;
+                }};
     }
     int recorded() { return db->scalar(u"SELECT count(*) FROM email").toInt(); }
     QString emailed() { return db->scalar(u"SELECT Emailed FROM movim").toString(); }
@@ -358,7 +303,9 @@ TEST(OrderMailTest, TheComposerOpensFilledAndTheSentMessageIsRecorded)
     EXPECT_EQ(composer.html, "<h2>Pedido __NUMERO__</h2> de 10/12/2026 para Padaria Ouro, por Vesmarino");
 
     composer.cc += QStringLiteral(" jo@ab.com ; ");
+    composer.model = printing::PrintModel::Modelo08;
     ASSERT_TRUE(composer.enviar(mail::sendOrderMail));
+    EXPECT_EQ(f.pdfModels, QList{printing::PrintModel::Modelo08});
     EXPECT_EQ(f.messages.texts(), QStringList{"Mensagem Enviada."});
     const QStringList received = f.process.received();
     ASSERT_EQ(received.size(), 1);
@@ -377,6 +324,7 @@ TEST(OrderMailTest, NothingIsRecordedUnlessTheServerTookTheMessage)
     ASSERT_TRUE(composer.open());
     f.messages.clear();
     composer.attachPdf = false;
+    composer.model = printing::PrintModel::Modelo07;
     EXPECT_FALSE(composer.enviar([](const mail::OrderMail &) {
         return QStringLiteral("SMTP ERROR: MailTo: 5.1.1\n550 5.1.1 Destinatario inexistente");
     }));
@@ -401,6 +349,37 @@ TEST(OrderMailTest, NothingIsRecordedUnlessTheServerTookTheMessage)
     mail::OrderMailPresenter unconfigured = f.composer();
     EXPECT_FALSE(unconfigured.open());
     EXPECT_EQ(f.messages.texts(), QStringList{"e-mail ainda não configurado!"});
+}
+
+// The PDF's model is the user's choice: none chosen stops the message before
+// the PDF is made; the chosen one is the PDF's, and both it and the PDF tick
+// are there again for the next composer.
+TEST(OrderMailTest, TheChosenModelIsRequiredMadeAndRemembered)
+{
+    OrderMailFixture f;
+    mail::OrderMailPresenter composer = f.composer();
+    ASSERT_TRUE(composer.open());
+    EXPECT_EQ(composer.model, std::nullopt); // nothing remembered yet
+    EXPECT_TRUE(composer.attachPdf);
+    f.messages.clear();
+    EXPECT_FALSE(composer.enviar(mail::sendOrderMail));
+    EXPECT_EQ(f.messages.texts(), QStringList{"Selecione corretamente o modelo para exportar"});
+    EXPECT_EQ(composer.refusedField(), mail::OrderMailPresenter::Field::Model);
+    EXPECT_TRUE(f.pdfModels.isEmpty());
+    EXPECT_TRUE(f.process.received().isEmpty());
+    EXPECT_EQ(f.recorded(), 0);
+
+    composer.model = printing::PrintModel::Modelo10;
+    ASSERT_TRUE(composer.enviar(mail::sendOrderMail));
+    EXPECT_EQ(f.pdfModels, QList{printing::PrintModel::Modelo10});
+    EXPECT_EQ(composer.refusedField(), mail::OrderMailPresenter::Field::None);
+
+    composer.attachPdf = false;
+    composer.rememberChoices();
+    mail::OrderMailPresenter next = f.composer();
+    ASSERT_TRUE(next.open());
+    EXPECT_EQ(next.model, printing::PrintModel::Modelo10);
+    EXPECT_FALSE(next.attachPdf);
 }
 
 // Each way a hostile address reaches the composer: typed in "Para" or "Cópia
@@ -432,10 +411,9 @@ TEST(OrderMailTest, AHostileAddressIsRefusedByNameBeforeAnythingGoes)
             f.db->execute(u"UPDATE cp SET email = ?", {c.customerEmail});
         if (!c.mailbox.isEmpty())
             f.db->execute(u"UPDATE usuarios SET User_Email = ?", {c.mailbox});
-        int pdfs = 0;
-        mail::OrderMailPresenter composer(*f.db, f.messages, f.session, f.home.settings(), QStringLiteral("00000077"),
-                                          [&](const QString &) { return ++pdfs, f.pdf; });
+        mail::OrderMailPresenter composer = f.composer();
         ASSERT_TRUE(composer.open()) << c.where;
+        composer.model = printing::PrintModel::Modelo07;
         if (!c.to.isEmpty())
             composer.to = c.to;
         if (!c.cc.isEmpty())
@@ -444,7 +422,7 @@ TEST(OrderMailTest, AHostileAddressIsRefusedByNameBeforeAnythingGoes)
         EXPECT_FALSE(composer.enviar(mail::sendOrderMail)) << c.where;
         EXPECT_EQ(f.messages.texts(), QStringList{mail::addressProblem(c.refused)}) << c.where;
         EXPECT_TRUE(f.messages.texts().join(u'\n').contains(u'"')) << c.where;
-        EXPECT_EQ(pdfs, 0) << c.where;
+        EXPECT_TRUE(f.pdfModels.isEmpty()) << c.where;
         EXPECT_EQ(f.process.commands(), QStringList()) << c.where;
         EXPECT_EQ(f.process.received(), QStringList()) << c.where;
         EXPECT_EQ(f.recorded(), 0) << c.where;

@@ -6,10 +6,13 @@
 #include "store/database.h"
 #include "store/settings.h"
 #include "support/qtestmain.h"
+#include "support/smtpserverprocess.h"
 #include "support/testhome.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -18,6 +21,41 @@
 
 using namespace fv;
 
+namespace {
+
+// Order 00000077 (number 000123) of Padaria Ouro with its templates, and
+// Ana's mailbox on the given port of this machine, without encryption.
+struct Fixture {
+    test::TestHome home;
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        {"usuarios", "movim", "cp", "empresas", "parametros", "parametros_email", "email"});
+    SessionSettings session;
+    ScriptedMessageService messages;
+
+    explicit Fixture(const QString &port)
+    {
+        db->execute(u"INSERT INTO usuarios (login, User_Email, User_Email_Senha, User_Email_Servidor) VALUES "
+                    u"('ana', 'vendas@teste.com.br', 'segredo', ?)",
+                    {QString(QStringLiteral("127.0.0.1:") + port)});
+        home.settings().setText(mail::securityKey(QStringLiteral("ANA")), QStringLiteral("plain"));
+        db->executeScript(
+            u"INSERT INTO cp (codigo, nome, email, datacadastro) VALUES ('00002', 'Padaria Ouro', "
+            u"'compras@padaria.com.br', '');"
+            u"INSERT INTO movim (xref, CP, NFiscal, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
+            u"Hora) VALUES ('00000077', '00002', '000123', '2026-12-10', '', '', '', '');"
+            u"INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES "
+            u"('Pedido __NUMERO__', '<p>Segue o pedido.</p>');");
+        session.usuarioAtual = "ANA";
+    }
+
+    mail::OrderMailPresenter presenter(mail::OrderMailPresenter::PdfExport pdf = {})
+    {
+        return {*db, messages, session, home.settings(), QStringLiteral("00000077"), std::move(pdf)};
+    }
+};
+
+} // namespace
+
 class ComposerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -25,29 +63,16 @@ private Q_SLOTS:
     // filled, says why the message did not go, records nothing and stays open.
     void aMessageTheServerDidNotTakeKeepsTheComposerOpen()
     {
-        test::TestHome home;
-        const std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-            {"usuarios", "movim", "cp", "empresas", "parametros", "parametros_email", "email"});
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString port = QString::number(closed.serverPort());
         closed.close();
-        db->execute(u"INSERT INTO usuarios (login, User_Email, User_Email_Senha, User_Email_Servidor) VALUES "
-                    u"('ana', 'vendas@teste.com.br', 'segredo', ?)",
-                    {QString(QStringLiteral("127.0.0.1:") + port)});
-        home.settings().setText(mail::securityKey(QStringLiteral("ANA")), QStringLiteral("plain"));
-        db->executeScript(u"INSERT INTO cp (codigo, nome, email, datacadastro) VALUES ('00002', 'Padaria Ouro', "
-                          u"'compras@padaria.com.br', '');"
-                          u"INSERT INTO movim (xref, CP, NFiscal, Emissao, EntradaSaida, DataLancamento, DataAlteracao, "
-                          u"Hora) VALUES ('00000077', '00002', '000123', '2026-12-10', '', '', '', '');"
-                          u"INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES "
-                          u"('Pedido __NUMERO__', '<p>Segue o pedido.</p>');");
-        SessionSettings session;
-        session.usuarioAtual = "ANA";
-        ScriptedMessageService messages;
-        mail::OrderMailPresenter presenter(*db, messages, session, home.settings(), QStringLiteral("00000077"), {});
+        Fixture f(port);
+        ScriptedMessageService &messages = f.messages;
+        const std::unique_ptr<store::Database> &db = f.db;
+        mail::OrderMailPresenter presenter = f.presenter();
         QVERIFY(presenter.open());
-        mail::ui::ComposerDialog composer(presenter, home.settings());
+        mail::ui::ComposerDialog composer(presenter);
         composer.show();
         QCOMPARE(composer.toEdit()->text(), QStringLiteral("compras@padaria.com.br"));
         QCOMPARE(composer.ccEdit()->text(), QStringLiteral("vendas@teste.com.br;"));
@@ -59,6 +84,7 @@ private Q_SLOTS:
         composer.bodyEdit()->moveCursor(QTextCursor::End);
         QTest::keyClicks(composer.bodyEdit(), " Obrigado.");
         composer.pdfBox()->setChecked(false);
+        composer.modelCombo()->setCurrentIndex(0);
         composer.sendButton()->click();
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY2(messages.texts().first().startsWith("SMTP ERROR: Login: "), qPrintable(messages.texts().first()));
@@ -83,6 +109,67 @@ private Q_SLOTS:
             QTRY_VERIFY(field->hasFocus());
             QVERIFY(composer.isVisible());
         }
+    }
+
+    // The PDF's model is picked from the keyboard out of the program's four;
+    // none picked stops "Enviar" on the list, the picked one makes the
+    // attached PDF, and the next composer shows it again.
+    void theModelIsPickedRequiredAndRemembered()
+    {
+        test::SmtpServerProcess server(QStringLiteral("plain"));
+        QVERIFY(!server.port().isEmpty());
+        Fixture f(server.port());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("PED_1_000123.PDF"));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 pedido");
+        file.close();
+        QList<printing::PrintModel> asked;
+        const auto exportPdf = [&](const QString &, printing::PrintModel model) {
+            asked.append(model);
+            return pdf;
+        };
+        {
+            mail::OrderMailPresenter presenter = f.presenter(exportPdf);
+            QVERIFY(presenter.open());
+            mail::ui::ComposerDialog composer(presenter);
+            composer.show();
+            QApplication::setActiveWindow(&composer);
+            QVERIFY(QTest::qWaitForWindowActive(&composer));
+            QComboBox *models = composer.modelCombo();
+            QStringList captions;
+            for (int i = 0; i < models->count(); ++i)
+                captions.append(models->itemText(i));
+            QCOMPARE(captions, (QStringList{"Modelo 07 - Modelo Novo", "Modelo 08 - Modelo Novo - Qtde de Peças",
+                                            "Modelo 09 - Modelo Novo - Totais com Impostos",
+                                            "Modelo 10 - Modelo Novo - Alterações da Expedição"}));
+            QCOMPARE(models->currentIndex(), -1);
+
+            composer.subjectEdit()->setFocus();
+            composer.sendButton()->click();
+            QCOMPARE(f.messages.texts(), QStringList{"Selecione corretamente o modelo para exportar"});
+            QTRY_VERIFY(models->hasFocus());
+            QVERIFY(composer.isVisible());
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(server.received().size(), 0);
+
+            QTest::keyClick(models, Qt::Key_Down);
+            QTest::keyClick(models, Qt::Key_Down);
+            QCOMPARE(models->currentText(), QStringLiteral("Modelo 08 - Modelo Novo - Qtde de Peças"));
+            QVERIFY(composer.pdfBox()->isChecked());
+            f.messages.clear();
+            composer.sendButton()->click();
+            QCOMPARE(f.messages.texts(), QStringList{"Mensagem Enviada."});
+            QVERIFY(!composer.isVisible());
+            QCOMPARE(asked, QList{printing::PrintModel::Modelo08});
+            QCOMPARE(server.received().size(), 1);
+            QVERIFY(server.received().first().contains("filename=\"PED_1_000123.PDF\""));
+        }
+        mail::OrderMailPresenter again = f.presenter(exportPdf);
+        QVERIFY(again.open());
+        mail::ui::ComposerDialog next(again);
+        QCOMPARE(next.modelCombo()->currentText(), QStringLiteral("Modelo 08 - Modelo Novo - Qtde de Peças"));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "mail/ui/mailboxdialog.h"
 #include "store/database.h"
 #include "support/qtestmain.h"
+#include "support/smtpserverprocess.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 using namespace fv;
 
@@ -75,6 +77,53 @@ private Q_SLOTS:
         QCOMPARE(stored.email, QStringLiteral("vendas@teste.com.br"));
         QCOMPARE(stored.password, QStringLiteral("segredo"));
         QCOMPARE(stored.security, mail::SmtpSecurity::Plain);
+    }
+
+    // "Testar" against a real SMTP server: the conversation runs aside while
+    // the window keeps answering (with "Testar" off meanwhile), and its end is
+    // said either way.
+    void testarRunsAsideAndSaysHowItEnded()
+    {
+        test::SmtpServerProcess server(QStringLiteral("plain"));
+        QVERIFY(!server.port().isEmpty());
+        test::TestHome home;
+        const std::unique_ptr<store::Database> db = home.createDatabaseWithTables({"usuarios"});
+        db->execute(u"INSERT INTO usuarios (login) VALUES ('ana')");
+        ScriptedMessageService messages;
+        mail::MailboxPresenter presenter(*db, messages, home.settings(), QStringLiteral("ANA"));
+        presenter.load();
+        mail::ui::MailboxDialog dialog(presenter);
+        dialog.show();
+        dialog.serverEdit()->setText("127.0.0.1:" + server.port());
+        dialog.emailEdit()->setText(QStringLiteral("vendas@teste.com.br"));
+        dialog.securityCombo()->setCurrentIndex(dialog.securityCombo()->findData(int(mail::SmtpSecurity::Plain)));
+
+        const struct {
+            const char *password;
+            QString said;
+            int received;
+        } cases[] = {
+            {"segredo", QStringLiteral("Mensagem Enviada."), 1},
+            {"errada", QStringLiteral("SMTP ERROR: Login: 5.7.8\n535 5.7.8 Authentication credentials invalid"), 1},
+        };
+        for (const auto &c : cases) {
+            dialog.passwordEdit()->setText(QString::fromLatin1(c.password));
+            messages.clear();
+            bool answeredWhileSending = false;
+            bool testOffWhileSending = false;
+            QTimer::singleShot(0, &dialog, [&] {
+                answeredWhileSending = QApplication::overrideCursor() != nullptr;
+                testOffWhileSending = !dialog.testButton()->isEnabled();
+            });
+            dialog.testButton()->click();
+            QVERIFY2(answeredWhileSending, c.password);
+            QVERIFY2(testOffWhileSending, c.password);
+            QVERIFY(dialog.testButton()->isEnabled());
+            QCOMPARE(messages.texts(), QStringList{c.said});
+            QCOMPARE(server.received().size(), c.received);
+            QVERIFY(dialog.isVisible());
+        }
+        QVERIFY(server.received().first().contains("X-Envelope-To: vendas@teste.com.br\r\n"));
     }
 };
 

@@ -1,5 +1,7 @@
+#include "common/privatefolder.h"
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "printing/pdffolder.h"
 #include "printing/printpresenter.h"
 #include "printing/ui/printdialog.h"
 #include "store/database.h"
@@ -11,9 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
-#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRadioButton>
@@ -30,9 +33,9 @@ namespace {
 // entered as CAFE, ACUCAR, OLEO, two installments and the issuing company.
 struct Fixture {
     test::TestHome home;
-    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(test::orderEntryTables(
-        {"empresas", "produto", "vendedor", "condicaopagto", "formapagto", "portador", "corretores", "tipolancamento",
-         "situacaolancamento"}));
+    std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
+        test::orderEntryTables({"empresas", "produto", "vendedor", "condicaopagto", "formapagto", "portador",
+                                "corretores", "tipolancamento", "situacaolancamento"}));
     SessionSettings session;
     ScriptedMessageService messages;
     QString folder = home.path(QStringLiteral("pdf"));
@@ -130,7 +133,9 @@ private Q_SLOTS:
             QStringList columns;
             QStringList figures; // of the CAFE line, in the model's order
         } models[] = {
-            {PrintModel::Modelo07, {"Qtde", "Unitário", "% ICMS", "R$ ICMS-ST"}, {"12,000", "18,00", "216,00", "10,80"}},
+            {PrintModel::Modelo07,
+             {"Qtde", "Unitário", "% ICMS", "R$ ICMS-ST"},
+             {"12,000", "18,00", "216,00", "10,80"}},
             {PrintModel::Modelo08, {"Peças", "Qtde", "R$ IPI"}, {"12,000", "12,000", "18,00", "216,00"}},
             {PrintModel::Modelo09, {"Peças", "Qtde", "Unitário", "Total"}, {"12,000", "18,90", "226,80"}},
             {PrintModel::Modelo10, {"Solicitado", "Atendido", "XrefPedido"}, {"12,000", "18,00", "216,00"}},
@@ -140,12 +145,30 @@ private Q_SLOTS:
             const QString text = f.exported(m.model);
             const QString model = printing::modelCaption(m.model);
             QVERIFY2(text.contains("Pedido: 000123"), qPrintable(model + "\n" + text));
-            for (const char *expected :
-                 {"Movimento: 00000077", "Situação: Digitado", "Pedido de Venda", "Usuario: ANA", "PÁGINA: 1/1",
-                  "Vesmarino Distribuidora", "Padaria Ouro Ltda / Ouro", "compras@ouro.com.br", "Ana Souza",
-                  "30/60 dias", "Boleto", "CAFE 500G", "ACUCAR 1KG", "OLEO 900ML", "Financeiro", "000123/1",
-                  "645,14", "09/01/2027", "Entregar pela manhã", "( = ) Total do Pedido:", "1.290,28", "Expedição",
-                  "Liberação", "Vornel Dizezura"})
+            for (const char *expected : {"Movimento: 00000077",
+                                         "Situação: Digitado",
+                                         "Pedido de Venda",
+                                         "Usuario: ANA",
+                                         "PÁGINA: 1/1",
+                                         "Vesmarino Distribuidora",
+                                         "Padaria Ouro Ltda / Ouro",
+                                         "compras@ouro.com.br",
+                                         "Ana Souza",
+                                         "30/60 dias",
+                                         "Boleto",
+                                         "CAFE 500G",
+                                         "ACUCAR 1KG",
+                                         "OLEO 900ML",
+                                         "Financeiro",
+                                         "000123/1",
+                                         "645,14",
+                                         "09/01/2027",
+                                         "Entregar pela manhã",
+                                         "( = ) Total do Pedido:",
+                                         "1.290,28",
+                                         "Expedição",
+                                         "Liberação",
+                                         "Vornel Dizezura"})
                 QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(model + ": " + expected + "\n" + text));
             for (const QString &column : m.columns)
                 QVERIFY2(text.contains(column), qPrintable(model + ": " + column));
@@ -305,12 +328,125 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(pdf).isSymLink());
         QVERIFY(f.pdfText(pdf).contains(QStringLiteral("000123")));
 #ifdef Q_OS_UNIX
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
 #endif
         QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"PED_1_000123.PDF"});
+    }
+
+    // Windows has no modes: the folder the PDF is made in gets the access list
+    // of the user's alone, as the database's folder does.
+    void thePdfFolderIsTheUsersAlone()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("the file's own mode keeps it private here (thePdfIsANewPrivateFile)");
+#else
+        Fixture f;
+        const QString configured = f.home.path(QStringLiteral("NFe"));
+        f.db->execute(u"UPDATE parametros SET PathNFeProcNFe = ?", {configured});
+        QCOMPARE(f.presenter().exportaPdf(QStringLiteral("00000077")),
+                 configured + QStringLiteral("/PED_1_000123.PDF"));
+        const QString list = accessListOf(configured);
+        QVERIFY2(!list.isEmpty(), "no access list read");
+        for (const char *others : {";WD)", ";BU)", ";AU)"})
+            QVERIFY2(!list.contains(QLatin1String(others)), qPrintable(list));
+#endif
+    }
+
+    // The e-mail's PDF is in the model the composer chose, whatever the print dialog remembers.
+    void thePdfForTheMailIsInTheModelAsked()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        print.setChoices({PrintModel::Modelo07});
+        const QString file = print.exportaPdf(QStringLiteral("00000077"), PrintModel::Modelo10);
+        QCOMPARE(file, f.folder + QStringLiteral("/PED_1_000123.PDF"));
+        const QString text = f.pdfText(file);
+        QVERIFY2(text.contains(QStringLiteral("Solicitado")) && text.contains(QStringLiteral("Atendido")),
+                 qPrintable(text));
+        QCOMPARE(print.choices().model, PrintModel::Modelo07);
+    }
+
+    // What the preview offers to save: Especie-NFiscal.pdf in the program
+    // folder, never a name that leads elsewhere; the file written is the
+    // previewed printout (its ordering, the chosen model) and the user's alone.
+    void thePreviewsPdfIsOfferedUnderItsOrdersNameAndWrittenPrivate()
+    {
+        Fixture f;
+        printing::PrintPresenter print = f.presenter();
+        print.setChoices(
+            {PrintModel::Modelo08, printing::PrintOutput::Video, {}, printing::MaterialOrdering::Descricao});
+        const printing::OrderReport report = print.report(QStringLiteral("00000077"));
+        QCOMPARE(print.previewPdfFileName(report), f.folder + QStringLiteral("/PED-000123.pdf"));
+        f.db->execute(u"UPDATE movim SET Especie = '../x', NFiscal = '1/2'");
+        QCOMPARE(print.previewPdfFileName(print.report(QStringLiteral("00000077"))), f.folder + "/___x-1_2.pdf");
+
+        QVERIFY(QDir().mkpath(f.folder));
+        const QString file = f.folder + QStringLiteral("/PED-000123.pdf");
+        QVERIFY(print.savePreviewPdf(report, file));
+        const QString text = f.pdfText(file);
+        QVERIFY2(text.contains(QStringLiteral("Peças")), qPrintable(text));
+        QVERIFY2(text.indexOf(QStringLiteral("ACUCAR 1KG")) < text.indexOf(QStringLiteral("CAFE 500G")),
+                 qPrintable(text));
+#ifdef Q_OS_UNIX
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(file) & others, QFileDevice::Permissions());
+#endif
+        f.messages.clear();
+        QVERIFY(!print.savePreviewPdf(report, f.home.path(QStringLiteral("nao/existe/PED-000123.pdf"))));
+        QCOMPARE(f.messages.texts(), QStringList{"Não foi possível gerar o PDF."});
+    }
+
+    // Only the program's own folders are closed when the preview's PDF goes
+    // there: a neighbour sharing the name's start, or a way out, is not one of them.
+    void aFolderIsTheProgramsOnlyWhenWithinIt()
+    {
+        const struct {
+            const char *path;
+            bool within;
+        } cases[] = {{"/fv/KTR", true},   {"/fv/KTR/", true},          {"/fv/KTR/NFe/2026", true},
+                     {"/fv/KTR2", false}, {"/fv/KTR/../outra", false}, {"/fv", false}};
+        for (const auto &c : cases)
+            QVERIFY2(printing::isWithinFolder(QString::fromLatin1(c.path), QStringLiteral("/fv/KTR")) == c.within,
+                     c.path);
+    }
+
+    // "Exportar PDF" on the preview's toolbar asks where, offering the order's
+    // name in the program folder, and writes the previewed printout there.
+    void thePreviewExportsThePdfUnderThePresetName()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkpath(f.folder));
+        printing::PrintPresenter print = f.presenter();
+        printing::ui::PrintDialog dialog(print, QStringLiteral("00000077"), f.home.settings());
+        dialog.show();
+        QString offered, caption;
+        QTimer::singleShot(0, &dialog, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            QAction *action = preview->findChild<QAction *>(QStringLiteral("ExportarPDF"));
+            if (action) {
+                QTimer::singleShot(0, preview, [&] {
+                    auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                    if (!chooser)
+                        return;
+                    offered = chooser->selectedFiles().value(0);
+                    static_cast<QDialog *>(chooser)->accept(); // "Salvar" with the offered name
+                });
+                caption = action->text();
+                action->trigger();
+            }
+            preview->reject();
+        });
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QCOMPARE(caption, QStringLiteral("Exportar PDF"));
+        QCOMPARE(offered, f.folder + QStringLiteral("/PED-000123.pdf"));
+        QVERIFY2(f.pdfText(offered).contains(QStringLiteral("Pedido: 000123")), qPrintable(f.pdfText(offered)));
     }
 
     void printingMarksTheOrderPrintedOrSaysWhyNot()
@@ -341,7 +477,6 @@ private Q_SLOTS:
         fresh.restore(store::FormSettings(f.home.settings(), QStringLiteral("Parametros/Form/Outro")));
         QCOMPARE(fresh.choices(), printing::PrintChoices{}); // Modelo 07, preview, entry order
     }
-
 
     void theDialogPreviewsMarksPrintedAndRemembersTheChoices()
     {

@@ -4,13 +4,15 @@
 #include "mail/mailbox.h"
 #include "mail/ordermailpresenter.h"
 #include "mail/ui/mailboxdialog.h"
+#include "mail/ui/sendaside.h"
 #include "printing/printpresenter.h"
+#include "store/formsettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QEventLoop>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -26,35 +28,16 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <thread>
-
 namespace fv::mail::ui {
 
 namespace {
 
-const QString kPdf = QStringLiteral("AnexarPDF");
-
 // Point sizes of the editor's seven size steps.
 constexpr int kFontSizes[] = {7, 8, 10, 12, 14, 18, 24, 36};
 
-// The message sent on a worker while the window keeps painting; input waits.
-QString sendAside(const OrderMail &mail)
-{
-    QString error;
-    QEventLoop loop;
-    std::thread worker([&] {
-        error = sendOrderMail(mail);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    return error;
-}
-
 } // namespace
 
-ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, store::Settings &settings, QWidget *parent)
-    : QDialog(parent), m_presenter(presenter), m_form(settings, QStringLiteral("Parametros/Form/FRMEnviaEmail"))
+ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, QWidget *parent) : QDialog(parent), m_presenter(presenter)
 {
     setWindowTitle(QStringLiteral("Enviar e-mail..."));
     setObjectName(QStringLiteral("FRMEnviaEmail"));
@@ -76,7 +59,7 @@ ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, store::Settings &s
 
     auto *attach = new QGroupBox(QStringLiteral("Anexar"), this);
     m_pdf = new QCheckBox(QStringLiteral("PDF"), attach);
-    m_pdf->setChecked(m_form.flag(kPdf, true));
+    m_pdf->setChecked(m_presenter.attachPdf);
     auto *xml = new QCheckBox(QStringLiteral("XML"), attach);
     auto *boletos = new QCheckBox(QStringLiteral("Boletos"), attach);
     xml->setEnabled(false);
@@ -86,12 +69,23 @@ ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, store::Settings &s
         attachments->addWidget(box);
     attachments->addStretch(1);
 
+    // No choice until the user makes one (or made one last time).
+    m_model = new QComboBox(this);
+    m_model->setObjectName(QStringLiteral("CmbDriverLaser"));
+    m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const printing::PrintModel model : printing::kPrintModels)
+        m_model->addItem(printing::modelCaption(model), int(model));
+    m_model->setCurrentIndex(m_presenter.model ? m_model->findData(int(*m_presenter.model)) : -1);
+    auto *modelRow = new QFormLayout;
+    modelRow->addRow(QStringLiteral("Modelo"), m_model);
+
     m_send = new QPushButton(QStringLiteral("Enviar"), this);
     auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_send->setAutoDefault(false);
     cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(attach, 1);
+    buttons->addLayout(modelRow);
     buttons->addWidget(m_send);
     buttons->addWidget(cancel);
 
@@ -122,17 +116,18 @@ QToolBar *ComposerDialog::buildEditingBar()
         m_body->mergeCurrentCharFormat(chosen);
     };
     bar->addAction(QStringLiteral("N"), this, [this, format] {
-        format([this](QTextCharFormat &f) { f.setFontWeight(m_body->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold); });
+        format([this](QTextCharFormat &f) {
+            f.setFontWeight(m_body->fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
+        });
     });
-    bar->addAction(QStringLiteral("I"), this, [this, format] {
-        format([this](QTextCharFormat &f) { f.setFontItalic(!m_body->fontItalic()); });
-    });
+    bar->addAction(QStringLiteral("I"), this,
+                   [this, format] { format([this](QTextCharFormat &f) { f.setFontItalic(!m_body->fontItalic()); }); });
     bar->addAction(QStringLiteral("S"), this, [this, format] {
         format([this](QTextCharFormat &f) { f.setFontUnderline(!m_body->fontUnderline()); });
     });
     bar->addSeparator();
-    for (const auto &[caption, alignment] : {std::pair{"Esquerda", Qt::AlignLeft}, {"Centro", Qt::AlignHCenter},
-                                              {"Direita", Qt::AlignRight}})
+    for (const auto &[caption, alignment] :
+         {std::pair{"Esquerda", Qt::AlignLeft}, {"Centro", Qt::AlignHCenter}, {"Direita", Qt::AlignRight}})
         bar->addAction(QString::fromUtf8(caption), this, [this, alignment] { m_body->setAlignment(alignment); });
     auto indent = [this](int by) {
         QTextCursor cursor = m_body->textCursor();
@@ -202,6 +197,9 @@ void ComposerDialog::readFields()
     m_presenter.subject = m_subject->text();
     m_presenter.html = m_body->toHtml();
     m_presenter.attachPdf = m_pdf->isChecked();
+    m_presenter.model = m_model->currentIndex() < 0
+                            ? std::nullopt
+                            : std::optional(printing::PrintModel(m_model->currentData().toInt()));
 }
 
 void ComposerDialog::enviar()
@@ -209,23 +207,26 @@ void ComposerDialog::enviar()
     readFields();
     m_send->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool sent = m_presenter.enviar(sendAside);
+    const bool sent =
+        m_presenter.enviar([](const OrderMail &mail) { return sendAside([&] { return sendOrderMail(mail); }); });
     QApplication::restoreOverrideCursor();
     m_send->setEnabled(true);
     if (sent)
         accept();
-    else if (QLineEdit *refused = fieldOf(m_presenter.refusedField()))
+    else if (QWidget *refused = fieldOf(m_presenter.refusedField()))
         refused->setFocus();
 }
 
-QLineEdit *ComposerDialog::fieldOf(OrderMailPresenter::AddressField field) const
+QWidget *ComposerDialog::fieldOf(OrderMailPresenter::Field field) const
 {
     switch (field) {
-    case OrderMailPresenter::AddressField::To:
+    case OrderMailPresenter::Field::To:
         return m_to;
-    case OrderMailPresenter::AddressField::Cc:
+    case OrderMailPresenter::Field::Cc:
         return m_cc;
-    case OrderMailPresenter::AddressField::None:
+    case OrderMailPresenter::Field::Model:
+        return m_model;
+    case OrderMailPresenter::Field::None:
         break;
     }
     return nullptr;
@@ -233,7 +234,8 @@ QLineEdit *ComposerDialog::fieldOf(OrderMailPresenter::AddressField field) const
 
 void ComposerDialog::done(int result)
 {
-    m_form.setFlag(kPdf, m_pdf->isChecked());
+    readFields();
+    m_presenter.rememberChoices();
     QDialog::done(result);
 }
 
@@ -241,8 +243,9 @@ void showOrderMail(const printing::OrderOutputServices &services, const QString 
 {
     printing::PrintPresenter print(services.db, services.messages, services.session, services.pdfFolder);
     print.restore(store::FormSettings(services.settings, printing::PrintPresenter::kFormKey));
-    OrderMailPresenter presenter(services.db, services.messages, services.session, services.settings, xref,
-                                 [&print](const QString &order) { return print.exportaPdf(order); });
+    OrderMailPresenter presenter(
+        services.db, services.messages, services.session, services.settings, xref,
+        [&print](const QString &order, printing::PrintModel model) { return print.exportaPdf(order, model); });
     if (!presenter.open()) {
         MailboxPresenter mailbox(services.db, services.messages, services.settings, services.session.usuarioAtual);
         mailbox.load();
@@ -250,7 +253,7 @@ void showOrderMail(const printing::OrderOutputServices &services, const QString 
         settings.exec();
         return;
     }
-    ComposerDialog composer(presenter, services.settings, parent);
+    ComposerDialog composer(presenter, parent);
     composer.exec();
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
 #include "mail/ordermailpresenter.h"
-#include "store/formsettings.h"
 
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QToolBar;
 
-namespace fv::store {
-class Settings;
-}
 namespace fv::printing {
 struct OrderOutputServices;
 }
@@ -22,18 +19,19 @@ namespace fv::mail::ui {
 
 // "Enviar e-mail...": addressee, copies and subject, the HTML body in a rich
 // text editor with its toolbars, the attachments to add, "Enviar" and
-// "Cancelar". The message goes on a worker thread while the window keeps
+// "Cancelar", with the model of the attached PDF. The message goes on a worker thread while the window keeps
 // answering; it closes only when the server took the message.
 class ComposerDialog : public QDialog {
     Q_OBJECT
 public:
-    ComposerDialog(OrderMailPresenter &presenter, store::Settings &settings, QWidget *parent = nullptr);
+    explicit ComposerDialog(OrderMailPresenter &presenter, QWidget *parent = nullptr);
 
     QLineEdit *toEdit() const { return m_to; }
     QLineEdit *ccEdit() const { return m_cc; }
     QLineEdit *subjectEdit() const { return m_subject; }
     QTextEdit *bodyEdit() const { return m_body; }
     QCheckBox *pdfBox() const { return m_pdf; }
+    QComboBox *modelCombo() const { return m_model; }
     QPushButton *sendButton() const { return m_send; }
 
     void enviar();
@@ -45,13 +43,13 @@ private:
     QToolBar *buildEditingBar();
     QToolBar *buildInsertBar();
     void readFields();
-    QLineEdit *fieldOf(OrderMailPresenter::AddressField field) const;
+    QWidget *fieldOf(OrderMailPresenter::Field field) const;
 
     OrderMailPresenter &m_presenter;
-    store::FormSettings m_form;
     QLineEdit *m_to, *m_cc, *m_subject;
     QTextEdit *m_body;
     QCheckBox *m_pdf;
+    QComboBox *m_model;
     QPushButton *m_send;
     int m_fontStep = 2; // the editor's size steps 0 to 7
 };

@@ -1,6 +1,7 @@
 #include "mail/ui/mailboxdialog.h"
 
 #include "mail/mailbox.h"
+#include "mail/ui/sendaside.h"
 #include "widgets/enternavigation.h"
 
 #include <QApplication>
@@ -72,9 +73,14 @@ MailboxDialog::MailboxDialog(MailboxPresenter &presenter, QWidget *parent) : QDi
     });
     connect(m_test, &QPushButton::clicked, this, [this] {
         readFields();
+        m_test->setEnabled(false);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_presenter.testar();
+        m_presenter.testar([](const SmtpServer &server, const QString &from, const QStringList &recipients,
+                              const QByteArray &message) {
+            return sendAside([&] { return sendMail(server, from, recipients, message); });
+        });
         QApplication::restoreOverrideCursor();
+        m_test->setEnabled(true);
         focusRefusedAddress();
     });
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
@@ -89,8 +95,8 @@ void MailboxDialog::focusRefusedAddress()
 
 void MailboxDialog::readFields()
 {
-    m_presenter.setMailbox({m_server->text(), m_email->text(), m_password->text(),
-                            SmtpSecurity(m_security->currentData().toInt())});
+    m_presenter.setMailbox(
+        {m_server->text(), m_email->text(), m_password->text(), SmtpSecurity(m_security->currentData().toInt())});
 }
 
 } // namespace fv::mail::ui

@@ -14,7 +14,8 @@ namespace fv::mail::ui {
 
 // "Configurar e-mail": the user's mail server with its port, address,
 // password and connection security; "OK" stores them, "Testar" sends a
-// message to the address itself, "Sair" leaves. Enter moves to the next field.
+// message to the address itself on a worker thread while the window paints,
+// "Sair" leaves. Enter moves to the next field.
 class MailboxDialog : public QDialog {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace fv::printing::ui {
@@ -29,6 +31,25 @@ void setUpPrinter(QPrinter &printer, const QString &name)
     if (!name.isEmpty())
         printer.setPrinterName(name);
     setUpA4(printer);
+}
+
+// "Exportar PDF" on the preview's toolbar: the previewed printout to a file
+// the user names, offered as Especie-NFiscal.pdf in the program folder.
+void addPdfExport(QPrintPreviewDialog &preview, PrintPresenter &presenter, const OrderReport &report)
+{
+    auto *toolbar = preview.findChild<QToolBar *>();
+    if (!toolbar)
+        return;
+    toolbar->addSeparator();
+    QAction *exportPdf = toolbar->addAction(QStringLiteral("Exportar PDF"));
+    exportPdf->setObjectName(QStringLiteral("ExportarPDF"));
+    QObject::connect(exportPdf, &QAction::triggered, &preview, [&preview, &presenter, &report] {
+        const QString fileName =
+            QFileDialog::getSaveFileName(&preview, QStringLiteral("Exportar PDF"), presenter.previewPdfFileName(report),
+                                         QStringLiteral("PDF (*.pdf)"));
+        if (!fileName.isEmpty())
+            presenter.savePreviewPdf(report, fileName);
+    });
 }
 
 } // namespace
@@ -61,8 +82,8 @@ PrintDialog::PrintDialog(PrintPresenter &presenter, QString xref, store::Setting
     m_ordering = new QButtonGroup(this);
     auto *orderings = new QHBoxLayout(orderingGroup);
     const std::pair<const char *, MaterialOrdering> choices[] = {{"Código", MaterialOrdering::Codigo},
-                                                                  {"Descrição", MaterialOrdering::Descricao},
-                                                                  {"Lançamento", MaterialOrdering::Lancamento}};
+                                                                 {"Descrição", MaterialOrdering::Descricao},
+                                                                 {"Lançamento", MaterialOrdering::Lancamento}};
     for (const auto &[caption, ordering] : choices) {
         auto *button = new QRadioButton(QString::fromUtf8(caption), orderingGroup);
         m_ordering->addButton(button, int(ordering));
@@ -136,6 +157,7 @@ void PrintDialog::print()
         preview.setWindowTitle(QStringLiteral("Visualizar impressão"));
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [&renderer](QPrinter *device) { renderer.render(*device); });
+        addPdfExport(preview, m_presenter, report);
         preview.resize(900, 1000);
         preview.exec();
     } else {
