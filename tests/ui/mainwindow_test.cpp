@@ -6,8 +6,10 @@
 #include "shell/ui/ribbonbar.h"
 #include "store/maindatamodule.h"
 #include "support/qtestmain.h"
+#include "store/formsettings.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
+#include "widgets/screenlayout.h"
 #include "widgets/windowboundmessages.h"
 
 #include <QAbstractButton>
@@ -25,6 +27,19 @@ using namespace fv;
 using namespace fv::shell;
 
 namespace {
+// A screen that takes its remembered frame when it is shown, as the program's screens do.
+struct RememberingScreen : QTextEdit {
+    store::FormSettings &form;
+    bool restored = false;
+    explicit RememberingScreen(store::FormSettings &settings) : form(settings) {}
+    void showEvent(QShowEvent *event) override
+    {
+        QTextEdit::showEvent(event);
+        if (!std::exchange(restored, true))
+            widgets::restoreScreenLayout(*this, form, QSize(300, 200));
+    }
+};
+
 struct Fixture {
     test::TestHome home;
     ScriptedMessageService messages;
@@ -109,6 +124,66 @@ private Q_SLOTS:
             QVERIFY2(QRect(QPoint(0, 0), room).contains(frame), qPrintable(QStringLiteral("window %1").arg(i)));
         }
         f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    void ctrlF4ClosesTheActiveChildWindow()
+    {
+        Fixture f;
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QPointer<QMdiSubWindow> first = f.window->addChildWindow(new QTextEdit);
+        QPointer<QMdiSubWindow> second = f.window->addChildWindow(new QTextEdit);
+        QCOMPARE(f.window->mdiArea()->activeSubWindow(), second.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(!second);
+        QVERIFY(first);
+        f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    // Working maximised, the screens opened or brought back stay maximised.
+    void openingAChildWindowKeepsTheWorkspaceMaximised()
+    {
+        Fixture f;
+        f.window->resize(900, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        for (const Screen screen : {Screen::Pedidos, Screen::Clientes, Screen::Materiais})
+            f.window->registerScreen(screen, [] { return new QTextEdit; });
+        QMdiArea *area = f.window->mdiArea();
+        f.window->open(Screen::Pedidos);
+        area->activeSubWindow()->showMaximized();
+        f.window->open(Screen::Clientes);
+        QVERIFY(area->activeSubWindow()->isMaximized());
+        QVERIFY(f.window->bringToFront(Screen::Pedidos));
+        QVERIFY(area->activeSubWindow()->isMaximized());
+
+        // A screen with a remembered frame, or its first size, opens maximised too,
+        // and keeps the remembered frame for when the user restores it.
+        store::FormSettings remembered(f.home.settings(), QStringLiteral("Parametros/Form/Lembrada"));
+        QMdiSubWindow *normal = f.window->addChildWindow(new QTextEdit);
+        normal->showNormal();
+        normal->setGeometry(10, 20, 400, 300);
+        widgets::saveWindowLayout(*normal, remembered);
+        normal->close();
+        area->subWindowList().first()->showMaximized();
+        store::FormSettings fresh(f.home.settings(), QStringLiteral("Parametros/Form/Nova"));
+        for (store::FormSettings *form : {&remembered, &fresh}) {
+            QMdiSubWindow *opened = f.window->addChildWindow(new RememberingScreen(*form));
+            QVERIFY(opened->isMaximized());
+            QVERIFY(area->activeSubWindow() == opened);
+            if (form == &remembered) {
+                opened->showNormal();
+                QCOMPARE(opened->geometry(), QRect(10, 20, 400, 300));
+                opened->showMaximized();
+            }
+        }
+
+        // Not maximised, a minimised screen comes back at its size.
+        area->activeSubWindow()->showNormal();
+        f.window->open(Screen::Materiais);
+        area->activeSubWindow()->showMinimized();
+        QVERIFY(f.window->bringToFront(Screen::Materiais));
+        QCOMPARE(area->activeSubWindow()->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        area->closeAllSubWindows();
     }
 
     void tabbedModeSwitchesTheWorkspace()

@@ -10,6 +10,7 @@
 #include "widgets/enternavigation.h"
 #include "widgets/openedits.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -29,6 +30,12 @@ namespace {
 using Focus = OrderEntryPresenter::Focus;
 
 enum Tab { GeneralTab, ItemsTab, TaxesTab, CarrierTab, FinanceTab };
+
+// A command is found by its caption with or without its key's "&".
+QString commandKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
 
 } // namespace
 
@@ -92,7 +99,7 @@ void OrderEntryWindow::addCommands()
              followFocus(int(entry.gravar()));
          }},
         {"Nã&o Gravar", [this, &entry] { followFocus(int(entry.naoGravar())); }},
-        {"Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
+        {"&Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
         {"&Imprimir", [this, &entry] { entry.imprimir(m_parts.print); }},
         {"&e-mail", [this, &entry] { entry.enviarEmail(m_parts.email); }},
         {"&Fechar", [this] { closeScreen(); }},
@@ -100,8 +107,14 @@ void OrderEntryWindow::addCommands()
     for (const auto &[text, run] : commands) {
         QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
         connect(action, &QAction::triggered, this, widgets::afterOpenEdits(*this, run));
-        m_actions.insert(QString::fromUtf8(text), action);
+        m_actions.insert(commandKey(QString::fromUtf8(text)), action);
     }
+    widgets::bindToolbarKeys(*m_toolbar, *this);
+}
+
+QAction *OrderEntryWindow::action(const QString &text) const
+{
+    return m_actions.value(commandKey(text));
 }
 
 void OrderEntryWindow::addKeys()
@@ -168,11 +181,11 @@ void OrderEntryWindow::showState()
     const std::pair<const char *, bool> enabled[] = {
         {"&Novo", commands.novo},        {"&Refresh", commands.refresh},
         {"&Gravar", commands.gravar},    {"Nã&o Gravar", commands.naoGravar},
-        {"Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
+        {"&Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
         {"&e-mail", commands.email},     {"&Fechar", commands.fechar},
     };
     for (const auto &[text, on] : enabled)
-        m_actions.value(QString::fromUtf8(text))->setEnabled(on);
+        action(QString::fromUtf8(text))->setEnabled(on);
     m_generalPage->showState();
     setWindowTitle(m_parts.entry.caption());
 }
