@@ -126,7 +126,12 @@ void OrderEntryWindow::addKeys()
     };
     const Qt::Key tabKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int tab = 0; tab < int(std::size(tabKeys)); ++tab)
-        key(tabKeys[tab], [this, tab] { m_tabs->setCurrentIndex(tab); });
+        key(tabKeys[tab], [this, tab] {
+            if (tab == GeneralTab)
+                followFocus(int(Focus::CustomerSearch)); // where an order starts
+            else
+                m_tabs->setCurrentIndex(tab);
+        });
     key(Qt::Key_F8, [this] {
         if (m_tabs->currentIndex() == ItemsTab)
             m_itemsPage->addItem();
