@@ -27,8 +27,10 @@ void EnterNavigation::install(QWidget *form, std::initializer_list<const QWidget
             continue;
         field->installEventFilter(filter);
         // The suggestions list takes the keys while it is open.
-        if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->completer()) {
-            QAbstractItemView *list = combo->completer()->popup();
+        auto *combo = qobject_cast<QComboBox *>(field);
+        QCompleter *completer = combo ? combo->completer() : nullptr;
+        if (completer && completer->completionMode() == QCompleter::PopupCompletion) {
+            QAbstractItemView *list = completer->popup();
             list->installEventFilter(filter);
             filter->m_suggestions.insert(list, combo);
         }

@@ -3,6 +3,7 @@
 #include "orders/ui/cartpanel.h"
 #include "orders/ui/cataloguewindow.h"
 #include "products/ui/productfilterpanel.h"
+#include "support/toolbarkeys.h"
 #include "support/orderentryrig.h"
 #include "support/qtestmain.h"
 
@@ -83,6 +84,9 @@ private Q_SLOTS:
         f.inCatalogue([&f](CatalogueWindow &catalogue) {
             QVERIFY(catalogue.windowTitle().startsWith("Consulta Materiais - "));
             QVERIFY(catalogue.windowTitle().endsWith("] - Padaria Ouro - Ouro"));
+            QCOMPARE(test::keyTips(catalogue),
+                     (QStringList{"Refresh (Alt+S)", "Reservas (Alt+R)", "Pesagens (Alt+P)", "Ficha (Alt+F)",
+                                  "Excel (Alt+X)", "Opções (Alt+O)", "Fechar (Alt+E)"}));
             searchFor(catalogue, "100");
             QTableView *products = catalogue.productGrid();
             QCOMPARE(QApplication::focusWidget(), products);
