@@ -133,6 +133,7 @@ private Q_SLOTS:
         // The product grid groups as the customer list does: every row in one group of its class.
         f.window->optionsMenu()->groupingAction()->trigger();
         auto *bar = static_cast<widgets::GroupingBar *>(f.window->groupingBar());
+        for (int i = 0; i < bar->columnBox()->count(); ++i) qDebug() << "CHOICE" << bar->columnBox()->itemText(i) << bar->columnBox()->itemData(i);
         bar->columnBox()->setCurrentIndex(bar->columnBox()->findData("classe", Qt::UserRole, Qt::MatchFixedString));
         QTreeView *tree = f.window->gridPanel()->groupedGrid();
         QVERIFY(tree->isVisible());
