@@ -9,6 +9,8 @@
 #include "store/formsettings.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
+#include "common/versiontext.h"
+#include "widgets/qtmessageservice.h"
 #include "widgets/screenlayout.h"
 #include "widgets/windowboundmessages.h"
 
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
@@ -184,6 +188,26 @@ private Q_SLOTS:
         QVERIFY(f.window->bringToFront(Screen::Materiais));
         QCOMPARE(area->activeSubWindow()->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
         area->closeAllSubWindows();
+    }
+
+    // A short message still shows the program's whole title above it.
+    void aMessageBoxIsAsWideAsItsTitle()
+    {
+        widgets::QtMessageService messages;
+        int width = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            title = box->windowTitle();
+            box->accept();
+        });
+        messages.information(QStringLiteral("Ok."));
+        QCOMPARE(title, kApplicationTitle);
+        // Beside the title the bar holds the window's icon and its buttons, some 100 pixels.
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(titleWidth)));
     }
 
     void tabbedModeSwitchesTheWorkspace()
