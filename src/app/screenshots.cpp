@@ -61,6 +61,7 @@
 #include "sync/ui/updatewizard.h"
 #include "sync/updatewizardpresenter.h"
 #include "remote/clientmodule.h"
+#include "widgets/programicon.h"
 #include "widgets/groupingbar.h"
 
 #include <QApplication>
@@ -434,6 +435,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(widgets::programIcon());
     QTranslator translator;
     app::installPortugueseTranslation(translator);
     shell::ui::applySkin(shell::ui::defaultSkin());
