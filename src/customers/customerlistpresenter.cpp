@@ -1,7 +1,7 @@
 #include "customers/customerlistpresenter.h"
 
-#include "customers/customercodes.h"
 #include "common/messageservice.h"
+#include "customers/customercodes.h"
 #include "customers/customerregistration.h"
 #include "customers/customersearchindex.h"
 #include "lookups/lookupmodule.h"

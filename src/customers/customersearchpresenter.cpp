@@ -1,7 +1,7 @@
 #include "customers/customersearchpresenter.h"
 
-#include "customers/customercodes.h"
 #include "common/messageservice.h"
+#include "customers/customercodes.h"
 #include "customers/customersearchindex.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"

@@ -5,25 +5,26 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QPointer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <algorithm>
 
 namespace fv::widgets {
 
-EnterNavigation::EnterNavigation(QWidget *form) : QObject(form), m_form(form) {}
+EnterNavigation::EnterNavigation(QWidget *form) : QObject(form), m_form(form)
+{}
 
 void EnterNavigation::install(QWidget *form, std::initializer_list<const QWidget *> except)
 {
     auto *filter = new EnterNavigation(form);
     for (QWidget *field : form->findChildren<QWidget *>()) {
-        if (std::find(except.begin(), except.end(), field) != except.end()
-            || !(qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field)
-                 || qobject_cast<QAbstractSpinBox *>(field) || qobject_cast<QCheckBox *>(field)
-                 || qobject_cast<QRadioButton *>(field)))
+        if (std::find(except.begin(), except.end(), field) != except.end() ||
+            !(qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field) ||
+              qobject_cast<QAbstractSpinBox *>(field) || qobject_cast<QCheckBox *>(field) ||
+              qobject_cast<QRadioButton *>(field)))
             continue;
         field->installEventFilter(filter);
         // The suggestions list takes the keys while it is open.
@@ -66,8 +67,8 @@ bool EnterNavigation::eventFilter(QObject *watched, QEvent *event)
 bool EnterNavigation::isField(const QWidget *widget, const QWidget *after) const
 {
     // A spin box's or an editable combo's own line edit is part of the field, not the next one.
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible()
-           && !after->isAncestorOf(widget) && m_form->isAncestorOf(widget);
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible() &&
+           !after->isAncestorOf(widget) && m_form->isAncestorOf(widget);
 }
 
 void EnterNavigation::moveOn(QWidget *field) const

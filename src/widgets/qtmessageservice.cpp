@@ -25,8 +25,9 @@ void keepTitleWhole(QMessageBox &message)
     if (!grid)
         return;
     constexpr int kTitleBarButtons = 140;
-    const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(message.windowTitle())
-                      + kTitleBarButtons;
+    const int width =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(message.windowTitle()) +
+        kTitleBarButtons;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }

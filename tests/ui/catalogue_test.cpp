@@ -3,9 +3,9 @@
 #include "orders/ui/cartpanel.h"
 #include "orders/ui/cataloguewindow.h"
 #include "products/ui/productfilterpanel.h"
-#include "support/toolbarkeys.h"
 #include "support/orderentryrig.h"
 #include "support/qtestmain.h"
+#include "support/toolbarkeys.h"
 
 #include <QCheckBox>
 #include <QDockWidget>

@@ -283,7 +283,6 @@ private Q_SLOTS:
         QVERIFY(!f.window->groupedGrid()->isVisible());
         QComboBox *columns = f.window->groupingBar()->columnBox();
         QCOMPARE(columns->itemText(0), QStringLiteral("(nenhum)"));
-        for (int i = 0; i < columns->count(); ++i) qDebug() << "CHOICE" << columns->itemText(i) << columns->itemData(i);
         QVERIFY(columns->findText(QStringLiteral("Cobrar Juros")) > 0);
 
         columns->setCurrentIndex(columns->findText(QStringLiteral("UF")));

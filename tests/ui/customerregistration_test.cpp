@@ -6,10 +6,10 @@
 #include "customers/ui/customerregistrationscreen.h"
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
-#include "support/toolbarkeys.h"
 #include "support/customerfixture.h"
 #include "support/qtestmain.h"
 #include "support/testhome.h"
+#include "support/toolbarkeys.h"
 #include "support/warninglog.h"
 #include "widgets/lookupcombo.h"
 
@@ -112,11 +112,10 @@ private Q_SLOTS:
                 QTest::mouseClick(listBar->widgetForAction(action), Qt::LeftButton);
         QVERIFY(f.form());
         QCOMPARE(f.form()->presenter().state(), State::Insert);
-        QCOMPARE(test::keyTips(*f.listWindow), (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Opções (Alt+O)",
-                                                            "Fechar (Alt+F)"}));
-        QCOMPARE(test::keyTips(*f.form()),
-                 (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Salvar (Alt+S)", "Cancelar (Alt+C)",
-                              "Imprimir (Alt+I)", "Fechar (Alt+F)"}));
+        QCOMPARE(test::keyTips(*f.listWindow),
+                 (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Opções (Alt+O)", "Fechar (Alt+F)"}));
+        QCOMPARE(test::keyTips(*f.form()), (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Salvar (Alt+S)",
+                                                        "Cancelar (Alt+C)", "Imprimir (Alt+I)", "Fechar (Alt+F)"}));
         QTRY_COMPARE(QApplication::focusWidget(), f.form()->findChild<QComboBox *>(QStringLiteral("CmbTipoPessoa")));
         QVERIFY(!f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
 

@@ -1,15 +1,15 @@
 #include "common/scriptedmessageservice.h"
+#include "common/versiontext.h"
 #include "presentation/querymodel.h"
 #include "shell/errorhandler.h"
 #include "shell/ribbon.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/ribbonbar.h"
+#include "store/formsettings.h"
 #include "store/maindatamodule.h"
 #include "support/qtestmain.h"
-#include "store/formsettings.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
-#include "common/versiontext.h"
 #include "widgets/qtmessageservice.h"
 #include "widgets/screenlayout.h"
 #include "widgets/windowboundmessages.h"
@@ -19,9 +19,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>

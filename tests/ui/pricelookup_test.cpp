@@ -6,10 +6,10 @@
 #include "products/ui/pricelookupwindow.h"
 #include "products/ui/productgridpanel.h"
 #include "products/ui/productoptionsmenu.h"
-#include "support/toolbarkeys.h"
 #include "support/materialfixture.h"
 #include "support/qtestmain.h"
 #include "support/testhome.h"
+#include "support/toolbarkeys.h"
 #include "widgets/groupingbar.h"
 
 #include <QAction>
@@ -133,7 +133,6 @@ private Q_SLOTS:
         // The product grid groups as the customer list does: every row in one group of its class.
         f.window->optionsMenu()->groupingAction()->trigger();
         auto *bar = static_cast<widgets::GroupingBar *>(f.window->groupingBar());
-        for (int i = 0; i < bar->columnBox()->count(); ++i) qDebug() << "CHOICE" << bar->columnBox()->itemText(i) << bar->columnBox()->itemData(i);
         bar->columnBox()->setCurrentIndex(bar->columnBox()->findData("classe", Qt::UserRole, Qt::MatchFixedString));
         QTreeView *tree = f.window->gridPanel()->groupedGrid();
         QVERIFY(tree->isVisible());

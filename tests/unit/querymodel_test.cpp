@@ -250,7 +250,8 @@ TEST_F(QueryModelTest, FlagsAndCodesShowAsWords)
         int column;
         QString shown, stored;
     } cases[] = {
-        {0, "Sim", "True"}, {1, "Não", "False"}, {2, "Física", "F"}, {3, "X", "X"}, {4, "J", "J"}, {5, "Truest", "Truest"},
+        {0, "Sim", "True"}, {1, "Não", "False"}, {2, "Física", "F"},
+        {3, "X", "X"},      {4, "J", "J"},       {5, "Truest", "Truest"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(model.data(model.index(0, c.column)).toString(), c.shown) << c.column;

@@ -184,10 +184,10 @@ void OrderEntryWindow::showState()
 {
     const OrderCommands commands = m_parts.entry.commands();
     const std::pair<const char *, bool> enabled[] = {
-        {"&Novo", commands.novo},        {"&Refresh", commands.refresh},
-        {"&Gravar", commands.gravar},    {"Nã&o Gravar", commands.naoGravar},
+        {"&Novo", commands.novo},         {"&Refresh", commands.refresh},
+        {"&Gravar", commands.gravar},     {"Nã&o Gravar", commands.naoGravar},
         {"&Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
-        {"&e-mail", commands.email},     {"&Fechar", commands.fechar},
+        {"&e-mail", commands.email},      {"&Fechar", commands.fechar},
     };
     for (const auto &[text, on] : enabled)
         action(QString::fromUtf8(text))->setEnabled(on);
