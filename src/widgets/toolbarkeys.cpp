@@ -7,26 +7,36 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <functional>
+
 namespace fv::widgets {
 
 namespace {
 
-void bindKey(QAction &action, const QString &caption, QWidget &screen, QList<QKeySequence> &taken)
+// The key of `caption` on `screen`, running `run`; the tooltip that names it
+// (empty when the caption marks no key).
+QString bindKey(const QString &caption, QWidget &screen, std::function<void()> run, QList<QKeySequence> &taken)
 {
     const QKeySequence key = QKeySequence::mnemonic(caption);
     if (key.isEmpty())
-        return;
+        return {};
     if (taken.contains(key))
         qWarning("toolbar: %s is given twice on one screen", qPrintable(key.toString()));
     taken.append(key);
-    action.setShortcut(key);
-    // Inside the main window every child shares one top-level window: the
-    // key belongs to the screen that has the focus.
-    action.setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    screen.addAction(&action);
     QString shown = caption;
     shown.remove(QLatin1Char('&'));
-    action.setToolTip(QStringLiteral("%1 (%2)").arg(shown, key.toString(QKeySequence::NativeText)));
+    const QString tip = QStringLiteral("%1 (%2)").arg(shown, key.toString(QKeySequence::NativeText));
+    // A key of its own, always on: while its command is disabled the key does
+    // nothing rather than reach the field being typed in as a letter. Inside
+    // the main window every child shares one top-level window, so the key
+    // belongs to the screen that has the focus.
+    auto *binding = new QAction(&screen);
+    binding->setShortcut(key);
+    binding->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    binding->setToolTip(tip);
+    QObject::connect(binding, &QAction::triggered, &screen, std::move(run));
+    screen.addAction(binding);
+    return tip;
 }
 
 } // namespace
@@ -37,20 +47,29 @@ void bindToolbarKeys(QToolBar &toolbar, QWidget &screen)
     for (QAction *action : toolbar.actions()) {
         auto *holder = qobject_cast<QWidgetAction *>(action);
         auto *menuButton = holder ? qobject_cast<QToolButton *>(holder->defaultWidget()) : nullptr;
-        if (!menuButton) {
-            if (!action->isSeparator() && !holder)
-                bindKey(*action, action->text(), screen, taken);
-            continue;
+        if (menuButton) {
+            // A drop-down button placed as a widget: its key opens the menu.
+            const QString tip = bindKey(
+                menuButton->text(), screen,
+                [menuButton] {
+                    if (menuButton->isEnabled() && menuButton->isVisible())
+                        menuButton->showMenu();
+                },
+                taken);
+            menuButton->setShortcut({}); // its own would be a second, window-wide owner of the key
+            if (!tip.isEmpty())
+                menuButton->setToolTip(tip);
+        } else if (!holder && !action->isSeparator()) {
+            const QString tip = bindKey(
+                action->text(), screen,
+                [action] {
+                    if (action->isEnabled() && action->isVisible())
+                        action->trigger();
+                },
+                taken);
+            if (!tip.isEmpty())
+                action->setToolTip(tip);
         }
-        // A drop-down button placed as a widget: its key opens the menu.
-        auto *open = new QAction(menuButton);
-        QObject::connect(open, &QAction::triggered, menuButton, [menuButton] {
-            if (menuButton->isEnabled() && menuButton->isVisible())
-                menuButton->showMenu();
-        });
-        bindKey(*open, menuButton->text(), screen, taken);
-        menuButton->setShortcut({}); // its own would be a second, window-wide owner of the key
-        menuButton->setToolTip(open->toolTip());
     }
 }
 

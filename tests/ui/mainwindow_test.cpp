@@ -130,14 +130,24 @@ private Q_SLOTS:
         f.window->mdiArea()->closeAllSubWindows();
     }
 
+    // In both views of the workspace Ctrl+F4 closes the child with the focus.
+    void ctrlF4ClosesTheActiveChildWindow_data()
+    {
+        QTest::addColumn<bool>("tabbed");
+        QTest::newRow("windows") << false;
+        QTest::newRow("tabs") << true;
+    }
     void ctrlF4ClosesTheActiveChildWindow()
     {
+        QFETCH(bool, tabbed);
         Fixture f;
+        f.window->mdiArea()->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
         QApplication::setActiveWindow(f.window.get());
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
         QPointer<QMdiSubWindow> first = f.window->addChildWindow(new QTextEdit);
         QPointer<QMdiSubWindow> second = f.window->addChildWindow(new QTextEdit);
         QCOMPARE(f.window->mdiArea()->activeSubWindow(), second.data());
+        second->widget()->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
         QTRY_VERIFY(!second);
         QVERIFY(first);

@@ -361,6 +361,11 @@ private Q_SLOTS:
         QTest::keyClick(search, Qt::Key_G, Qt::AltModifier);
         QCOMPARE(search->text(), QStringLiteral("ab"));
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("O campo Cliente deve ser preenchido!")});
+        f.messages.clear();
+        QVERIFY(!window.action("Imprimir")->isEnabled()); // a new order is printed once saved
+        QTest::keyClick(search, Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(search->text(), QStringLiteral("ab")); // a disabled command's key types nothing either
+        QVERIFY(f.messages.texts().isEmpty());
 
         QCOMPARE(window.action("Gravar")->toolTip(), QStringLiteral("Gravar (Alt+G)"));
         QCOMPARE(window.action("Cancelar")->toolTip(), QStringLiteral("Cancelar (Alt+C)"));
