@@ -63,6 +63,7 @@
 #include "sync/updatewizardpresenter.h"
 #include "remote/clientmodule.h"
 #include "widgets/groupingbar.h"
+#include "widgets/programicon.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -83,6 +84,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolBar>
+#include <QToolTip>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -119,6 +122,33 @@ void saveWithListOpen(QWidget &window, QComboBox &combo, const QString &folder, 
     combo.hidePopup();
     const QString file = folder + u'/' + name + QStringLiteral(".png");
     image.save(file);
+    QTextStream(stdout) << file << Qt::endl;
+}
+
+// The window with the tooltip of one of its toolbar commands, which names the
+// command's key. A tooltip is a window of its own: it is drawn onto the picture.
+void saveWithToolTip(QWidget &window, QAction *command, const QString &folder, const QString &name)
+{
+    window.show();
+    QApplication::processEvents();
+    QWidget *button = nullptr;
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>())
+        if (QWidget *found = toolbar->widgetForAction(command))
+            button = found;
+    if (!button)
+        return;
+    const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height() + 4));
+    QToolTip::showText(below, command->toolTip(), button);
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(window.mapFromGlobal(top->pos()), top->grab());
+        }
+    QToolTip::hideText();
+    const QString file = folder + u'/' + name + QStringLiteral(".png");
+    picture.save(file);
     QTextStream(stdout) << file << Qt::endl;
 }
 
@@ -490,6 +520,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(widgets::programIcon());
     QTranslator translator;
     app::installPortugueseTranslation(translator);
     shell::ui::applySkin(shell::ui::defaultSkin());
@@ -693,6 +724,7 @@ int main(int argc, char **argv)
         window.tabs()->setCurrentIndex(1);
         window.itemsPage()->showInner(orders::ui::ItemsPage::ServicesTab);
         save(window, folder, QStringLiteral("order-entry-services"));
+        saveWithToolTip(window, window.action(QStringLiteral("Gravar")), folder, QStringLiteral("order-entry-keys"));
         entry.naoGravar();
     }
     {
@@ -722,6 +754,8 @@ int main(int argc, char **argv)
         presenter.setTicked(rowOf("000417"), true);
         list.grid()->selectRow(rowOf("000416"));
         save(list, folder, QStringLiteral("orders-list"));
+        saveWithToolTip(list, list.action(orders::ui::OrdersListWindow::Command::Transmitir), folder,
+                        QStringLiteral("orders-list-keys"));
 
         orders::OrdersSearchPanel panel;
         panel.situacaoOn = true;

@@ -1,6 +1,7 @@
 #include "customers/customerlistpresenter.h"
 
 #include "common/messageservice.h"
+#include "customers/customercodes.h"
 #include "customers/customerregistration.h"
 #include "customers/customersearchindex.h"
 #include "lookups/lookupmodule.h"
@@ -96,6 +97,7 @@ CustomerListPresenter::CustomerListPresenter(store::Database &db, MessageService
       })
 {
     connect(m_model, &presentation::QueryModel::resultChanged, this, &CustomerListPresenter::resultChanged);
+    showCustomerCodes(*m_model);
     m_filter.dataInicial = m_filter.dataFinal = QDate::currentDate();
 }
 

@@ -1,6 +1,7 @@
 #include "customers/customersearchpresenter.h"
 
 #include "common/messageservice.h"
+#include "customers/customercodes.h"
 #include "customers/customersearchindex.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
@@ -32,6 +33,7 @@ CustomerSearchPresenter::CustomerSearchPresenter(store::Database &db, MessageSer
       m_indexed(prepareCustomerSearches(db))
 {
     connect(m_model, &presentation::QueryModel::resultChanged, this, &CustomerSearchPresenter::resultChanged);
+    showCustomerCodes(*m_model);
 }
 
 CustomerSearchPresenter::~CustomerSearchPresenter() = default;

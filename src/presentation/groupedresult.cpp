@@ -138,14 +138,19 @@ QVariant GroupedResult::data(const QModelIndex &index, int role) const
             return index.column() == 0 ? group.value : QVariant();
         if (role != Qt::DisplayRole || index.column() != 0)
             return {};
-        const QString value = group.value.isNull() ? QString() : displayText(group.value);
+        const QString value = group.value.isNull() ? QString() : m_source->shownValue(m_column, group.value);
         return QStringLiteral("%1: %2 (%3)")
             .arg(m_source->headerData(m_column, Qt::Horizontal).toString(),
                  value.isEmpty() ? QStringLiteral("(vazio)") : value,
                  QLocale(QLocale::Portuguese, QLocale::Brazil).toString(group.rows));
     }
     const Group &group = *m_groups.at(int(index.internalId() - 1));
-    return group.members->data(group.members->index(index.row(), index.column()), role);
+    const QModelIndex member = group.members->index(index.row(), index.column());
+    if (role == Qt::DisplayRole) { // shown as the flat grid shows it
+        const QVariant value = group.members->data(member, Qt::EditRole);
+        return value.isNull() ? QVariant() : QVariant(m_source->shownValue(index.column(), value));
+    }
+    return group.members->data(member, role);
 }
 
 QVariant GroupedResult::headerData(int section, Qt::Orientation orientation, int role) const

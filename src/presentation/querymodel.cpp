@@ -307,6 +307,33 @@ QString QueryModel::statementWithin(const QString &outer) const
     return m_query->wrapped(outer);
 }
 
+void QueryModel::setValueTexts(const QString &column, QHash<QString, QString> texts)
+{
+    m_valueTexts.insert(column.toLower(), std::move(texts));
+    const int at = columnIndex(column);
+    if (at >= 0 && rowCount() > 0)
+        Q_EMIT dataChanged(index(0, at), index(rowCount() - 1, at), {Qt::DisplayRole});
+}
+
+QString QueryModel::shownValue(int column, const QVariant &value) const
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (column >= 0 && column < m_query->columns->size() && !m_valueTexts.isEmpty()) {
+            const auto texts = m_valueTexts.constFind(m_query->columns->at(column).name.toLower());
+            if (texts != m_valueTexts.cend())
+                if (const auto shown = texts->constFind(text); shown != texts->cend())
+                    return *shown;
+        }
+        // The program's tables keep yes/no as the words of another language.
+        if (text == u"True")
+            return QStringLiteral("Sim");
+        if (text == u"False")
+            return QStringLiteral("Não");
+    }
+    return displayText(value);
+}
+
 void QueryModel::setCaption(const QString &column, const QString &caption)
 {
     m_captions.insert(column.toLower(), caption);
@@ -332,7 +359,7 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     const QVariant &value = m_query->rows.at(index.row()).at(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return value.isNull() ? QVariant() : QVariant(displayText(value));
+        return value.isNull() ? QVariant() : QVariant(shownValue(index.column(), value));
     case Qt::EditRole:
     case Qt::UserRole:
         return value;

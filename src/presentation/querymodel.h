@@ -62,6 +62,11 @@ public:
     QString statementWithin(const QString &outer) const;
 
     void setCaption(const QString &column, const QString &caption);
+    // What the grid shows for a column's stored codes ("F" as "Física").
+    void setValueTexts(const QString &column, QHash<QString, QString> texts);
+    // A value as the grid shows it: the column's text for a code, "Sim" and
+    // "Não" for the stored flags "True" and "False", else displayText.
+    QString shownValue(int column, const QVariant &value) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<Query> m_query;
     quint64 m_result = 0;               // which result a slice of counting belongs to
     QHash<QString, QString> m_captions; // lower-case column name -> caption
+    QHash<QString, QHash<QString, QString>> m_valueTexts; // lower-case column name -> code -> text
 };
 
 // How the grids show a value: Brazilian numbers and dates, a blob by its size.

@@ -187,16 +187,15 @@ void UpdateWizardPresenter::workerFinished(std::optional<UpdateOutcome> ran, boo
     m_data.openSharedQueries(); // branch parameters, company and version as the run left them
     Q_EMIT finished(outcome);
 
+    // The log tells what the run did: the window stays until the user closes it.
     switch (outcome) {
     case UpdateOutcome::Completed:
-        Q_EMIT closeRequested();
+        setButtons(QStringLiteral("Iniciar"), QStringLiteral("Fechar"), false);
         break;
     case UpdateOutcome::Cancelled:
         setButtons(m_startCaption, QStringLiteral("Fechar"), false);
-        Q_EMIT closeRequested();
         break;
     case UpdateOutcome::Failed:
-        // The log shows how far it got; the window stays until the user closes it.
         setButtons(QStringLiteral("Iniciar"), QStringLiteral("Fechar"), false);
         break;
     }

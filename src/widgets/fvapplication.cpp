@@ -1,12 +1,16 @@
 #include "widgets/fvapplication.h"
 
 #include "common/logcategories.h"
+#include "widgets/programicon.h"
 
 #include <stdexcept>
 
 namespace fv::widgets {
 
-FvApplication::FvApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+FvApplication::FvApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setWindowIcon(programIcon()); // every window's, the boxes' and the child windows' too
+}
 
 void FvApplication::report(const std::exception &error)
 {

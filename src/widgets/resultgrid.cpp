@@ -311,7 +311,7 @@ GridDisplayItems addGridDisplayItems(QMenu &menu)
 QToolButton *addOptionsButton(QToolBar &toolbar, QMenu *menu)
 {
     auto *button = new QToolButton;
-    button->setText(QStringLiteral("Opções"));
+    button->setText(QStringLiteral("&Opções"));
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     toolbar.addWidget(button);

@@ -62,8 +62,15 @@ void closeScreen(QWidget &screen)
 void restoreScreenLayout(QWidget &screen, const store::FormSettings &settings, QSize firstSize)
 {
     QWidget &window = screenWindow(screen);
+    // In a workspace the user keeps maximised a new child opens maximised like
+    // the others; its own frame is where it goes when the user restores it.
+    const bool keepMaximised = !window.isWindow() && window.isMaximized();
+    if (keepMaximised)
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
     if (!restoreWindowLayout(window, settings) && &window != &screen)
         window.resize(window.size() - screen.size() + firstSize); // the screen's own size inside the frame
+    if (keepMaximised)
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void saveScreenLayout(QWidget &screen, store::FormSettings &settings)

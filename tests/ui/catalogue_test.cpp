@@ -5,6 +5,7 @@
 #include "products/ui/productfilterpanel.h"
 #include "support/orderentryrig.h"
 #include "support/qtestmain.h"
+#include "support/toolbarkeys.h"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -83,6 +84,9 @@ private Q_SLOTS:
         f.inCatalogue([&f](CatalogueWindow &catalogue) {
             QVERIFY(catalogue.windowTitle().startsWith("Consulta Materiais - "));
             QVERIFY(catalogue.windowTitle().endsWith("] - Padaria Ouro - Ouro"));
+            QCOMPARE(test::keyTips(catalogue),
+                     (QStringList{"Refresh (Alt+S)", "Reservas (Alt+R)", "Pesagens (Alt+P)", "Ficha (Alt+F)",
+                                  "Excel (Alt+X)", "Opções (Alt+O)", "Fechar (Alt+E)"}));
             searchFor(catalogue, "100");
             QTableView *products = catalogue.productGrid();
             QCOMPARE(QApplication::focusWidget(), products);

@@ -9,6 +9,7 @@
 #include "support/customerfixture.h"
 #include "support/qtestmain.h"
 #include "support/testhome.h"
+#include "support/toolbarkeys.h"
 #include "support/warninglog.h"
 #include "widgets/lookupcombo.h"
 
@@ -110,10 +111,14 @@ private Q_SLOTS:
         Fixture f;
         auto *listBar = f.listWindow->findChild<QToolBar *>();
         for (QAction *action : listBar->actions())
-            if (action->text() == u"Novo")
+            if (action->iconText() == u"Novo")
                 QTest::mouseClick(listBar->widgetForAction(action), Qt::LeftButton);
         QVERIFY(f.form());
         QCOMPARE(f.form()->presenter().state(), State::Insert);
+        QCOMPARE(test::keyTips(*f.listWindow),
+                 (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Opções (Alt+O)", "Fechar (Alt+F)"}));
+        QCOMPARE(test::keyTips(*f.form()), (QStringList{"Novo (Alt+N)", "Refresh (Alt+R)", "Salvar (Alt+S)",
+                                                        "Cancelar (Alt+C)", "Imprimir (Alt+I)", "Fechar (Alt+F)"}));
         QTRY_COMPARE(QApplication::focusWidget(), f.form()->findChild<QComboBox *>(QStringLiteral("CmbTipoPessoa")));
         QVERIFY(!f.form()->pages()->isTabEnabled(int(CustomerPage::Contatos)));
 

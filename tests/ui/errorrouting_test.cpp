@@ -6,6 +6,10 @@
 #include "support/warninglog.h"
 #include "widgets/fvapplication.h"
 
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +50,26 @@ private Q_SLOTS:
         QVERIFY(log.lines().join(u'\n').contains(u"database or disk is full"));
         QCOMPARE(closes, 2);
         app->setErrorSink({});
+    }
+
+    // The program's windows, its boxes and its child windows show its own
+    // icon, never the toolkit's generic one.
+    void everyWindowShowsTheProgramsIcon()
+    {
+        QMainWindow window;
+        QMdiArea area;
+        QMdiSubWindow *child = area.addSubWindow(new QWidget);
+        QMessageBox box;
+        for (const QWidget *shown : {static_cast<const QWidget *>(&window), static_cast<const QWidget *>(child),
+                                     static_cast<const QWidget *>(&box)}) {
+            const QIcon icon = shown->windowIcon();
+            QVERIFY(!icon.isNull());
+            for (const int size : {16, 32, 256}) {
+                QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+                const QImage image = icon.pixmap(size, size).toImage();
+                QVERIFY(image.pixelColor(size / 2, size / 4).alpha() > 0); // drawn, not blank
+            }
+        }
     }
 };
 

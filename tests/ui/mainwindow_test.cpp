@@ -1,21 +1,27 @@
 #include "common/scriptedmessageservice.h"
+#include "common/versiontext.h"
 #include "presentation/querymodel.h"
 #include "shell/errorhandler.h"
 #include "shell/ribbon.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/ribbonbar.h"
+#include "store/formsettings.h"
 #include "store/maindatamodule.h"
 #include "support/qtestmain.h"
 #include "support/testhome.h"
 #include "sync/transfermodule.h"
+#include "widgets/qtmessageservice.h"
+#include "widgets/screenlayout.h"
 #include "widgets/windowboundmessages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -25,6 +31,19 @@ using namespace fv;
 using namespace fv::shell;
 
 namespace {
+// A screen that takes its remembered frame when it is shown, as the program's screens do.
+struct RememberingScreen : QTextEdit {
+    store::FormSettings &form;
+    bool restored = false;
+    explicit RememberingScreen(store::FormSettings &settings) : form(settings) {}
+    void showEvent(QShowEvent *event) override
+    {
+        QTextEdit::showEvent(event);
+        if (!std::exchange(restored, true))
+            widgets::restoreScreenLayout(*this, form, QSize(300, 200));
+    }
+};
+
 struct Fixture {
     test::TestHome home;
     ScriptedMessageService messages;
@@ -109,6 +128,96 @@ private Q_SLOTS:
             QVERIFY2(QRect(QPoint(0, 0), room).contains(frame), qPrintable(QStringLiteral("window %1").arg(i)));
         }
         f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    // In both views of the workspace Ctrl+F4 closes the child with the focus.
+    void ctrlF4ClosesTheActiveChildWindow_data()
+    {
+        QTest::addColumn<bool>("tabbed");
+        QTest::newRow("windows") << false;
+        QTest::newRow("tabs") << true;
+    }
+    void ctrlF4ClosesTheActiveChildWindow()
+    {
+        QFETCH(bool, tabbed);
+        Fixture f;
+        f.window->mdiArea()->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+        QApplication::setActiveWindow(f.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QPointer<QMdiSubWindow> first = f.window->addChildWindow(new QTextEdit);
+        QPointer<QMdiSubWindow> second = f.window->addChildWindow(new QTextEdit);
+        QCOMPARE(f.window->mdiArea()->activeSubWindow(), second.data());
+        second->widget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(!second);
+        QVERIFY(first);
+        f.window->mdiArea()->closeAllSubWindows();
+    }
+
+    // Working maximised, the screens opened or brought back stay maximised.
+    void openingAChildWindowKeepsTheWorkspaceMaximised()
+    {
+        Fixture f;
+        f.window->resize(900, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        for (const Screen screen : {Screen::Pedidos, Screen::Clientes, Screen::Materiais})
+            f.window->registerScreen(screen, [] { return new QTextEdit; });
+        QMdiArea *area = f.window->mdiArea();
+        f.window->open(Screen::Pedidos);
+        area->activeSubWindow()->showMaximized();
+        f.window->open(Screen::Clientes);
+        QVERIFY(area->activeSubWindow()->isMaximized());
+        QVERIFY(f.window->bringToFront(Screen::Pedidos));
+        QVERIFY(area->activeSubWindow()->isMaximized());
+
+        // A screen with a remembered frame, or its first size, opens maximised too,
+        // and keeps the remembered frame for when the user restores it.
+        store::FormSettings remembered(f.home.settings(), QStringLiteral("Parametros/Form/Lembrada"));
+        QMdiSubWindow *normal = f.window->addChildWindow(new QTextEdit);
+        normal->showNormal();
+        normal->setGeometry(10, 20, 400, 300);
+        widgets::saveWindowLayout(*normal, remembered);
+        normal->close();
+        area->subWindowList().first()->showMaximized();
+        store::FormSettings fresh(f.home.settings(), QStringLiteral("Parametros/Form/Nova"));
+        for (store::FormSettings *form : {&remembered, &fresh}) {
+            QMdiSubWindow *opened = f.window->addChildWindow(new RememberingScreen(*form));
+            QVERIFY(opened->isMaximized());
+            QVERIFY(area->activeSubWindow() == opened);
+            if (form == &remembered) {
+                opened->showNormal();
+                QCOMPARE(opened->geometry(), QRect(10, 20, 400, 300));
+                opened->showMaximized();
+            }
+        }
+
+        // Not maximised, a minimised screen comes back at its size.
+        area->activeSubWindow()->showNormal();
+        f.window->open(Screen::Materiais);
+        area->activeSubWindow()->showMinimized();
+        QVERIFY(f.window->bringToFront(Screen::Materiais));
+        QCOMPARE(area->activeSubWindow()->windowState() & ~Qt::WindowActive, Qt::WindowNoState);
+        area->closeAllSubWindows();
+    }
+
+    // A short message still shows the program's whole title above it.
+    void aMessageBoxIsAsWideAsItsTitle()
+    {
+        widgets::QtMessageService messages;
+        int width = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            title = box->windowTitle();
+            box->accept();
+        });
+        messages.information(QStringLiteral("Ok."));
+        QCOMPARE(title, kApplicationTitle);
+        // Beside the title the bar holds the window's icon and its buttons, some 100 pixels.
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(titleWidth)));
     }
 
     void tabbedModeSwitchesTheWorkspace()

@@ -4,22 +4,22 @@
 #include "orders/orderdocument.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
-#include "orders/orderitemsmodel.h"
 #include "orders/orderinstallmentsmodel.h"
 #include "orders/orderinstallmentspresenter.h"
+#include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/stockmovement.h"
-#include "orders/ui/orderentrywindow.h"
 #include "orders/ui/occurrencespanel.h"
+#include "orders/ui/orderentrywindow.h"
 #include "orders/ui/orderitemspage.h"
 #include "store/audit.h"
 #include "store/formsettings.h"
-#include "support/orderfixture.h"
-#include "support/qtestmain.h"
-#include "widgets/lookupcombo.h"
-#include "support/productfixture.h"
 #include "support/orderentryrig.h"
+#include "support/orderfixture.h"
+#include "support/productfixture.h"
+#include "support/qtestmain.h"
 #include "support/testhome.h"
+#include "widgets/lookupcombo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,12 +29,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace fv;
 using Column = orders::OrderItemsModel::Column;
@@ -345,6 +346,76 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         window->action("&Fechar")->trigger();
         QTRY_VERIFY(area.subWindowList().isEmpty()); // no empty frame left behind
+    }
+
+    // Alt+letter runs a toolbar command wherever the focus is in the window
+    // (without typing the letter), and each command's tooltip names its key.
+    void toolbarCommandsAnswerTheirAltLetters()
+    {
+        Fixture f;
+        orders::ui::OrderEntryWindow &window = *f.window;
+        f.entry.novo();
+        QLineEdit *search = window.customerSearchEdit();
+        search->setFocus();
+        QTest::keyClicks(search, "ab");
+        QTest::keyClick(search, Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(search->text(), QStringLiteral("ab"));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("O campo Cliente deve ser preenchido!")});
+        f.messages.clear();
+        QVERIFY(!window.action("Imprimir")->isEnabled()); // a new order is printed once saved
+        QTest::keyClick(search, Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(search->text(), QStringLiteral("ab")); // a disabled command's key types nothing either
+        QVERIFY(f.messages.texts().isEmpty());
+
+        QCOMPARE(window.action("Gravar")->toolTip(), QStringLiteral("Gravar (Alt+G)"));
+        QCOMPARE(window.action("Cancelar")->toolTip(), QStringLiteral("Cancelar (Alt+C)"));
+        QCOMPARE(window.action("e-mail")->toolTip(), QStringLiteral("e-mail (Alt+E)"));
+        QSet<QKeySequence> keys;
+        for (QAction *action : window.actions())
+            if (!action->shortcut().isEmpty())
+                keys.insert(action->shortcut());
+        QCOMPARE(keys.size(), 8); // every command its own
+        f.entry.naoGravar();
+    }
+
+    // Inside the main window: F2 goes to the customer search and Enter there
+    // opens the search; Enter on the last field of the finance tab stays in
+    // the window, so its keys keep working; Ctrl+F4 closes it.
+    void theKeysStayInTheOrderWindowInsideTheMainWindow()
+    {
+        Fixture f;
+        QWidget mainWindow;
+        auto *ribbon = new QLineEdit;
+        auto *area = new QMdiArea;
+        auto *layout = new QVBoxLayout(&mainWindow);
+        layout->addWidget(ribbon);
+        layout->addWidget(area);
+        QPointer<orders::ui::OrderEntryWindow> window = new orders::ui::OrderEntryWindow(f.parts());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        area->addSubWindow(window)->setAttribute(Qt::WA_DeleteOnClose);
+        mainWindow.show();
+        QApplication::setActiveWindow(&mainWindow);
+        QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+        f.entry.novo();
+
+        QTest::keyClick(window->tabs()->currentWidget(), Qt::Key_F6);
+        QCOMPARE(window->tabs()->currentIndex(), 4);
+        QWidget *portador = window->field("Portador");
+        portador->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(window->tabs()->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), window->customerSearchEdit());
+        f.searched = QStringLiteral("nada");
+        QTest::keyClick(window->customerSearchEdit(), Qt::Key_Return);
+        QCOMPARE(f.searched, QString()); // opened with nothing typed
+        QCOMPARE(text(window->field("cliente.nome")), QStringLiteral("Padaria Ouro"));
+
+        f.entry.naoGravar();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(area->subWindowList().isEmpty());
+        QTRY_VERIFY(!window);
     }
 
     void theItemsGridKeepsItsColumnsBetweenRuns()

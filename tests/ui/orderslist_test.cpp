@@ -446,10 +446,35 @@ private Q_SLOTS:
     {
         Fixture f;
         f.open();
-        f.window->action(Command::Novo)->trigger();
+        f.grid()->setFocus();
+        QTest::keyClick(f.grid(), Qt::Key_N, Qt::AltModifier); // "Novo" from the keyboard
         QCOMPARE(f.entries().size(), 1);
         QCOMPARE(f.entries().first()->windowTitle(), QStringLiteral("Pedido [] - Incluido"));
         QVERIFY(f.entries().first()->action(QStringLiteral("&Gravar"))->isEnabled());
+    }
+
+    // Each command of the toolbar has its own Alt+letter, which its tooltip names.
+    void theToolbarNamesEachCommandsKey()
+    {
+        Fixture f;
+        f.open();
+        const std::pair<Command, const char *> tips[] = {
+            {Command::Novo, "Novo (Alt+N)"},
+            {Command::Transmitir, "Transmitir (Alt+T)"},
+            {Command::AprovarCotacao, "Aprovar Cotação (Alt+O)"},
+            {Command::Fechar, "Fechar (Alt+F)"},
+        };
+        for (const auto &[command, tip] : tips)
+            QCOMPARE(f.window->action(command)->toolTip(), QString::fromUtf8(tip));
+        QSet<QKeySequence> keys;
+        int bound = 0;
+        for (QAction *action : f.window->actions())
+            if (!action->shortcut().isEmpty() && action->shortcutContext() == Qt::WidgetWithChildrenShortcut) {
+                keys.insert(action->shortcut());
+                ++bound;
+            }
+        QVERIFY(bound >= 9);
+        QCOMPARE(keys.size(), bound);
     }
 
     void transmitirSendsTheTickedOrdersThroughTheDialog()

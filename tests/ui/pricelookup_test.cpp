@@ -9,6 +9,7 @@
 #include "support/materialfixture.h"
 #include "support/qtestmain.h"
 #include "support/testhome.h"
+#include "support/toolbarkeys.h"
 #include "widgets/groupingbar.h"
 
 #include <QAction>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QCOMPARE(f.window->windowTitle(), QStringLiteral("Consulta Saldos e Preços de Venda"));
+        QCOMPARE(test::keyTips(*f.window), (QStringList{"Refresh (Alt+R)", "Opções (Alt+O)", "Fechar (Alt+F)"}));
         QCOMPARE(QApplication::focusWidget(), f.window->searchEdit());
         QCOMPARE(f.window->searchEdit()->placeholderText(),
                  QStringLiteral("Digite parte do Código, Descrição, Referência, ID e tecle ENTER para pesquisar..."));

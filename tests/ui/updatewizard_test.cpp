@@ -44,7 +44,8 @@ private Q_SLOTS:
     void init() { m_server = std::make_unique<test::LoopbackServer>(test::LoopbackServer::demoCompany()); }
     void cleanup() { m_server.reset(); }
 
-    // "Iniciar": the structure, then the initial load on a worker; the window closes when done.
+    // "Iniciar": the structure, then the initial load on a worker; when done the
+    // window stays with its log until the user closes it.
     void initialLoadFromIniciar()
     {
         Device device(m_server->port());
@@ -73,7 +74,10 @@ private Q_SLOTS:
         QVERIFY(disabledWhileLoading);
         QVERIFY(device.data.session().atualizacaoEmCurso);
         QCOMPARE(presenter.outcome(), UpdateOutcome::Completed);
-        QTRY_VERIFY(!wizard.isVisible());
+        QTest::qWait(50);
+        QVERIFY(wizard.isVisible());
+        QCOMPARE(wizard.cancelButton()->text(), QStringLiteral("Fechar"));
+        QVERIFY(!wizard.startButton()->isEnabled());
 
         const QString log = wizard.log()->toPlainText();
         QVERIFY(log.startsWith("Analiza estrutura das Tabelas...\nOK\n"));
@@ -82,6 +86,8 @@ private Q_SLOTS:
         QVERIFY(!device.data.session().syncObrigatoriaAtiva);
         QVERIFY(device.data.db().scalar(u"SELECT count(*) FROM cp").toInt() > 0);
         QVERIFY(device.data.empresa().has_value()); // shared rows read again after the load
+        QTest::mouseClick(wizard.cancelButton(), Qt::LeftButton);
+        QVERIFY(!wizard.isVisible());
         // The main connection holds the file again.
         device.data.db().execute(u"UPDATE versao SET Device_Nome = 'ui'");
     }
@@ -106,7 +112,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(presenter.outcome(), UpdateOutcome::Cancelled);
         QCOMPARE(device.messages.texts(), QStringList{"Atualização cancelada pelo usuário."});
-        QTRY_VERIFY(!wizard.isVisible());
+        QTest::qWait(50);
+        QVERIFY(wizard.isVisible()); // the log stays readable
+        QVERIFY(!wizard.log()->toPlainText().isEmpty());
+        QTest::keyClick(&wizard, Qt::Key_Escape);
+        QVERIFY(!wizard.isVisible());
         QCOMPARE(device.data.db().scalar(u"SELECT ImportaCadastros FROM versao").toString(), QStringLiteral("S"));
     }
 

@@ -58,6 +58,28 @@ protected:
 
 } // namespace
 
+// The grid shows the customers' one-letter codes as their words.
+TEST_F(CustomerListPresenterTest, TheGridShowsCodesAsWords)
+{
+    searchFor("a");
+    presentation::QueryModel &model = *presenter.model();
+    ASSERT_GT(model.rowCount(), 0);
+    const QStringList words[] = {{"Física", "Jurídica", "Outros"},
+                                 {"Não Contribuinte", "Contribuinte", "Indústria", "Outros"},
+                                 {"Cliente", "Agregado"},
+                                 {"Sim", "Não"}};
+    const char16_t *columns[] = {u"TipoPessoa", u"tp_cliente", u"Categoria", u"ativo"};
+    for (int c = 0; c < int(std::size(columns)); ++c) {
+        const int column = model.columnIndex(columns[c]);
+        ASSERT_GE(column, 0);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString shown = model.data(model.index(row, column)).toString();
+            if (!model.data(model.index(row, column), Qt::EditRole).toString().isEmpty())
+                EXPECT_TRUE(words[c].contains(shown)) << shown.toStdString();
+        }
+    }
+}
+
 // The context search looks in the code and the chosen fields, in name order.
 TEST_F(CustomerListPresenterTest, ContextSearchLooksInTheChosenFields)
 {

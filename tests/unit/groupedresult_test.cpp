@@ -57,6 +57,23 @@ protected:
 
 } // namespace
 
+// The groups and their rows show flags and codes as the flat grid does.
+TEST_F(GroupedResultTest, GroupsShowFlagsAndCodesAsTheGridDoes)
+{
+    source.setValueTexts("uf", {{"CE", "Ceará"}});
+    source.run(*db, "SELECT id, CASE WHEN id % 2 = 0 THEN 'True' ELSE 'False' END AS ativo, uf FROM t "
+                    "WHERE uf = 'CE' ORDER BY id");
+    GroupedResult grouped;
+    grouped.group(source, source.columnIndex(u"ativo"));
+    ASSERT_EQ(grouped.groupCount(), 1); // every CE id is a multiple of 4
+    EXPECT_EQ(grouped.index(0, 0).data().toString(), "ativo: Sim (308)");
+    idsOf(grouped, 0);
+    const QModelIndex row = grouped.index(0, 1, grouped.index(0, 0));
+    EXPECT_EQ(row.data().toString(), "Sim");
+    EXPECT_EQ(row.data(Qt::EditRole).toString(), "True");
+    EXPECT_EQ(grouped.index(0, 2, grouped.index(0, 0)).data().toString(), "Ceará");
+}
+
 // One group per value with its count, the values bound into the group's own
 // read, and a group's rows read only when it is opened, in the result's order.
 TEST_F(GroupedResultTest, GroupsTheBoundResultAndReadsAGroupWhenOpened)

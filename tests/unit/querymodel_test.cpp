@@ -238,6 +238,29 @@ TEST_F(QueryModelTest, CaptionsAndDisplayFormats)
     }
 }
 
+// Stored flags show as "Sim"/"Não" and a column's codes as their words, in
+// the grid only: the stored value stays what the rules read.
+TEST_F(QueryModelTest, FlagsAndCodesShowAsWords)
+{
+    QueryModel model;
+    model.setValueTexts("TipoPessoa", {{"F", "Física"}, {"J", "Jurídica"}});
+    model.run(*db, "SELECT 'True' AS ativo, 'False' AS cliente, 'F' AS tipopessoa, 'X' AS TipoPessoa2, "
+                   "'J' AS outra, 'Truest' AS nome FROM t WHERE id = 1");
+    const struct {
+        int column;
+        QString shown, stored;
+    } cases[] = {
+        {0, "Sim", "True"}, {1, "Não", "False"}, {2, "Física", "F"},
+        {3, "X", "X"},      {4, "J", "J"},       {5, "Truest", "Truest"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(model.data(model.index(0, c.column)).toString(), c.shown) << c.column;
+        EXPECT_EQ(model.data(model.index(0, c.column), Qt::EditRole).toString(), c.stored) << c.column;
+    }
+    model.setValueTexts("outra", {{"J", "Jurídica"}}); // later, on the rows already read
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), "Jurídica");
+}
+
 // A screen's search the database refuses: the box says so in the user's words,
 // the engine's text goes to the log, and the grid is left empty.
 TEST_F(QueryModelTest, ARefusedSearchIsShownWithoutTheEnginesText)

@@ -7,6 +7,7 @@
 #include "widgets/groupingbar.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -68,9 +69,9 @@ constexpr GridColumn kColumns[] = {
     {u"datacadastro", u"Cliente Desde"},
     {u"desconto", u"Descto Padrão"},
     {u"tp_cliente", u"Situação Tributária"},
-    {u"SuspensaoIPI", nullptr},
-    {u"IsencaoPisCofins", nullptr},
-    {u"ReterISS", nullptr},
+    {u"SuspensaoIPI", u"Suspensão IPI"},
+    {u"IsencaoPisCofins", u"Isenção PIS/COFINS"},
+    {u"ReterISS", u"Reter ISS"},
     {u"formapgto", u"Forma Pgto"},
     {u"CondicaoPagamento", u"Cond Pgto"},
     {u"CodigoPalm", nullptr},
@@ -141,8 +142,8 @@ QWidget *CustomerListWindow::buildToolbar()
 {
     auto *toolbar = new QToolBar;
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_new = toolbar->addAction(QStringLiteral("Novo"));
-    m_refresh = toolbar->addAction(QStringLiteral("Refresh"));
+    m_new = toolbar->addAction(QStringLiteral("&Novo"));
+    m_refresh = toolbar->addAction(QStringLiteral("&Refresh"));
 
     auto *options = new QMenu(this);
     QMenu *direct = options->addMenu(QStringLiteral("Parâmetros da Pesquisa direta"));
@@ -161,7 +162,8 @@ QWidget *CustomerListWindow::buildToolbar()
     m_gridTitleOption = display.gridTitle;
     m_filterTitleOption = display.searchTitle;
     m_optionsButton = widgets::addOptionsButton(*toolbar, options);
-    m_close = toolbar->addAction(QStringLiteral("Fechar"));
+    m_close = toolbar->addAction(QStringLiteral("&Fechar"));
+    widgets::bindToolbarKeys(*toolbar, *this);
     toolbar->addSeparator();
 
     auto *box = new QGroupBox(QStringLiteral("[F4] Pesquisa por..."));

@@ -6,6 +6,7 @@
 #include "widgets/openedits.h"
 #include "widgets/rowfields.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -101,29 +102,32 @@ void CustomerRegistrationWindow::addCommands()
 {
     CustomerRegistrationPresenter &form = m_parts.form;
     const std::pair<const char *, std::function<void()>> commands[] = {
-        {"Novo", [this] { startNew(); }},
-        {"Refresh", [] {}},
+        {"&Novo", [this] { startNew(); }},
+        {"&Refresh", [] {}},
         {"Excluir", [&form] { form.remove(); }},
-        {"Salvar",
+        {"&Salvar",
          [this, &form] {
              m_pages->setFocus(); // the field being typed in hands its text over first
              if (const std::optional<CustomerFocus> refused = form.save())
                  follow(*refused);
          }},
-        {"Cancelar", [&form] { form.cancel(); }},
-        {"Imprimir",
+        {"&Cancelar", [&form] { form.cancel(); }},
+        {"&Imprimir",
          [this] {
              if (m_parts.print)
                  m_parts.print();
          }},
-        {"Fechar", [this] { closeScreen(); }},
+        {"&Fechar", [this] { closeScreen(); }},
     };
     for (const auto &[text, run] : commands) {
-        QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
-        action->setObjectName(QStringLiteral("btn") + QString::fromUtf8(text));
+        const QString caption = QString::fromUtf8(text);
+        QAction *action = m_toolbar->addAction(caption);
+        const QString name = QString(caption).remove(QLatin1Char('&'));
+        action->setObjectName(QStringLiteral("btn") + name);
         connect(action, &QAction::triggered, this, widgets::afterOpenEdits(*this, run));
-        m_actions.insert(QString::fromUtf8(text), action);
+        m_actions.insert(name, action);
     }
+    widgets::bindToolbarKeys(*m_toolbar, *this);
     m_actions.value(QStringLiteral("Excluir"))->setVisible(false); // kept off the toolbar
 }
 

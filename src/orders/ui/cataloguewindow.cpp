@@ -14,6 +14,7 @@
 #include "widgets/openedits.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -190,6 +191,7 @@ QToolBar *CatalogueWindow::buildToolbar()
     widgets::addOptionsButton(*toolbar, m_options);
     QAction *close = toolbar->addAction(QStringLiteral("F&echar"));
     connect(close, &QAction::triggered, this, &CatalogueWindow::reject);
+    widgets::bindToolbarKeys(*toolbar, *this);
     return toolbar;
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/enternavigation.h"
 #include "widgets/openedits.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -29,6 +30,12 @@ namespace {
 using Focus = OrderEntryPresenter::Focus;
 
 enum Tab { GeneralTab, ItemsTab, TaxesTab, CarrierTab, FinanceTab };
+
+// A command is found by its caption with or without its key's "&".
+QString commandKey(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
 
 } // namespace
 
@@ -92,7 +99,7 @@ void OrderEntryWindow::addCommands()
              followFocus(int(entry.gravar()));
          }},
         {"Nã&o Gravar", [this, &entry] { followFocus(int(entry.naoGravar())); }},
-        {"Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
+        {"&Cancelar", [this, &entry] { followFocus(int(entry.cancelaPedido())); }},
         {"&Imprimir", [this, &entry] { entry.imprimir(m_parts.print); }},
         {"&e-mail", [this, &entry] { entry.enviarEmail(m_parts.email); }},
         {"&Fechar", [this] { closeScreen(); }},
@@ -100,8 +107,14 @@ void OrderEntryWindow::addCommands()
     for (const auto &[text, run] : commands) {
         QAction *action = m_toolbar->addAction(QString::fromUtf8(text));
         connect(action, &QAction::triggered, this, widgets::afterOpenEdits(*this, run));
-        m_actions.insert(QString::fromUtf8(text), action);
+        m_actions.insert(commandKey(QString::fromUtf8(text)), action);
     }
+    widgets::bindToolbarKeys(*m_toolbar, *this);
+}
+
+QAction *OrderEntryWindow::action(const QString &text) const
+{
+    return m_actions.value(commandKey(text));
 }
 
 void OrderEntryWindow::addKeys()
@@ -113,7 +126,12 @@ void OrderEntryWindow::addKeys()
     };
     const Qt::Key tabKeys[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6};
     for (int tab = 0; tab < int(std::size(tabKeys)); ++tab)
-        key(tabKeys[tab], [this, tab] { m_tabs->setCurrentIndex(tab); });
+        key(tabKeys[tab], [this, tab] {
+            if (tab == GeneralTab)
+                followFocus(int(Focus::CustomerSearch)); // where an order starts
+            else
+                m_tabs->setCurrentIndex(tab);
+        });
     key(Qt::Key_F8, [this] {
         if (m_tabs->currentIndex() == ItemsTab)
             m_itemsPage->addItem();
@@ -166,13 +184,13 @@ void OrderEntryWindow::showState()
 {
     const OrderCommands commands = m_parts.entry.commands();
     const std::pair<const char *, bool> enabled[] = {
-        {"&Novo", commands.novo},        {"&Refresh", commands.refresh},
-        {"&Gravar", commands.gravar},    {"Nã&o Gravar", commands.naoGravar},
-        {"Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
-        {"&e-mail", commands.email},     {"&Fechar", commands.fechar},
+        {"&Novo", commands.novo},         {"&Refresh", commands.refresh},
+        {"&Gravar", commands.gravar},     {"Nã&o Gravar", commands.naoGravar},
+        {"&Cancelar", commands.cancelar}, {"&Imprimir", commands.imprimir},
+        {"&e-mail", commands.email},      {"&Fechar", commands.fechar},
     };
     for (const auto &[text, on] : enabled)
-        m_actions.value(QString::fromUtf8(text))->setEnabled(on);
+        action(QString::fromUtf8(text))->setEnabled(on);
     m_generalPage->showState();
     setWindowTitle(m_parts.entry.caption());
 }

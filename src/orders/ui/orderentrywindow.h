@@ -32,7 +32,7 @@ public:
     QLineEdit *customerSearchEdit() const;
     QTableView *itemsGrid() const;
     ItemsPage *itemsPage() const { return m_itemsPage; }
-    QAction *action(const QString &text) const { return m_actions.value(text); }
+    QAction *action(const QString &text) const;  // "&Gravar" or "Gravar"
     QWidget *field(const QString &column) const; // the header field bound to a column
     OrderEntryPresenter &presenter() const { return m_parts.entry; } // the order's lifecycle, for the orders list
 

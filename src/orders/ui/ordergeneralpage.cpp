@@ -218,9 +218,8 @@ void GeneralPage::showCredit()
 
 void GeneralPage::searchCustomer()
 {
-    const QString text = m_customerSearch->text();
-    if (text.trimmed().isEmpty())
-        return;
+    // Nothing typed opens the search to type there.
+    const QString text = m_customerSearch->text().trimmed().isEmpty() ? QString() : m_customerSearch->text();
     OrderEntryPresenter &entry = m_parts.entry;
     OrderHeaderRules &rules = m_parts.rules;
     customers::OrderEntryTarget target{

@@ -7,6 +7,7 @@
 #include "widgets/columnfooter.h"
 #include "widgets/enternavigation.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -211,15 +212,15 @@ QWidget *OrdersListWindow::buildToolbar()
     toolbar->setObjectName(QStringLiteral("Manutencao"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::pair<Command, const char *> commands[] = {
-        {Command::Novo, "Novo"},
-        {Command::Abrir, "Abrir"},
-        {Command::Pesquisar, "Pesquisar"},
-        {Command::Atualizar, "Atualizar"},
-        {Command::Cancelar, "Cancelar"},
-        {Command::Imprimir, "Imprimir"},
-        {Command::AprovarCotacao, "Aprovar Cotação"},
-        {Command::Transmitir, "Transmitir"},
-        {Command::Fechar, "Fechar"},
+        {Command::Novo, "&Novo"},
+        {Command::Abrir, "&Abrir"},
+        {Command::Pesquisar, "&Pesquisar"},
+        {Command::Atualizar, "At&ualizar"},
+        {Command::Cancelar, "&Cancelar"},
+        {Command::Imprimir, "&Imprimir"},
+        {Command::AprovarCotacao, "Aprovar C&otação"},
+        {Command::Transmitir, "&Transmitir"},
+        {Command::Fechar, "&Fechar"},
     };
     for (const auto &[command, text] : commands) {
         if (command == Command::Fechar)
@@ -227,6 +228,7 @@ QWidget *OrdersListWindow::buildToolbar()
         m_actions.insert(command, toolbar->addAction(QString::fromUtf8(text)));
     }
     m_actions.value(Command::Pesquisar)->setCheckable(true);
+    widgets::bindToolbarKeys(*toolbar, *this);
     return toolbar;
 }
 

@@ -5,6 +5,7 @@
 #include "store/settings.h"
 #include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
+#include "widgets/toolbarkeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -116,10 +117,11 @@ QWidget *PriceLookupWindow::buildToolbar()
 {
     auto *toolbar = new QToolBar;
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_refresh = toolbar->addAction(QStringLiteral("Refresh"));
+    m_refresh = toolbar->addAction(QStringLiteral("&Refresh"));
     m_options = new ProductOptionsMenu(m_presenter, this);
     m_optionsButton = widgets::addOptionsButton(*toolbar, m_options);
-    m_close = toolbar->addAction(QStringLiteral("Fechar"));
+    m_close = toolbar->addAction(QStringLiteral("&Fechar"));
+    widgets::bindToolbarKeys(*toolbar, *this);
     return toolbar;
 }
 
