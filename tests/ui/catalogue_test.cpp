@@ -331,6 +331,9 @@ private Q_SLOTS:
             QVERIFY(!cart->isHidden());
             QCOMPARE(QApplication::focusWidget(), catalogue.cartPanel()->grid());
             QTRY_COMPARE(cart->height(), height);
+            cart->close(); // its title bar's button
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QTRY_COMPARE(cart->height(), height);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });

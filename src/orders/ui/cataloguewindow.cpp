@@ -171,6 +171,7 @@ CatalogueWindow::CatalogueWindow(CataloguePresenter &presenter, lookups::LookupM
     productGrid()->installEventFilter(this);
     connect(m_products->groupedGrid(), &QTreeView::doubleClicked, this, &CatalogueWindow::addGroupedProduct);
     m_products->groupedGrid()->installEventFilter(this);
+    m_docks[CartPanelDock]->installEventFilter(this); // its height as it goes, by F6 or its title bar
 }
 
 CatalogueWindow::~CatalogueWindow() = default;
@@ -295,7 +296,6 @@ void CatalogueWindow::addKeys()
     });
     key(Qt::Key_F6, [this] {
         if (shown(CartPanelDock)) {
-            m_cartHeight = m_docks[CartPanelDock]->height();
             m_docks[CartPanelDock]->hide();
             return;
         }
@@ -485,6 +485,8 @@ void CatalogueWindow::showEvent(QShowEvent *event)
 
 bool CatalogueWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_docks[CartPanelDock] && event->type() == QEvent::Hide && !m_docks[CartPanelDock]->isFloating())
+        m_cartHeight = m_docks[CartPanelDock]->height();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
