@@ -57,7 +57,7 @@ QString lookupRows()
 {
     return QStringLiteral(
         "INSERT INTO categorias VALUES ('1', 'Alimentos'), ('2', 'Bebidas');"
-        "INSERT INTO unidade VALUES ('UN', 'Unidade'), ('CX', 'Caixa'), ('KG', 'Quilograma');"
+        "INSERT INTO unidade VALUES ('UN', 'Unidade'), ('CX', 'Caixa'), ('KG', 'Quilograma'), ('HR', 'Hora');"
         "INSERT INTO classfiscal VALUES ('21011110', 'Café solúvel', '21011110', 0), ('10063021', 'Arroz', '10063021', 0);"
         "INSERT INTO cfop VALUES ('5102', 'Venda de mercadoria adquirida de terceiros', 'S'),"
         " ('6102', 'Venda de mercadoria adquirida de terceiros (interestadual)', 'S'),"
@@ -113,8 +113,9 @@ QString lookupRows()
         " (5, 'Atendido Estoque', 'Não', 'Sim', 5), (6, 'Faturado', 'Sim', 'Sim', 6), (7, 'Cancelado', 'Sim', 'Sim', 7);"
         "INSERT INTO tipoocorrencia VALUES (0, 'Cancelamento'), (1, 'Contato com o cliente'), (2, 'Reclamação');"
         "INSERT INTO observacoes VALUES ('001', 'Entrega em horário comercial', 'Entregar de segunda a sexta, das 8h às 18h.');"
+        // The body's "__TITULO__" would bring the subject's "__NUMERO__" along unfilled: the body has a title of its own.
         "INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES ('Pedido de Venda __NUMERO__', "
-        "'<h2>__TITULO__</h2><p>Prezado(a) __DESTINARIO_NOME__ (CNPJ __DESTINATARIO_CNPJ__),</p>"
+        "'<h2>Pedido de Venda</h2><p>Prezado(a) __DESTINARIO_NOME__ (CNPJ __DESTINATARIO_CNPJ__),</p>"
         "<p>segue em anexo o pedido emitido em __DATA_EMISSAO__.</p>"
         "<p>__EMITENTE_NOME__ - CNPJ __EMITENTE_CNPJ__ - IE __EMITENTE_IE__</p>');"
         "INSERT INTO rota VALUES ('001', 'Centro');"
@@ -188,7 +189,9 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                        {QString::fromLatin1(ibge), QString::fromUtf8(name),
                         QString::fromLatin1(ibge).startsWith(u"31") ? "MG" : QString::fromLatin1(ibge).startsWith(u"35") ? "SP" : "RJ"});
 
-        // Sellers: 001 works segment 1 in MG; 002 segments 1 and 2 in MG and SP.
+        // Sellers: 001 works segment 1 in MG; 002 segments 1 and 2 in MG and SP. Both
+        // price with either table, so a new order (segment 2) and one of segment 1
+        // each have one with a percentage.
         db.executeScript(
             u"INSERT INTO vendedor VALUES ('001', 'Ana Souza', 'ana@vesmarino.com.br', 'ana@vesmarino.com.br', 'ana123', "
             u"'Sim', 'Sim', 'Não', 3, 5, '2026-12-01 08:00:00'),"
@@ -198,14 +201,15 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
             u"INSERT INTO vendedorsegmento VALUES ('001', '1'), ('002', '1'), ('002', '2');"
             u"INSERT INTO vendedorcodigos VALUES ('001', '001', '901', 'C01'), ('002', '002', '901', 'C01');"
             u"INSERT INTO corretores VALUES ('C01', 'Corretora Minas', 1.5);"
-            u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002'), ('001', '002');");
+            u"INSERT INTO tabelaprecosvendedor VALUES ('001', '001'), ('002', '002'), ('001', '002'), ('002', '001');");
         QStringList priceTables;
         for (int t = 1; t <= sizes.priceTables; ++t) {
             priceTables.append(QString::number(t).rightJustified(3, u'0'));
-            db.execute(u"INSERT INTO tabelaprecos VALUES (?, ?, ?, 'Sim', ?, 100, 1, ?)",
+            // Retail tables for segment 1, wholesale ones for segment 2.
+            db.execute(u"INSERT INTO tabelaprecos VALUES (?, ?, ?, 'Sim', ?, 100, ?, ?)",
                        {priceTables.last(), t == 1 ? QStringLiteral("Tabela varejo") : t == 2 ? QStringLiteral("Tabela atacado")
                                                                                             : QStringLiteral("Tabela %1").arg(t),
-                        t % 2 ? "A" : "B", 5.0 * t, stamp});
+                        t % 2 ? "A" : "B", 5.0 * t, t % 2 ? 1 : 2, stamp});
             for (const char *classe : {"A", "B"})
                 db.execute(u"INSERT INTO tabelaprecositens (Codigo, Classe, Desc1, Desc2, Desc3, DHUA) VALUES (?, ?, ?, ?, 0, ?)",
                            {priceTables.last(), QString::fromLatin1(classe), 5.0 * t, classe[0] == 'A' ? 2.0 : 0.0, stamp});
@@ -254,7 +258,18 @@ Result<void> seedDatabase(ServerDatabase &database, Scale scale)
                 db.execute(u"INSERT INTO saldos VALUES (?, '00', ?, ?, ?, ?)",
                            {code, QString::fromLatin1(local), double(random.bounded(1000)), double(random.bounded(50)), stamp});
         }
-        // A grade variant ("10001A1") and a service code starting with 9 that balances leave out.
+        // Services (codes starting with 9) for the order's services tab, taxed with ISS;
+        // manufacturer 152's, so every seller's device has them.
+        db.executeScript(
+            u"INSERT INTO produto (codigo, descricao, unidade, fabricante, precoVenda, desconto, comissao, "
+            u"iss, datacadastro, tipomater, Ativo, DisponivelRemoto, TipoItem, DHUA) VALUES "
+            u"('90001', 'Montagem de gôndola', 'UN', '152', 350, 10, 3, 5, '2021-03-01', 'SV', 'Sim', "
+            u"'Sim', 'S', '2026-12-01 08:00:00'),"
+            u" ('90002', 'Treinamento de equipe de loja', 'HR', '152', 120, 5, 3, 2, '2021-03-01', 'SV', "
+            u"'Sim', 'Sim', 'S', '2026-12-01 08:00:00'),"
+            u" ('90003', 'Reposição e organização de prateleiras', 'HR', '152', 45, 0, 2, 3, "
+            u"'2021-03-01', 'SV', 'Sim', 'Sim', 'S', '2026-12-01 08:00:00');");
+        // A grade variant ("10001A1") and a service's code, which balances leave out.
         db.executeScript(u"INSERT INTO saldos VALUES ('10001A1', '00', '01', 5, 0, '2026-12-01 08:00:00'),"
                          u" ('90001', '00', '01', 7, 0, '2026-12-01 08:00:00');");
         db.executeScript(u"INSERT INTO gruposubgrupo VALUES ('0101', '01', '01', 'Mercearia - Secos', NULL);");

@@ -883,7 +883,7 @@ int main(int argc, char **argv)
             if ((object.table == u"parametros_email" || object.table == u"email") && !data.db().tableExists(object.table))
                 data.db().execute(object.sql);
         data.db().execute(u"INSERT INTO parametros_email (AssuntoPedido, EmailBodyPedido) VALUES ('Pedido __NUMERO__ "
-                          u"- Vesmarino', '<h2>__TITULO__</h2><p>Prezado(a) <b>__DESTINARIO_NOME__</b>,</p><p>segue em "
+                          u"- Vesmarino', '<h2>Pedido de Venda</h2><p>Prezado(a) <b>__DESTINARIO_NOME__</b>,</p><p>segue em "
                           u"anexo o pedido emitido em __DATA_EMISSAO__.</p><p>Atenciosamente,<br>__EMITENTE_NOME__</p>')");
         mail::OrderMailPresenter composerPresenter(data.db(), messages, demo.session, *settings, xref, {});
         composerPresenter.open();

@@ -84,15 +84,6 @@ void applyCartPieces(CartRow &row, double qtdePecas, const CartContext &context)
     row.qtde = line.qtde;
 }
 
-// A quantity typed (or made from the pieces typed) must be one: 0 buys
-// nothing and is refused like a negative one.
-CartOutcome typedQuantityRefusal(const CartRow &candidate)
-{
-    if (valueOf(candidate.qtde) <= 0 || valueOf(candidate.qtdePecas) < 0)
-        return information(QStringLiteral("O Campo QTDE não pode ser nulo."), QStringLiteral("Qtde"));
-    return std::nullopt;
-}
-
 } // namespace
 
 QString cartRowStateText(CartRowState state)
@@ -279,8 +270,6 @@ CartOutcome Cart::setQtdePecas(int index, double qtdePecas, const StockCheck &st
 {
     CartRow candidate = row(index);
     applyCartPieces(candidate, qtdePecas, m_context);
-    if (CartOutcome refusal = typedQuantityRefusal(candidate))
-        return refusal;
     return quantityChanged(index, std::move(candidate), stock);
 }
 
@@ -288,8 +277,6 @@ CartOutcome Cart::setQtde(int index, double qtde, const StockCheck &stock)
 {
     CartRow candidate = row(index);
     candidate.qtde = qtde;
-    if (CartOutcome refusal = typedQuantityRefusal(candidate))
-        return refusal;
     return quantityChanged(index, std::move(candidate), stock);
 }
 

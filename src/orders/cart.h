@@ -66,7 +66,8 @@ public:
     // Like a typed piece, the new row's one piece is asked of the stock.
     CartOutcome add(const ProductRow &product, const MaterialLookups &lookups, const StockCheck &stock);
 
-    // Pieces set the quantity; a quantity above 0 is asked of the stock.
+    // Pieces set the quantity; a quantity above 0 is asked of the stock. A
+    // quantity of 0 is taken (the line stays, empty); a negative one is refused.
     CartOutcome setQtdePecas(int index, double qtdePecas, const StockCheck &stock);
     CartOutcome setQtde(int index, double qtde, const StockCheck &stock);
     CartOutcome setDescCli(int index, double percent);

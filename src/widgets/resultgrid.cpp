@@ -50,6 +50,8 @@ void FrozenGrid::bindFrozen()
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { keepFrozenFirst(); });
+    // The band is part of the grid: a double-click on it is one on the grid.
+    connect(m_frozen, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
 }
 
 void FrozenGrid::setFrozenColumns(const QList<int> &logical)

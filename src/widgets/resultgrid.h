@@ -34,7 +34,8 @@ class GroupingBar;
 // A grid whose first band of columns stays at the left: a second view over
 // the same model and selection covers those columns and scrolls only
 // vertically (Qt's frozen-column technique). The band's columns are kept
-// first whatever the user moves.
+// first whatever the user moves. A double-click on the band is the grid's
+// `doubleClicked`.
 class FrozenGrid : public QTableView {
 public:
     explicit FrozenGrid(QWidget *parent = nullptr);

@@ -1,5 +1,15 @@
 #include "appserver.h"
+#include "common/sessionsettings.h"
+#include "mail/mailtext.h"
+#include "orders/orderentrypresenter.h"
+#include "orders/orderheaderrules.h"
+#include "orders/orderinstallmentspresenter.h"
+#include "orders/orderitemspresenter.h"
+#include "orders/orderservicespresenter.h"
+#include "store/audit.h"
 #include "support/demoserversuite.h"
+#include "support/orderfixture.h"
+#include "support/tableupdaterig.h"
 #include "support/loopbackserver.h"
 #include "backoffice.h"
 #include "demodata.h"
@@ -469,4 +479,172 @@ TEST_F(DemoServer, ComposedCustomerAndUpdateStatements)
         "GROUP BY left(s.codigo, 5) ORDER by left(s.codigo, 5)";
     EXPECT_GT(select(QString(balances).arg("2026-11-30 00:00:00")).rows.size(), 100);
     EXPECT_TRUE(select(QString(balances).arg("2026-12-01 08:00:00")).rows.isEmpty());
+}
+
+namespace {
+
+// The order entry's presenters over a device's database.
+struct OrderEntry {
+    explicit OrderEntry(store::Database &db, MessageService &messages) : db(db), messages(messages)
+    {
+        session.empresaAtual = QStringLiteral("010");
+        entry.create();
+        rules.setLineHooks(items.headerHooks());
+        items.reload();
+    }
+    store::Database &db;
+    MessageService &messages;
+    SessionSettings session = test::orderSession();
+    store::Audit audit{db, session, messages};
+    orders::OrderEntryPresenter entry{db, messages, session, audit, nullptr};
+    orders::OrderHeaderRules rules{db, messages, entry};
+    test::ScriptedStockDialog stock;
+    orders::OrderItemsPresenter items{entry, db, messages, session, stock};
+    orders::OrderInstallmentsPresenter installments{entry, db, messages};
+};
+
+// A seller's device after its first load of the demo company, with the order
+// entry over it: what a newcomer tries first.
+class DemoDevice : public test::TableUpdateRig {
+protected:
+    explicit DemoDevice(QString seller = QStringLiteral("002"), QString segments = QStringLiteral("\"1\", \"2\""))
+        : m_seller(std::move(seller)), m_segments(std::move(segments))
+    {}
+
+    void SetUp() override
+    {
+        TableUpdateRig::SetUp();
+        session.vendedor = m_seller;
+        session.download.segmentosVendedor = m_segments;
+        ASSERT_EQ(run(sync::UpdateMode::CargaInicialCadastros), sync::UpdateOutcome::Completed)
+            << messages.texts().join('|').toStdString();
+        order = std::make_unique<OrderEntry>(data.db(), messages);
+        messages.clear();
+    }
+
+    // On the segment a new order starts with, the seller has a price table
+    // with a percentage: a product for one of the seller's customers is
+    // priced with it at once.
+    void expectANewOrderPricesAProduct()
+    {
+        const QString product = first(u"SELECT codigo FROM produto WHERE TipoItem = 'M' ORDER BY codigo");
+        ASSERT_FALSE(product.isEmpty());
+        newOrderFor(m_seller);
+        ASSERT_EQ(order->entry.document().header.value(u"ID_Segmento").toInt(), 2);
+        const store::RowSet tables = order->rules.tabelas();
+        ASSERT_GT(tables.size(), 0);
+        for (int i = 0; i < tables.size(); ++i)
+            EXPECT_GT(tables.value(i, u"Percentual").toDouble(), 0)
+                << tables.value(i, u"Codigo").toString().toStdString();
+        ASSERT_TRUE(order->rules.setTabela(tables.value(0, u"Codigo").toString()));
+
+        const int line = order->items.addLine();
+        ASSERT_GE(line, 0);
+        EXPECT_FALSE(order->items.setCodigo(line, product)) << messages.texts().join('|').toStdString();
+        EXPECT_DOUBLE_EQ(orders::valueOf(order->items.line(line).descCli), tables.value(0, u"Percentual").toDouble());
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
+    }
+
+    QString first(QStringView sql) { return data.db().scalar(sql).toString(); }
+
+    // A new order for the first active customer of `seller`, as the customer search gives it.
+    void newOrderFor(const QString &seller)
+    {
+        ASSERT_NE(order->entry.novo(), orders::OrderEntryPresenter::Focus::Unchanged);
+        const std::optional<store::Row> customer =
+            data.db().firstRow(u"SELECT codigo, uf, SuspensaoIPI, tp_cliente FROM cp WHERE vendedor = ? AND "
+                               u"ativo = 'True' ORDER BY codigo",
+                               {seller});
+        ASSERT_TRUE(customer) << seller.toStdString();
+        ASSERT_TRUE(order->rules.trocaCliente(customer->text(u"codigo"), customer->text(u"uf"),
+                                              customer->text(u"SuspensaoIPI"), customer->text(u"tp_cliente")));
+        ASSERT_EQ(order->entry.document().header.text(u"Vendedor"), seller);
+    }
+
+    std::unique_ptr<OrderEntry> order;
+
+private:
+    QString m_seller;
+    QString m_segments;
+};
+
+class SellerOneDevice : public DemoDevice {
+protected:
+    SellerOneDevice() : DemoDevice(QStringLiteral("001"), QStringLiteral("\"1\"")) {}
+};
+
+} // namespace
+
+TEST_F(DemoDevice, ANewOrderPricesAProductOnItsFirstSegment)
+{
+    expectANewOrderPricesAProduct();
+}
+
+TEST_F(SellerOneDevice, ANewOrderPricesAProductOnItsFirstSegment)
+{
+    expectANewOrderPricesAProduct();
+}
+
+// The services tab has services to type: they carry ISS into the order, and
+// withheld ISS leaves the installments short of the total by that ISS.
+TEST_F(DemoDevice, ServicesCarryIssAndTheirIssCanBeWithheldFromTheInstallments)
+{
+    const QStringList services = [&] {
+        QStringList codes;
+        const store::RowSet rows = data.db().query(u"SELECT codigo FROM produto WHERE TipoItem = 'S' ORDER BY codigo");
+        for (int i = 0; i < rows.size(); ++i)
+            codes.append(rows.value(i, 0).toString());
+        return codes;
+    }();
+    ASSERT_GE(services.size(), 2);
+    newOrderFor("002");
+    ASSERT_TRUE(order->rules.setTabela(order->rules.tabelas().value(0, u"Codigo").toString()));
+    const int material = order->items.addLine();
+    ASSERT_FALSE(
+        order->items.setCodigo(material, first(u"SELECT codigo FROM produto WHERE TipoItem = 'M' ORDER BY codigo")))
+        << messages.texts().join('|').toStdString();
+
+    orders::OrderServicesPresenter &tab = order->items.services();
+    for (const QString &code : services.first(2)) {
+        const int line = tab.addLine();
+        ASSERT_GE(line, 0);
+        ASSERT_FALSE(tab.setCodigo(line, code)) << messages.texts().join('|').toStdString();
+        ASSERT_FALSE(tab.setQtde(line, 2)) << messages.texts().join('|').toStdString();
+        EXPECT_GT(tab.line(line).iss, 0) << code.toStdString();
+        EXPECT_FALSE(tab.line(line).descricao.isEmpty()) << code.toStdString();
+    }
+    const store::Row &header = order->entry.document().header;
+    const double valorIss = header.value(u"ValorISS").toDouble();
+    EXPECT_GT(header.value(u"TotalServico").toDouble(), 0);
+    EXPECT_GT(valorIss, 0);
+    EXPECT_GT(header.value(u"Total").toDouble(), header.value(u"TotalServico").toDouble());
+
+    order->entry.setHeaderValue(QStringLiteral("CondicaoPagto"),
+                                first(u"SELECT codigo FROM condicaopagto WHERE Parcelas = 3"));
+    order->entry.setHeaderValue(QStringLiteral("FormaPagto"), first(u"SELECT Codigo FROM formapagto ORDER BY Codigo"));
+    order->entry.setHeaderValue(QStringLiteral("Portador"), first(u"SELECT Codigo FROM portador ORDER BY Codigo"));
+    order->entry.setHeaderValue(QStringLiteral("ReterISSFinan"), QStringLiteral("Sim"));
+    ASSERT_FALSE(order->installments.criarParcelas()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(order->installments.count(), 3);
+    EXPECT_NEAR(order->installments.totalValor(), header.value(u"Total").toDouble() - valorIss, 0.005);
+}
+
+// What the customer receives: the templates the company sends hold only
+// placeholders that are filled.
+TEST_F(DemoDevice, TheEmailTemplatesLeaveNoPlaceholderUnfilled)
+{
+    const std::optional<store::Row> templates =
+        data.db().firstRow(u"SELECT AssuntoPedido, EmailBodyPedido FROM parametros_email");
+    ASSERT_TRUE(templates);
+    const mail::FilledTemplates filled =
+        mail::fillTemplates(templates->text(u"AssuntoPedido"), templates->text(u"EmailBodyPedido"),
+                            {"14/12/2026", "000123", "Vesmarino", "17.452.309/0001-00", "062.145.331.0098",
+                             "Padaria Ouro", "11.222.333/0001-81"});
+    for (const QString &text : {filled.subject, filled.body}) {
+        EXPECT_FALSE(text.contains(u"__")) << text.toStdString();
+        EXPECT_FALSE(text.trimmed().isEmpty());
+    }
+    EXPECT_TRUE(filled.subject.contains(u"000123"));
+    for (const char *value : {"14/12/2026", "Vesmarino", "Padaria Ouro"})
+        EXPECT_TRUE(filled.body.contains(QString::fromLatin1(value))) << value;
 }

@@ -2,18 +2,26 @@
 #include "orders/cataloguepresenter.h"
 #include "orders/ui/cartpanel.h"
 #include "orders/ui/cataloguewindow.h"
+#include "presentation/querymodel.h"
 #include "products/ui/productfilterpanel.h"
+#include "products/ui/productgridpanel.h"
+#include "products/ui/productoptionsmenu.h"
 #include "support/orderentryrig.h"
 #include "support/qtestmain.h"
 #include "support/toolbarkeys.h"
+#include "widgets/groupingbar.h"
+#include "widgets/resultgrid.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace fv;
 using orders::ui::CatalogueWindow;
@@ -71,6 +79,15 @@ void searchFor(CatalogueWindow &catalogue, const char *text)
     QCOMPARE(QApplication::focusWidget(), catalogue.searchEdit());
     QTest::keyClicks(catalogue.searchEdit(), text);
     QTest::keyClick(catalogue.searchEdit(), Qt::Key_Return);
+}
+
+// As a hand does it: the first click of the two is a press of its own.
+void doubleClick(QAbstractItemView *view, const QModelIndex &index)
+{
+    const QPoint at = view->visualRect(index).center();
+    QVERIFY(view->viewport()->rect().contains(at));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 } // namespace
@@ -144,12 +161,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<double>("ordered"); // the coffee's quantity in the order; 0: the catalogue stays open
-        QTest::newRow("F10") << "F10" << "3" << 3.0;
-        QTest::newRow("the send button") << "button" << "3" << 3.0;
-        QTest::newRow("F9 declined, then F10") << "F9" << "3" << 3.0;
-        QTest::newRow("closing, then F10") << "close" << "3" << 3.0;
-        QTest::newRow("a refused quantity") << "F10" << "0" << 0.0;
+        QTest::addColumn<double>("ordered"); // the coffee's quantity in the order; -1: the catalogue stays open
+        QTest::newRow("F10") << "F10"
+                             << "3" << 3.0;
+        QTest::newRow("the send button") << "button"
+                                         << "3" << 3.0;
+        QTest::newRow("F9 declined, then F10") << "F9"
+                                               << "3" << 3.0;
+        QTest::newRow("closing, then F10") << "close"
+                                           << "3" << 3.0;
+        QTest::newRow("no quantity") << "F10"
+                                     << "0" << 0.0;
+        QTest::newRow("a refused quantity") << "F10"
+                                            << "a" << -1.0;
     }
     void anUnconfirmedCartCellGoesWithTheCommand()
     {
@@ -191,8 +215,8 @@ private Q_SLOTS:
             if (command != u"button")
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
 
-            if (ordered == 0) {
-                QCOMPARE(f.messages.texts(), QStringList{"O Campo QTDE não pode ser nulo."});
+            if (ordered < 0) {
+                QCOMPARE(f.messages.texts(), QStringList{"\"a\" não é um número válido."});
                 QVERIFY(catalogue.isVisible());
                 QCOMPARE(cart->indexWidget(qtde), editor); // typed again in its cell
                 QCOMPARE(QApplication::focusWidget(), editor);
@@ -201,12 +225,139 @@ private Q_SLOTS:
                 QVERIFY(!catalogue.isVisible());
             }
         });
-        if (ordered == 0) {
+        if (ordered < 0) {
             QCOMPARE(f.items.lineCount(), 0);
             return;
         }
         QCOMPARE(f.orderCodes(), (QStringList{"10002", "10001", "10003"}));
         QCOMPARE(f.items.line(1).qtde.value_or(0), ordered);
+    }
+
+    // Every place a product shows in: the fixed "Material" band (Código,
+    // Descrição, UN), the other columns, and the grouped view.
+    void aProductGoesIntoTheCartFromEveryPlaceItShows_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("name"); // of the result's column, for the grid
+        QTest::newRow("Código") << "band"
+                                << "codigo";
+        QTest::newRow("Descrição") << "band"
+                                   << "descricao";
+        QTest::newRow("UN") << "band"
+                            << "unidade";
+        QTest::newRow("Preço de Venda") << "grid"
+                                        << "precovenda";
+        QTest::newRow("grouped, double-click") << "grouped" << QString();
+        QTest::newRow("grouped, Enter") << "grouped Enter" << QString();
+    }
+    void aProductGoesIntoTheCartFromEveryPlaceItShows()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, name);
+        Fixture f;
+        f.inCatalogue([&](CatalogueWindow &catalogue) {
+            searchFor(catalogue, "100");
+            auto *products = static_cast<widgets::FrozenGrid *>(catalogue.productGrid());
+            auto *result = qobject_cast<presentation::QueryModel *>(products->model());
+            QCOMPARE(result->rowCount(), 3);
+            QTableView *cart = catalogue.cartPanel()->grid();
+            QCOMPARE(cart->model()->rowCount(), 0);
+            const int codigo = result->columnIndex(u"codigo");
+            // By description: ACUCAR, CAFE, OLEO; the second one is chosen.
+            const QString chosen = products->model()->index(1, codigo).data().toString();
+            QCOMPARE(chosen, QStringLiteral("10001"));
+
+            QAbstractItemView *view = products;
+            if (place == u"band" || place == u"grid") {
+                QTableView *on = place == u"band" ? products->frozenView() : products;
+                const int column = result->columnIndex(name);
+                QVERIFY(!on->isColumnHidden(column));
+                doubleClick(on, result->index(1, column));
+            } else {
+                catalogue.optionsMenu()->groupingAction()->trigger();
+                auto *bar = static_cast<widgets::GroupingBar *>(catalogue.productPanel()->groupingBar());
+                bar->columnBox()->setCurrentIndex(
+                    bar->columnBox()->findData("unidade", Qt::UserRole, Qt::MatchFixedString));
+                QTreeView *tree = catalogue.productPanel()->groupedGrid();
+                view = tree;
+                QVERIFY(tree->isVisible());
+                const QModelIndex group = tree->model()->index(0, 0);
+                // A group's row holds no product: a double-click opens it, Enter closes it again.
+                doubleClick(tree, group);
+                QVERIFY(tree->isExpanded(group));
+                QTRY_COMPARE(tree->model()->rowCount(group), 3);
+                QCOMPARE(cart->model()->rowCount(), 0);
+                QVERIFY(f.messages.texts().isEmpty());
+                const QModelIndex product = tree->model()->index(1, 0, group);
+                QCOMPARE(product.data().toString(), chosen);
+                if (place == u"grouped") {
+                    tree->scrollTo(product);
+                    doubleClick(tree, product);
+                } else {
+                    tree->setFocus();
+                    tree->setCurrentIndex(group);
+                    QTest::keyClick(tree, Qt::Key_Return);
+                    QVERIFY(!tree->isExpanded(group));
+                    QCOMPARE(cart->model()->rowCount(), 0);
+                    tree->expand(group);
+                    tree->setCurrentIndex(product);
+                    QTest::keyClick(tree, Qt::Key_Return);
+                }
+            }
+            QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+            QCOMPARE(cart->model()->rowCount(), 1);
+            QCOMPARE(cart->model()->index(0, orders::CartModel::Codigo).data().toString(), chosen);
+            QVERIFY(!catalogue.dock(CatalogueWindow::CartPanelDock)->isHidden());
+            QCOMPARE(QApplication::focusWidget(), view); // the next product is picked where this one was
+        });
+    }
+
+    // F6 shows the cart again as large as the user left it, also in the next
+    // catalogue when it was hidden as the last one closed; so does a product
+    // added while it is hidden.
+    void theCartKeepsItsSizeWhenHiddenAndShown()
+    {
+        Fixture f;
+        int height = 0;
+        f.inCatalogue([&height](CatalogueWindow &catalogue) {
+            QDockWidget *cart = catalogue.dock(CatalogueWindow::CartPanelDock);
+            // A taller window whose products take most of it, as a user arranges it.
+            catalogue.resize(catalogue.width(), 960);
+            QTRY_VERIFY(cart->height() > 400);
+            auto *main = qobject_cast<QMainWindow *>(cart->parentWidget());
+            main->resizeDocks({catalogue.dock(CatalogueWindow::ProductsPanel)}, {600}, Qt::Vertical);
+            QTRY_VERIFY(cart->height() < 400);
+            height = cart->height();
+
+            QTest::keyClick(catalogue.searchEdit(), Qt::Key_F6);
+            QVERIFY(cart->isHidden());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QVERIFY(!cart->isHidden());
+            QCOMPARE(QApplication::focusWidget(), catalogue.cartPanel()->grid());
+            QTRY_COMPARE(cart->height(), height);
+            cart->close(); // its title bar's button
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QTRY_COMPARE(cart->height(), height);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        for (const bool byKey : {true, false})
+            f.inCatalogue([&height, byKey](CatalogueWindow &catalogue) {
+                QDockWidget *cart = catalogue.dock(CatalogueWindow::CartPanelDock);
+                QVERIFY(cart->isHidden());
+                if (byKey) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+                } else {
+                    searchFor(catalogue, "CAFE");
+                    QTest::keyClick(catalogue.productGrid(), Qt::Key_Return);
+                }
+                QVERIFY(!cart->isHidden());
+                QTRY_COMPARE(cart->height(), height);
+                if (byKey) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6); // hidden for the next one
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                }
+            });
     }
 
     void withoutACustomerTheCatalogueDoesNotOpen()

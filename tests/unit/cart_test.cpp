@@ -405,18 +405,29 @@ TEST_F(CartByClassTest, AnotherTableResetsEveryRowsDiscounts)
 TEST_F(CartTest, TypedQuantitiesAndPieces)
 {
     loadWith({"10001", "30001"});
-    const CartRow before = cart.row(0);
-    for (const QVariant &typed : {QVariant("abc"), QVariant("0"), QVariant(0.0), QVariant(-2.0)}) {
-        messages.clear();
-        const CartOutcome refusal = cart.setQtde(0, typed);
-        ASSERT_TRUE(refusal) << typed.toString().toStdString();
-        EXPECT_EQ(messages.texts(), QStringList{refusal->message});
-        EXPECT_EQ(cart.row(0).qtde, before.qtde);
-        EXPECT_EQ(cart.row(0).qtdePecas, before.qtdePecas);
+    // Not a number, or below 0, as quantity or as pieces: refused, the row as it was.
+    const struct {
+        CartOutcome (CartPresenter::*set)(int, const QVariant &);
+        QVariant typed;
+        const char *message;
+    } refused[] = {
+        {&CartPresenter::setQtde, "abc", "\"abc\" não é um número válido."},
+        {&CartPresenter::setQtde, -2.0, "O Campo QTDE não pode ser nulo."},
+        {&CartPresenter::setQtde, "-0,5", "O Campo QTDE não pode ser nulo."},
+        {&CartPresenter::setQtdePecas, -1.0, "O Campo QTDE não pode ser nulo."},
+    };
+    for (int row = 0; row < 2; ++row) {
+        const CartRow before = cart.row(row);
+        for (const auto &r : refused) {
+            messages.clear();
+            const CartOutcome refusal = (cart.*r.set)(row, r.typed);
+            ASSERT_TRUE(refusal) << row << " " << r.typed.toString().toStdString();
+            EXPECT_EQ(refusal->message, r.message);
+            EXPECT_EQ(messages.texts(), QStringList{refusal->message});
+            EXPECT_EQ(cart.row(row).qtde, before.qtde);
+            EXPECT_EQ(cart.row(row).qtdePecas, before.qtdePecas);
+        }
     }
-    EXPECT_EQ(cart.setQtde(0, "abc")->message, "\"abc\" não é um número válido.");
-    EXPECT_EQ(cart.setQtde(0, "0")->message, "O Campo QTDE não pode ser nulo.");
-    EXPECT_EQ(cart.setQtdePecas(0, "0")->message, "O Campo QTDE não pode ser nulo.");
     EXPECT_FALSE(cart.cart().changed());
 
     // Brazilian typing; pieces are the quantity, or pieces × net weight.
@@ -428,6 +439,25 @@ TEST_F(CartTest, TypedQuantitiesAndPieces)
     EXPECT_DOUBLE_EQ(valueOf(cart.row(1).qtde), 10);
     EXPECT_EQ(cart.row(1).state, CartRowState::Modified);
     EXPECT_TRUE(cart.cart().changed());
+
+    // 0 is a quantity like any other (only a missing or negative one is not):
+    // typed, or made from 0 pieces; nothing is asked of the stock for it.
+    messages.clear();
+    stockDialog.shown = 0;
+    ASSERT_FALSE(cart.setQtde(0, "0"));
+    EXPECT_DOUBLE_EQ(valueOf(cart.row(0).qtde), 0);
+    ASSERT_FALSE(cart.setQtdePecas(1, 0.0));
+    EXPECT_DOUBLE_EQ(valueOf(cart.row(1).qtde), 0);
+    EXPECT_DOUBLE_EQ(valueOf(cart.row(1).qtdePecas), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+    EXPECT_EQ(stockDialog.shown, 0);
+    EXPECT_DOUBLE_EQ(cart.cart().totals().total, 0);
+
+    // And so the order takes it.
+    ASSERT_TRUE(cart.enviaItens()) << messages.texts().join(" | ").toStdString();
+    ASSERT_EQ(orderCodes(), (QStringList{"10001", "30001"}));
+    EXPECT_DOUBLE_EQ(valueOf(items.line(0).qtde), 0);
+    EXPECT_DOUBLE_EQ(valueOf(items.line(1).qtde), 0);
 }
 
 TEST_F(CartTest, QuantitiesAreAskedOfTheStock)
@@ -714,7 +744,7 @@ TEST_F(CartTest, GridEditsGoThroughThePresenter)
     EXPECT_TRUE(model.flags(model.index(0, CartModel::Desc3)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model.flags(model.index(0, CartModel::Unitario)) & Qt::ItemIsEditable);
 
-    EXPECT_FALSE(model.setData(model.index(0, CartModel::Qtde), "0"));
+    EXPECT_FALSE(model.setData(model.index(0, CartModel::Qtde), "-1"));
     EXPECT_TRUE(model.setData(model.index(0, CartModel::Qtde), "3"));
     EXPECT_EQ(model.data(model.index(0, CartModel::Qtde)).toString(), "3,000");
     EXPECT_EQ(model.data(model.index(0, CartModel::Total)).toString(), "60,00");

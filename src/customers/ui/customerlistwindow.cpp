@@ -369,8 +369,6 @@ void CustomerListWindow::bind()
 
     connect(m_grid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
-    connect(m_grid->frozenView(), &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { m_presenter.openCustomer(index.row()); });
     connect(m_groupedGrid, &QTreeView::doubleClicked, this, &CustomerListWindow::openGrouped);
     connect(&m_presenter, &CustomerListPresenter::resultChanged, this, &CustomerListWindow::showResult);
     connect(m_presenter.model(), &presentation::QueryModel::counted, this,

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace fv::orders::ui {
@@ -91,6 +93,7 @@ constexpr const char16_t *kHiddenPurchaseColumns[] = {u"xref", u"Filial", u"Loca
 constexpr const char16_t *kPurchaseLookupColumns[] = {u"ID_Segmento", u"ID_Situacao"};
 
 const QString kDocks = QStringLiteral("Paineis");
+const QString kCartHeight = QStringLiteral("AlturaCarrinho");
 constexpr int kPurchasesWidth = 520;
 constexpr int kFiltersWidth = 380;
 
@@ -167,6 +170,9 @@ CatalogueWindow::CatalogueWindow(CataloguePresenter &presenter, lookups::LookupM
     connect(m_cart, &CartPanel::sendRequested, this, &CatalogueWindow::send);
     connect(productGrid(), &QTableView::doubleClicked, this, &CatalogueWindow::addFocusedProduct);
     productGrid()->installEventFilter(this);
+    connect(m_products->groupedGrid(), &QTreeView::doubleClicked, this, &CatalogueWindow::addGroupedProduct);
+    m_products->groupedGrid()->installEventFilter(this);
+    m_docks[CartPanelDock]->installEventFilter(this); // its height as it goes, by F6 or its title bar
 }
 
 CatalogueWindow::~CatalogueWindow() = default;
@@ -291,9 +297,12 @@ void CatalogueWindow::addKeys()
             searchFilter();
     });
     key(Qt::Key_F6, [this] {
-        togglePanel(CartPanelDock);
-        if (shown(CartPanelDock))
-            m_cart->focusGrid();
+        if (shown(CartPanelDock)) {
+            m_docks[CartPanelDock]->hide();
+            return;
+        }
+        showCart();
+        m_cart->focusGrid();
     });
     key(Qt::Key_F7, [this] { togglePanel(PurchasesPanel); });
     key(Qt::Key_F8, [this] {
@@ -335,6 +344,25 @@ void CatalogueWindow::showPanel(Panel panel)
         m_main->resizeDocks({dock}, {width}, Qt::Horizontal);
 }
 
+// Shown again, the cart takes back the height it had: the products would
+// otherwise keep the room it left, the window's arrangement having been
+// saved while it was hidden.
+void CatalogueWindow::showCart()
+{
+    QDockWidget *dock = m_docks[CartPanelDock];
+    if (!dock->isHidden())
+        return;
+    dock->show();
+    if (m_cartHeight <= 0 || dock->isFloating())
+        return;
+    // The cart's area takes what the areas above leave: they give it back.
+    m_main->layout()->activate();
+    QDockWidget *products = m_docks[ProductsPanel];
+    const int give = m_cartHeight - dock->height();
+    if (give != 0 && !products->isHidden() && !products->isFloating())
+        m_main->resizeDocks({products}, {products->height() - give}, Qt::Vertical);
+}
+
 void CatalogueWindow::focusAfterFilters()
 {
     if (m_presenter.search().model()->isEmpty()) {
@@ -368,11 +396,26 @@ void CatalogueWindow::searchFilter()
 void CatalogueWindow::addFocusedProduct()
 {
     const QModelIndex current = productGrid()->currentIndex();
-    if (!current.isValid())
+    if (current.isValid())
+        afterAdding(!m_presenter.addResultRow(current.row()), productGrid());
+}
+
+void CatalogueWindow::addGroupedProduct(const QModelIndex &index)
+{
+    // A group's own row holds no product.
+    if (!index.isValid() || !index.parent().isValid())
         return;
-    if (!m_presenter.addResultRow(current.row()))
-        m_docks[CartPanelDock]->show(); // taken: the cart shows it
-    productGrid()->setFocus(Qt::OtherFocusReason);
+    const int codigo = m_presenter.search().model()->columnIndex(u"codigo");
+    const QString code = index.siblingAtColumn(codigo).data(Qt::EditRole).toString();
+    afterAdding(!m_presenter.cart().adicionaAoCarrinho(code), m_products->groupedGrid());
+}
+
+// The next product is picked where this one was; a taken one shows in the cart.
+void CatalogueWindow::afterAdding(bool taken, QWidget *view)
+{
+    if (taken)
+        showCart();
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 void CatalogueWindow::showPurchases()
@@ -420,6 +463,7 @@ void CatalogueWindow::saveLayout()
     m_presenter.setSearchPanelHidden(!shown(SearchPanel));
     m_presenter.save(m_form);
     m_form.setState(kDocks, m_main->saveState());
+    m_form.setNumber(kCartHeight, shown(CartPanelDock) ? m_docks[CartPanelDock]->height() : m_cartHeight);
     widgets::saveScreenLayout(*this, m_form);
     m_products->save(m_form);
     m_cart->saveLayout(m_form);
@@ -433,6 +477,7 @@ void CatalogueWindow::showEvent(QShowEvent *event)
     m_layoutRestored = true;
     widgets::restoreWindowLayout(*this, m_form);
     m_main->restoreState(m_form.state(kDocks));
+    m_cartHeight = m_form.number(kCartHeight, 0);
     m_docks[SearchPanel]->setVisible(!m_presenter.searchPanelHidden());
     if (shown(SearchPanel))
         m_searchEdit->setFocus(Qt::OtherFocusReason);
@@ -442,6 +487,8 @@ void CatalogueWindow::showEvent(QShowEvent *event)
 
 bool CatalogueWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_docks[CartPanelDock] && event->type() == QEvent::Hide && !m_docks[CartPanelDock]->isFloating())
+        m_cartHeight = m_docks[CartPanelDock]->height();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -452,6 +499,15 @@ bool CatalogueWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (enter && watched == productGrid()) {
             addFocusedProduct();
+            return true;
+        }
+        if (enter && watched == m_products->groupedGrid()) {
+            auto *tree = m_products->groupedGrid();
+            const QModelIndex current = tree->currentIndex();
+            if (current.isValid() && !current.parent().isValid())
+                tree->setExpanded(current, !tree->isExpanded(current)); // a group opens and closes
+            else
+                addGroupedProduct(current);
             return true;
         }
     }

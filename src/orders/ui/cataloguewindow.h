@@ -78,10 +78,13 @@ private:
     void addKeys();
     void togglePanel(Panel panel);
     bool shown(Panel panel) const;
+    void showCart();
     void focusAfterFilters();
     void searchContext();
     void searchFilter();
     void addFocusedProduct();
+    void addGroupedProduct(const QModelIndex &index);
+    void afterAdding(bool taken, QWidget *view);
     void showPurchases();
     void showCartCaption();
     void showOptions();
@@ -102,6 +105,7 @@ private:
     QTableView *m_purchasesGrid = nullptr;
     QLabel *m_purchasesFooter = nullptr;
     bool m_layoutRestored = false;
+    int m_cartHeight = 0; // as the user left it, for showing it again
 };
 
 // What the catalogue needs from the program beside the order.

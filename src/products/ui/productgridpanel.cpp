@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace fv::products::ui {
@@ -124,6 +125,11 @@ void ProductGridPanel::showOptions(const ProductSearchOptions &options)
 
 void ProductGridPanel::focusGrid()
 {
+    // While grouped the tree stands in for the grid.
+    if (m_groupedGrid->isVisibleTo(this)) {
+        m_groupedGrid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     widgets::focusGrid(*m_grid);
 }
 
