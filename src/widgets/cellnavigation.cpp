@@ -90,7 +90,7 @@ void CellNavigation::nextCell()
     const QHeaderView *header = m_grid->horizontalHeader();
     for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column) &&
+        if (!header->isSectionHidden(column) && (!m_stops || m_stops(column)) &&
             (model->flags(model->index(current.row(), column)) & Qt::ItemIsEditable)) {
             editCell(current.row(), column);
             return;

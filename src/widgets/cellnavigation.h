@@ -26,6 +26,9 @@ public:
 
     // A cell Enter does not leave while the check says no (a line's empty code).
     void setLeaveCheck(std::function<bool(const QModelIndex &)> mayLeave) { m_mayLeave = std::move(mayLeave); }
+    // The editable columns Enter moves into (all when unset); the others are
+    // corrections reached with the arrows, Tab or the mouse.
+    void setEnterStops(std::function<bool(int column)> stops) { m_stops = std::move(stops); }
     void refused() { m_refused = true; }
     void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
     void editCell(int row, int column);
@@ -47,6 +50,7 @@ private:
     int m_firstColumn;
     std::function<void()> m_addLine;
     std::function<bool(const QModelIndex &)> m_mayLeave;
+    std::function<bool(int column)> m_stops;
     bool m_refused = false; // the edit just committed was refused: Enter stays on it
 };
 

@@ -12,6 +12,7 @@
 #include "orders/ui/orderentryparts.h"
 #include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
+#include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
 #include <QAbstractItemDelegate>
@@ -105,6 +106,7 @@ ItemsPage::ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget
     });
     connect(&m_parts.items, &OrderItemsPresenter::totalsChanged, this, &ItemsPage::showMinimumValue);
     connect(&m_parts.items, &OrderItemsPresenter::refused, m_navigation, &widgets::CellNavigation::refused);
+    connect(&m_parts.items, &OrderItemsPresenter::refused, this, &ItemsPage::followRefusal);
     connect(&m_parts.items.services(), &OrderServicesPresenter::refused, m_servicesNavigation,
             &widgets::CellNavigation::refused);
 }
@@ -121,6 +123,8 @@ QWidget *ItemsPage::materialsTab()
     m_grid->setItemDelegate(new ExceededDiscountDelegate(m_grid)); // before the navigation binds to it
     m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
     m_navigation->setLeaveCheck(codeTyped);
+    // Enter walks what every line is typed with; the fiscal codes are corrections.
+    m_navigation->setEnterStops([](int column) { return !OrderItemsModel::isFiscalCode(column); });
     m_grid->installEventFilter(this);
 
     const bool pieces = m_parts.entry.operation(QStringLiteral("CalculaQtdeporPeso")) == u"Sim";
@@ -128,11 +132,15 @@ QWidget *ItemsPage::materialsTab()
         for (const auto &[column, width] : {std::pair{OrderItemsModel::Item, 36}, {OrderItemsModel::Codigo, 90},
                                             {OrderItemsModel::Descricao, 240}, {OrderItemsModel::Unidade, 40}})
             header.resizeSection(column, width);
-        for (const int hidden :
-             {OrderItemsModel::PrecoTabela, OrderItemsModel::UnitarioLiquido, OrderItemsModel::TotalImpostos})
-            header.setSectionHidden(hidden, true);
+        for (int column = 0; column < OrderItemsModel::ColumnCount; ++column)
+            header.setSectionHidden(column, OrderItemsModel::hiddenByDefault(column));
         header.setSectionHidden(OrderItemsModel::Pecas, !pieces);
     });
+    // What the branch hides stays hidden, whatever layout was remembered,
+    // and is not offered in the column menu.
+    connect(m_gridLayout, &widgets::GridLayoutKeeper::applied, this, &ItemsPage::applyGridAccess);
+    widgets::installColumnMenu(*m_grid->horizontalHeader(), 1, {},
+                               [this](int column) { return !hiddenByBranch(column); });
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -265,6 +273,47 @@ void ItemsPage::showInner(int tab)
         focusGrid(m_servicesGrid, OrderServicesModel::Codigo);
     else if (QWidget *page = m_inner->currentWidget(); page && page->isEnabled())
         page->setFocus();
+}
+
+bool ItemsPage::hiddenByBranch(int column) const
+{
+    return m_model->rule(column).access == ColumnAccess::Hidden;
+}
+
+void ItemsPage::applyGridAccess()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int column = 0; column < OrderItemsModel::ColumnCount; ++column)
+        if (hiddenByBranch(column))
+            header->setSectionHidden(column, true);
+}
+
+void ItemsPage::followRefusal(const ItemRefusal &refusal)
+{
+    using Then = MaterialRefusal::Then;
+    const int row = m_grid->currentIndex().row();
+    // After the editor that made the edit has closed.
+    QTimer::singleShot(0, this, [this, then = refusal.then, column = refusal.column, row] {
+        switch (then) {
+        case Then::FirstTab:
+            Q_EMIT focusRequested(int(OrderEntryPresenter::Focus::FirstTab));
+            break;
+        case Then::PriceTableCombo:
+            showInner(MaterialsTab);
+            m_table->setFocus();
+            break;
+        case Then::MaterialsGrid: {
+            showInner(MaterialsTab);
+            const int named = OrderItemsModel::columnCaptioned(column);
+            if (named >= 0 && row >= 0 && row < m_model->rowCount() && !m_grid->isColumnHidden(named) &&
+                named != m_grid->currentIndex().column())
+                m_grid->setCurrentIndex(m_model->index(row, named));
+            break;
+        }
+        case Then::Abort:
+            break;
+        }
+    });
 }
 
 void ItemsPage::reloadTables()
