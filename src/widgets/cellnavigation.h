@@ -30,6 +30,12 @@ public:
     // corrections reached with the arrows, Tab or the mouse.
     void setEnterStops(std::function<bool(int column)> stops) { m_stops = std::move(stops); }
     void refused() { m_refused = true; }
+    // Refused for a reason of another column of the same row: Enter opens that one.
+    void refusedFor(int column)
+    {
+        m_refused = true;
+        m_refusedColumn = column;
+    }
     void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
     void editCell(int row, int column);
     QTableView *grid() const { return m_grid; }
@@ -52,6 +58,7 @@ private:
     std::function<bool(const QModelIndex &)> m_mayLeave;
     std::function<bool(int column)> m_stops;
     bool m_refused = false; // the edit just committed was refused: Enter stays on it
+    int m_refusedColumn = -1; // or goes to the column the refusal named
 };
 
 } // namespace fv::widgets

@@ -347,6 +347,124 @@ private Q_SLOTS:
         QTRY_VERIFY(area.subWindowList().isEmpty()); // no empty frame left behind
     }
 
+    // A line's fiscal code corrected in its cell: a CFOP that does not fit
+    // the operation is refused and the cell keeps its value; one that fits is
+    // taken. Enter from the last discount still goes on to the next line.
+    void aFiscalCodeIsCorrectedInItsCell()
+    {
+        Fixture f;
+        orders::ui::OrderEntryWindow &window = *f.window;
+        f.window->startNewOrder();
+        f.rules.trocaCliente("00002", "MG", "Não", "R");
+        QTest::keyClick(&window, Qt::Key_F3);
+        QTest::keyClick(&window, Qt::Key_F8);
+        f.typeInCell("10001");
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        const QString before = f.items.line(0).cfopMater;
+        QVERIFY(before.startsWith(u'5'));
+
+        QTableView *grid = f.grid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, Column::Cfop));
+        grid->edit(grid->currentIndex());
+        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "7102"); // for operations abroad, not with a customer in MG
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_COMPARE(f.messages.texts().size(), 1); // the editor commits once Enter has gone through
+        QVERIFY(f.messages.texts().first().startsWith(QStringLiteral("CFOP Saída inválido para Operação")));
+        QCOMPARE(f.items.row(0).text(u"CFOP_Mater"), before);
+        QTRY_COMPARE(f.current().column(), int(Column::Cfop));
+        f.messages.clear();
+
+        QTRY_VERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget())); // typed again in the same cell
+        f.typeInCell("5405");
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QCOMPARE(f.items.row(0).text(u"CFOP_Mater"), QStringLiteral("5405"));
+        QCOMPARE(grid->model()->index(0, Column::Cfop).data().toString(), QStringLiteral("5405"));
+    }
+
+    // Where a refusal sends the user: a rule that names another column moves
+    // the grid there, a customer without a type goes to the first tab, and a
+    // line asked for before the discount table is chosen goes to the table.
+    void aRefusalSendsTheUserWhereItSays()
+    {
+        {
+            Fixture f;
+            f.items.setMaximumDiscountChecked(true);
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00002", "MG", "Não", "R");
+            QTest::keyClick(&window, Qt::Key_F3);
+            QTest::keyClick(&window, Qt::Key_F8);
+            f.typeInCell("10001");
+            f.typeInCell("3");
+            QCOMPARE(f.current().column(), int(Column::Desc1));
+            f.typeInCell("15"); // above the product's maximum: the refusal names "Desc3 %"
+            QVERIFY(f.messages.texts().last().startsWith(
+                QStringLiteral("O Valor do desconto é maior que o permitido para este item.")));
+            QTRY_COMPARE(f.current().column(), int(Column::Desc3));
+            QTRY_VERIFY(f.grid()->viewport()->isAncestorOf(QApplication::focusWidget())); // open to type again
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        {
+            Fixture f;
+            f.db->execute(u"INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) "
+                          u"VALUES ('00009', 'Sem Tipo', 'Sem', 'Betim', 'MG', 'True', '001')");
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00009", "MG", "Não", "");
+            QTest::keyClick(&window, Qt::Key_F3);
+            QTest::keyClick(&window, Qt::Key_F8);
+            QWidget *editor = QApplication::focusWidget();
+            QTest::keyClicks(editor, "10001");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(f.messages.texts(),
+                         QStringList{QStringLiteral("Selecione corretamente o Destinatário. Averigue!")});
+            QTRY_COMPARE(window.tabs()->currentIndex(), 0);
+        }
+        {
+            Fixture f;
+            f.db->execute(u"UPDATE parametros SET UtilizaTabelaPrecos = 'Sim', TabelaPrecosPorClasse = 'Sim'");
+            f.items.reload();
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00002", "MG", "Não", "R");
+            QTest::keyClick(&window, Qt::Key_F3);
+            f.grid()->setFocus();
+            QTest::keyClick(&window, Qt::Key_F8);
+            QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Selecione primeiramente a Tabela de Preços!")});
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.itemsPage()->tableCombo()));
+        }
+    }
+
+    // The columns hidden until the user shows them, offered in the header's menu.
+    void theHiddenColumnsCanBeShown()
+    {
+        Fixture f;
+        QHeaderView *header = f.grid()->horizontalHeader();
+        for (const int column : {Column::BaseIcms, Column::ValorPis, Column::PesoLiqTotal, Column::Lucratividade,
+                                 Column::DescricaoComplementar})
+            QVERIFY(header->isSectionHidden(column));
+        QVERIFY(!header->isSectionHidden(Column::Cfop));
+        QCOMPARE(header->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    // A branch that hides a column keeps it hidden over a remembered layout.
+    void theBranchHidesColumnsOverTheRememberedLayout()
+    {
+        Fixture f;
+        QHeaderView *header = f.grid()->horizontalHeader();
+        QVERIFY(!header->isSectionHidden(Column::CstCofins));
+        QVERIFY(f.window->close());
+        f.db->execute(u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES ('00', 'CSTCOFINS', 3, 'Não')");
+        f.items.reload();
+        f.open();
+        QVERIFY(f.grid()->horizontalHeader()->isSectionHidden(Column::CstCofins));
+    }
+
     void theItemsGridKeepsItsColumnsBetweenRuns()
     {
         Fixture f;

@@ -291,27 +291,20 @@ void ItemsPage::applyGridAccess()
 void ItemsPage::followRefusal(const ItemRefusal &refusal)
 {
     using Then = MaterialRefusal::Then;
-    const int row = m_grid->currentIndex().row();
+    if (refusal.then == Then::MaterialsGrid) {
+        // Enter, once the refused editor has closed, opens the column the rule named.
+        const int named = OrderItemsModel::columnCaptioned(refusal.column);
+        if (named >= 0 && !m_grid->isColumnHidden(named))
+            m_navigation->refusedFor(named);
+        return;
+    }
     // After the editor that made the edit has closed.
-    QTimer::singleShot(0, this, [this, then = refusal.then, column = refusal.column, row] {
-        switch (then) {
-        case Then::FirstTab:
+    QTimer::singleShot(0, this, [this, then = refusal.then] {
+        if (then == Then::FirstTab) {
             Q_EMIT focusRequested(int(OrderEntryPresenter::Focus::FirstTab));
-            break;
-        case Then::PriceTableCombo:
+        } else if (then == Then::PriceTableCombo) {
             showInner(MaterialsTab);
             m_table->setFocus();
-            break;
-        case Then::MaterialsGrid: {
-            showInner(MaterialsTab);
-            const int named = OrderItemsModel::columnCaptioned(column);
-            if (named >= 0 && row >= 0 && row < m_model->rowCount() && !m_grid->isColumnHidden(named) &&
-                named != m_grid->currentIndex().column())
-                m_grid->setCurrentIndex(m_model->index(row, named));
-            break;
-        }
-        case Then::Abort:
-            break;
         }
     });
 }
