@@ -17,6 +17,7 @@
 #include "orders/cataloguepresenter.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderentrypresenters.h"
+#include "orders/orderitemsmodel.h"
 #include "orders/orderoccurrencespresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
@@ -64,6 +65,8 @@
 #include "widgets/groupingbar.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -637,6 +640,29 @@ int main(int argc, char **argv)
         window.tabs()->setCurrentIndex(1);
         window.itemsPage()->showInner(orders::ui::ItemsPage::ServicesTab);
         save(window, folder, QStringLiteral("order-entry-services"));
+        {
+            // The items grid with the columns the column menu shows on request.
+            window.itemsPage()->showInner(orders::ui::ItemsPage::MaterialsTab);
+            QTableView *grid = window.itemsGrid();
+            QHeaderView *header = grid->horizontalHeader();
+            for (int column = 0; column < orders::OrderItemsModel::ColumnCount; ++column)
+                if (orders::OrderItemsModel::hiddenByDefault(column)) {
+                    header->setSectionHidden(column, false);
+                    grid->resizeColumnToContents(column);
+                }
+            const QSize size = window.size();
+            window.resize(1280, size.height());
+            // From the code and description on to the first of them.
+            int shownBefore = 0;
+            for (int visual = 0; visual < header->visualIndex(orders::OrderItemsModel::RedBase); ++visual)
+                shownBefore += header->isSectionHidden(header->logicalIndex(visual)) ? 0 : 1;
+            grid->horizontalScrollBar()->setValue(shownBefore - 4);
+            save(window, folder, QStringLiteral("order-entry-items-hidden-columns"));
+            for (int column = 0; column < orders::OrderItemsModel::ColumnCount; ++column)
+                if (orders::OrderItemsModel::hiddenByDefault(column))
+                    header->setSectionHidden(column, true);
+            window.resize(size);
+        }
         entry.naoGravar();
     }
     {
