@@ -65,14 +65,14 @@
 #include "widgets/groupingbar.h"
 
 #include <QApplication>
-#include <QScrollBar>
-#include <QHeaderView>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>

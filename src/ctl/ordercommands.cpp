@@ -50,15 +50,15 @@ struct NewOrderRequest {
         orders::FiscalCode code;
         QString value;
     };
-    QList<Fiscal> fiscal; // fiscal codes corrected after the items are entered
+    QList<Fiscal> fiscal;   // fiscal codes corrected after the items are entered
     double amounts[4] = {}; // freight, insurance, expenses, discount
     bool quotation = false;
     bool json = false;
 };
 
 // The fiscal codes by the names `--fiscal` takes, in the order of FiscalCode.
-const QStringList kFiscalFields = {QStringLiteral("local"),  QStringLiteral("cfop"),   QStringLiteral("origem"),
-                                   QStringLiteral("codtrib"), QStringLiteral("cstipi"), QStringLiteral("cstpis"),
+const QStringList kFiscalFields = {QStringLiteral("local"),    QStringLiteral("cfop"),   QStringLiteral("origem"),
+                                   QStringLiteral("codtrib"),  QStringLiteral("cstipi"), QStringLiteral("cstpis"),
                                    QStringLiteral("cstcofins")};
 
 // "2:cfop=5405": the second item's CFOP.

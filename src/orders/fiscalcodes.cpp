@@ -15,8 +15,7 @@ struct Lookup {
 
 const Lookup &lookupOf(FiscalCode code)
 {
-    static const Lookup pisCofins = {u"codigotributariopiscofins",
-                                     u"select count(*) from codigotributariopiscofins",
+    static const Lookup pisCofins = {u"codigotributariopiscofins", u"select count(*) from codigotributariopiscofins",
                                      u"select count(*) from codigotributariopiscofins "
                                      u"where Codigo = ? and (Tipo_E_S = ? or CSTPIS = '99')",
                                      true};

@@ -14,10 +14,10 @@
 #include "store/sqlerror.h"
 #include "store/transaction.h"
 
-#include <algorithm>
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace fv::orders {

@@ -459,7 +459,8 @@ private Q_SLOTS:
         QHeaderView *header = f.grid()->horizontalHeader();
         QVERIFY(!header->isSectionHidden(Column::CstCofins));
         QVERIFY(f.window->close());
-        f.db->execute(u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES ('00', 'CSTCOFINS', 3, 'Não')");
+        f.db->execute(
+            u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES ('00', 'CSTCOFINS', 3, 'Não')");
         f.items.reload();
         f.open();
         QVERIFY(f.grid()->horizontalHeader()->isSectionHidden(Column::CstCofins));

@@ -1,3 +1,4 @@
+#include "common/money.h"
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "orders/orderentrypresenter.h"
@@ -5,7 +6,6 @@
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
 #include "orders/orderrules.h"
-#include "common/money.h"
 #include "store/audit.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
@@ -706,8 +706,8 @@ TEST_F(OrderItemsTest, FiscalCodesAreCorrectedThroughTheirRules)
     const struct {
         FiscalCode code;
         const char *typed;
-        QString refusal; // empty: taken
-        const char *column; // the column the refusal names
+        QString refusal;        // empty: taken
+        const char *column;     // the column the refusal names
         const char16_t *stored; // the row's column afterwards
         const char *storedValue;
     } cases[] = {
@@ -720,8 +720,8 @@ TEST_F(OrderItemsTest, FiscalCodesAreCorrectedThroughTheirRules)
         {FiscalCode::CstIpi, "99", "CST IPI \"99\" não cadastrado! Averigue.", "CST IPI", u"CSTIPI", "50"},
         {FiscalCode::CstIpi, "53", "Quando a Alíquota do IPI for > 0 o CST IPI deve ser Tributado.", "Cód Trib",
          u"CSTIPI", "50"},
-        {FiscalCode::CstPis, "02", "O Campo Natureza da Receita PIS/COFINS Deve ser informado!", "CST PIS",
-         u"CSTPIS", "01"},
+        {FiscalCode::CstPis, "02", "O Campo Natureza da Receita PIS/COFINS Deve ser informado!", "CST PIS", u"CSTPIS",
+         "01"},
         {FiscalCode::CstPis, "03", {}, "", u"CSTPIS", "03"},
         {FiscalCode::CstCofins, "03", {}, "", u"CSTCOFINS", "03"},
         {FiscalCode::Origem, "2", {}, "", u"CST", "2"}, // no origins downloaded: nothing to choose from
@@ -761,11 +761,10 @@ TEST_F(OrderItemsTest, FiscalCodesAreCorrectedThroughTheirRules)
 
 TEST_F(OrderItemsTest, TheBranchDecidesWhichColumnsAreEditableShownAndHighlighted)
 {
-    db->executeScript(
-        u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES "
-        u"('00', 'cxGrid1DBBandedTableView1CFOP_Mater', 2, 'Não'), ('00', 'DESC_CLI', 2, 'Sim'), "
-        u"('00', 'cxGrid1DBBandedTableView1CSTPIS', 3, 'Não'), ('00', 'Local', 1, 'Sim'), "
-        u"('00', 'Qtde', 4, 'Sim'), ('01', 'codigo', 3, 'Não');");
+    db->executeScript(u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES "
+                      u"('00', 'cxGrid1DBBandedTableView1CFOP_Mater', 2, 'Não'), ('00', 'DESC_CLI', 2, 'Sim'), "
+                      u"('00', 'cxGrid1DBBandedTableView1CSTPIS', 3, 'Não'), ('00', 'Local', 1, 'Sim'), "
+                      u"('00', 'Qtde', 4, 'Sim'), ('01', 'codigo', 3, 'Não');");
     items.reload();
     const int line = enter("10001");
     OrderItemsModel model(items);
@@ -802,11 +801,30 @@ TEST_F(OrderItemsTest, TheGridHasTheHiddenColumnsOfTheTaxesWeightsAndShares)
     for (int c = 0; c < OrderItemsModel::ColumnCount; ++c)
         if (OrderItemsModel::hiddenByDefault(c))
             hidden << model.headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(hidden, (QStringList{"Unitario Liquido", "Preço Tabela", "Total + Impostos", "Descto %", "Red. Base",
-                                   "Base ICMS", "Valor ICMS", "Base IPI", "Valor IPI", "Base ICMS-ST",
-                                   "Valor Total ICMS-ST", "Base PIS", "Valor PIS", "Base COFINS", "Valor COFINS",
-                                   "Peso Liq", "Peso Liq Total", "Desconto Item", "Frete Item", "Seguro Item",
-                                   "Despesas Item", "% Total", "Lucratividade %", "Valor Tributos Item",
+    EXPECT_EQ(hidden, (QStringList{"Unitario Liquido",
+                                   "Preço Tabela",
+                                   "Total + Impostos",
+                                   "Descto %",
+                                   "Red. Base",
+                                   "Base ICMS",
+                                   "Valor ICMS",
+                                   "Base IPI",
+                                   "Valor IPI",
+                                   "Base ICMS-ST",
+                                   "Valor Total ICMS-ST",
+                                   "Base PIS",
+                                   "Valor PIS",
+                                   "Base COFINS",
+                                   "Valor COFINS",
+                                   "Peso Liq",
+                                   "Peso Liq Total",
+                                   "Desconto Item",
+                                   "Frete Item",
+                                   "Seguro Item",
+                                   "Despesas Item",
+                                   "% Total",
+                                   "Lucratividade %",
+                                   "Valor Tributos Item",
                                    "Descricao Complementar"}));
     EXPECT_FALSE(OrderItemsModel::hiddenByDefault(OrderItemsModel::Cfop));
 
