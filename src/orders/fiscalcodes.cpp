@@ -2,36 +2,44 @@
 
 #include "store/database.h"
 
+#include <optional>
+
 namespace fv::orders {
 
 namespace {
 
 struct Lookup {
     const char16_t *table;
-    const char16_t *count; // how many codes it offers
-    const char16_t *find;  // the code among them
-    bool byDirection;      // bound to the order's direction too
+    const char16_t *list; // its codes and descriptions
+    bool byDirection;     // bound to the order's direction
 };
 
 const Lookup &lookupOf(FiscalCode code)
 {
-    static const Lookup pisCofins = {u"codigotributariopiscofins", u"select count(*) from codigotributariopiscofins",
-                                     u"select count(*) from codigotributariopiscofins "
-                                     u"where Codigo = ? and (Tipo_E_S = ? or CSTPIS = '99')",
+    static const Lookup pisCofins = {u"codigotributariopiscofins",
+                                     u"select Codigo, Descricao from codigotributariopiscofins "
+                                     u"where Tipo_E_S = ? or CSTPIS = '99' order by Codigo",
                                      true};
     static const Lookup lookups[] = {
-        {u"locais", u"select count(*) from locais", u"select count(*) from locais where codigo = ?", false},
-        {u"cfop", u"select count(*) from cfop", u"select count(*) from cfop where Codigo = ?", false},
-        {u"codigotributarioorigem", u"select count(*) from codigotributarioorigem",
-         u"select count(*) from codigotributarioorigem where Codigo = ?", false},
-        {u"codigotributario", u"select count(*) from codigotributario",
-         u"select count(*) from codigotributario where codigo = ?", false},
-        {u"codigotributarioipi", u"select count(*) from codigotributarioipi",
-         u"select count(*) from codigotributarioipi where CSTIPI = ? and tipo_e_s = ?", true},
+        {u"locais", u"select codigo, Descricao from locais order by codigo", false},
+        {u"cfop", u"select Codigo, Descricao from cfop order by Codigo", false},
+        {u"codigotributarioorigem", u"select Codigo, Descricao from codigotributarioorigem order by Codigo", false},
+        {u"codigotributario", u"select codigo, descricao from codigotributario order by codigo", false},
+        {u"codigotributarioipi",
+         u"select CSTIPI, Descricao from codigotributarioipi where Tipo_E_S = ? order by CSTIPI", true},
         pisCofins,
         pisCofins,
     };
     return lookups[int(code)];
+}
+
+// The look-up's rows for the direction; nothing when its table has not come yet.
+std::optional<store::RowSet> lookupRows(store::Database &db, FiscalCode code, const QString &tipo)
+{
+    const Lookup &lookup = lookupOf(code);
+    if (!db.tableExists(lookup.table))
+        return std::nullopt;
+    return db.query(lookup.list, lookup.byDirection ? QVariantList{tipo} : QVariantList{});
 }
 
 } // namespace
@@ -73,10 +81,29 @@ QString fiscalCodeCaption(FiscalCode code)
 bool offeredByLookup(store::Database &db, FiscalCode code, const QString &value, const QString &tipo)
 {
     const Lookup &lookup = lookupOf(code);
-    if (!db.tableExists(lookup.table) || db.scalar(lookup.count).toInt() == 0)
+    if (!db.tableExists(lookup.table) || db.scalar(QStringLiteral("select count(*) from %1").arg(lookup.table)).toInt() == 0)
         return true;
-    const QVariantList params = lookup.byDirection ? QVariantList{value, tipo} : QVariantList{value};
-    return db.scalar(lookup.find, params).toInt() > 0;
+    const std::optional<store::RowSet> rows = lookupRows(db, code, tipo);
+    for (int i = 0; i < rows->size(); ++i)
+        if (rows->value(i, 0).toString() == value)
+            return true;
+    return false;
+}
+
+QStringList lookupChoices(store::Database &db, FiscalCode code, const QString &tipo)
+{
+    QStringList choices;
+    if (const std::optional<store::RowSet> rows = lookupRows(db, code, tipo))
+        for (int i = 0; i < rows->size(); ++i)
+            choices << QStringLiteral("%1 - %2").arg(rows->value(i, 0).toString(), rows->value(i, 1).toString());
+    return choices;
+}
+
+QString codeOfChoice(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype separator = trimmed.indexOf(QLatin1String(" - "));
+    return separator > 0 ? trimmed.left(separator).trimmed() : trimmed;
 }
 
 } // namespace fv::orders

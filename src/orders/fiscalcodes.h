@@ -3,6 +3,7 @@
 #include "orders/materialline.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,5 +26,10 @@ QString fiscalCodeCaption(FiscalCode code); // the grid column's caption
 // from the server yet, or came empty, offers nothing to choose from and so
 // refuses nothing.
 bool offeredByLookup(store::Database &db, FiscalCode code, const QString &value, const QString &tipo);
+
+// What the column's look-up offers, as "code - description", in code order.
+QStringList lookupChoices(store::Database &db, FiscalCode code, const QString &tipo);
+// The code of a choice as picked ("5102 - Venda" → "5102"), or the text as typed.
+QString codeOfChoice(const QString &text);
 
 } // namespace fv::orders

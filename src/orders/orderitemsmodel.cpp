@@ -203,6 +203,10 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
         return f.acimaDoDescontoMaximo;
     if (role == HighlightedColumnRole)
         return rule(index.column()).highlighted;
+    if (role == ChoicesRole) {
+        const std::optional<FiscalCode> code = fiscalCodeOf(index.column());
+        return code ? QVariant(m_presenter.fiscalCodeChoices(*code)) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column();
         const bool text = c == Codigo || c == Descricao || c == Unidade || c == Local || c == Cfop || c == Origem ||

@@ -682,7 +682,7 @@ ItemOutcome OrderItemsPresenter::setFiscalCode(int index, FiscalCode code, const
     index = lineToEdit(index);
     if (index < 0)
         return ItemRefusal{};
-    const QString value = typed.trimmed();
+    const QString value = codeOfChoice(typed);
     const QString column = fiscalCodeCaption(code);
     MaterialLine candidate = m_order.lines.at(size_t(index));
     if (value == fiscalCodeValue(candidate, code))
@@ -718,6 +718,11 @@ ItemOutcome OrderItemsPresenter::setFiscalCode(int index, FiscalCode code, const
     m_order.lines[size_t(index)] = std::move(candidate);
     commit(index, true);
     return std::nullopt;
+}
+
+QStringList OrderItemsPresenter::fiscalCodeChoices(FiscalCode code) const
+{
+    return lookupChoices(m_db, code, m_entry.document().header.text(u"Tipo"));
 }
 
 void OrderItemsPresenter::commit(int index, bool wholeLine)

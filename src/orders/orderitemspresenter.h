@@ -110,6 +110,8 @@ public:
     // a tax code brings its CSOSN and CST ICMS, a CST PIS whether it asks for
     // a revenue nature. Then the line is posted with the checks of any post.
     ItemOutcome setFiscalCode(int index, FiscalCode code, const QString &typed);
+    // What the code's look-up offers for this order ("code - description").
+    QStringList fiscalCodeChoices(FiscalCode code) const;
     // "Remover [F9]": asks first; false when not removed.
     bool removeLine(int index);
     // Removes without asking (the caller asked); false when the order may not be edited.

@@ -22,7 +22,9 @@
 #include "support/testhome.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -353,6 +355,8 @@ private Q_SLOTS:
     void aFiscalCodeIsCorrectedInItsCell()
     {
         Fixture f;
+        f.db->execute(u"INSERT INTO cfop VALUES ('5102', 'Venda', 'S'), ('5405', 'Venda com ST', 'S'), "
+                      u"('7102', 'Exportação', 'S')");
         orders::ui::OrderEntryWindow &window = *f.window;
         f.window->startNewOrder();
         f.rules.trocaCliente("00002", "MG", "Não", "R");
@@ -379,10 +383,18 @@ private Q_SLOTS:
         QTRY_COMPARE(f.current().column(), int(Column::Cfop));
         f.messages.clear();
 
-        QTRY_VERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget())); // typed again in the same cell
-        f.typeInCell("5405");
+        // Typed again in the same cell, now from the look-up: "54" and the choice it offers.
+        QTRY_VERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget()));
+        cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell && cell->completer());
+        cell->selectAll();
+        QTest::keyClicks(cell, "54");
+        QTRY_VERIFY(cell->completer()->popup()->isVisible());
+        QCOMPARE(cell->completer()->completionCount(), 1);
+        QTest::keyClick(cell->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(cell->completer()->popup(), Qt::Key_Return);
+        QTRY_COMPARE(f.items.row(0).text(u"CFOP_Mater"), QStringLiteral("5405"));
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
-        QCOMPARE(f.items.row(0).text(u"CFOP_Mater"), QStringLiteral("5405"));
         QCOMPARE(grid->model()->index(0, Column::Cfop).data().toString(), QStringLiteral("5405"));
     }
 

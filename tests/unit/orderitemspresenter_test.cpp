@@ -757,6 +757,16 @@ TEST_F(OrderItemsTest, FiscalCodesAreCorrectedThroughTheirRules)
     EXPECT_TRUE(model.setData(cfop, "6102"));
     EXPECT_EQ(items.row(line).text(u"CFOP_Mater"), "6102");
     EXPECT_FALSE(model.flags(model.index(line, OrderItemsModel::CstIcms)) & Qt::ItemIsEditable);
+
+    // The look-ups offer their codes with descriptions, those of the order's direction only;
+    // a choice is taken as its code.
+    EXPECT_EQ(model.data(cfop, LinesModel::ChoicesRole).toStringList(),
+              (QStringList{"5102 - Venda", "6102 - Venda", "6403 - Venda com ST"}));
+    EXPECT_EQ(model.data(model.index(line, OrderItemsModel::CstIpi), LinesModel::ChoicesRole).toStringList(),
+              (QStringList{"50 - Saída tributada", "53 - Saída não tributada"}));
+    EXPECT_TRUE(model.data(model.index(line, OrderItemsModel::Qtde), LinesModel::ChoicesRole).isNull());
+    EXPECT_TRUE(model.setData(cfop, "6403 - Venda com ST"));
+    EXPECT_EQ(items.row(line).text(u"CFOP_Mater"), "6403");
 }
 
 TEST_F(OrderItemsTest, TheBranchDecidesWhichColumnsAreEditableShownAndHighlighted)

@@ -7,7 +7,7 @@
 #include "orders/orderitemspresenter.h"
 #include "orders/orderservicesmodel.h"
 #include "orders/orderservicespresenter.h"
-#include "orders/ui/exceededdiscount.h"
+#include "orders/ui/itemsgriddelegate.h"
 #include "orders/ui/headerfields.h"
 #include "orders/ui/orderentryparts.h"
 #include "widgets/cellnavigation.h"
@@ -120,7 +120,7 @@ QWidget *ItemsPage::materialsTab()
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("cxGridMateriais"));
     widgets::setUpEditableGrid(m_grid, m_model);
-    m_grid->setItemDelegate(new ExceededDiscountDelegate(m_grid)); // before the navigation binds to it
+    m_grid->setItemDelegate(new ItemsGridDelegate(m_grid)); // before the navigation binds to it
     m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
     m_navigation->setLeaveCheck(codeTyped);
     // Enter walks what every line is typed with; the fiscal codes are corrections.
