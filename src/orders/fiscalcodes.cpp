@@ -81,7 +81,8 @@ QString fiscalCodeCaption(FiscalCode code)
 bool offeredByLookup(store::Database &db, FiscalCode code, const QString &value, const QString &tipo)
 {
     const Lookup &lookup = lookupOf(code);
-    if (!db.tableExists(lookup.table) || db.scalar(QStringLiteral("select count(*) from %1").arg(lookup.table)).toInt() == 0)
+    if (!db.tableExists(lookup.table) ||
+        db.scalar(QStringLiteral("select count(*) from %1").arg(lookup.table)).toInt() == 0)
         return true;
     const std::optional<store::RowSet> rows = lookupRows(db, code, tipo);
     for (int i = 0; i < rows->size(); ++i)
