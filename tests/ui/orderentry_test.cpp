@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -360,11 +361,15 @@ private Q_SLOTS:
         orders::ui::OrderEntryWindow &window = *f.window;
         f.window->startNewOrder();
         f.rules.trocaCliente("00002", "MG", "Não", "R");
+        QVERIFY(window.field("Filial")->isEnabled());
         QTest::keyClick(&window, Qt::Key_F3);
         QTest::keyClick(&window, Qt::Key_F8);
         f.typeInCell("10001");
         QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // The posted line fixes the new order's branch and entry type.
+        QVERIFY(!window.field("Filial")->isEnabled());
+        QVERIFY(!window.field("ID_TipoLancamento")->isEnabled());
         const QString before = f.items.line(0).cfopMater;
         QVERIFY(before.startsWith(u'5'));
 
@@ -462,6 +467,26 @@ private Q_SLOTS:
             QVERIFY(header->isSectionHidden(column));
         QVERIFY(!header->isSectionHidden(Column::Cfop));
         QCOMPARE(header->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    // A layout remembered before the hidden columns came keeps them hidden,
+    // and what the user did to it.
+    void anEarlierLayoutKeepsTheNewColumnsHidden()
+    {
+        QStandardItemModel earlier(1, Column::DescTotal);
+        QTableView before;
+        before.setModel(&earlier);
+        before.horizontalHeader()->resizeSection(Column::Descricao, 313);
+        Fixture f;
+        QVERIFY(f.window->close());
+        f.form.setState(QStringLiteral("GridMateriais/Header"), before.horizontalHeader()->saveState());
+        f.form.setNumber(QStringLiteral("GridMateriais/Columns"), Column::DescTotal);
+        f.open();
+        QHeaderView *header = f.grid()->horizontalHeader();
+        QCOMPARE(header->sectionSize(Column::Descricao), 313);
+        for (const int column : {Column::DescTotal, Column::BaseIcms, Column::DescricaoComplementar})
+            QVERIFY(header->isSectionHidden(column));
+        QVERIFY(!header->isSectionHidden(Column::Cfop));
     }
 
     // A branch that hides a column keeps it hidden over a remembered layout.

@@ -10,6 +10,7 @@
 #include "orders/ui/itemsgriddelegate.h"
 #include "orders/ui/headerfields.h"
 #include "orders/ui/orderentryparts.h"
+#include "store/formsettings.h"
 #include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
 #include "widgets/resultgrid.h"
@@ -174,16 +175,25 @@ QWidget *ItemsPage::servicesTab()
     return page;
 }
 
+// How many columns the remembered layout of the items grid knew: one saved
+// before the hidden columns came would otherwise show them all.
+const QString kKnownColumns = QStringLiteral("GridMateriais/Columns");
+
 void ItemsPage::restoreLayout()
 {
     m_gridLayout->restore(m_parts.form);
     m_servicesLayout->restore(m_parts.form);
+    const int known = m_parts.form.number(kKnownColumns, OrderItemsModel::DescTotal);
+    for (int column = known; column < OrderItemsModel::ColumnCount; ++column)
+        if (OrderItemsModel::hiddenByDefault(column))
+            m_grid->horizontalHeader()->setSectionHidden(column, true);
 }
 
 void ItemsPage::saveLayout() const
 {
     m_gridLayout->save(m_parts.form);
     m_servicesLayout->save(m_parts.form);
+    m_parts.form.setNumber(kKnownColumns, OrderItemsModel::ColumnCount);
 }
 
 void ItemsPage::addItem()
