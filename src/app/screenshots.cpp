@@ -18,6 +18,7 @@
 #include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderentrypresenters.h"
+#include "orders/orderitemsmodel.h"
 #include "orders/orderoccurrencespresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderinstallmentspresenter.h"
@@ -71,15 +72,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDockWidget>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -725,6 +728,29 @@ int main(int argc, char **argv)
         window.itemsPage()->showInner(orders::ui::ItemsPage::ServicesTab);
         save(window, folder, QStringLiteral("order-entry-services"));
         saveWithToolTip(window, window.action(QStringLiteral("Gravar")), folder, QStringLiteral("order-entry-keys"));
+        {
+            // The items grid with the columns the column menu shows on request.
+            window.itemsPage()->showInner(orders::ui::ItemsPage::MaterialsTab);
+            QTableView *grid = window.itemsGrid();
+            QHeaderView *header = grid->horizontalHeader();
+            for (int column = 0; column < orders::OrderItemsModel::ColumnCount; ++column)
+                if (orders::OrderItemsModel::hiddenByDefault(column)) {
+                    header->setSectionHidden(column, false);
+                    grid->resizeColumnToContents(column);
+                }
+            const QSize size = window.size();
+            window.resize(1280, size.height());
+            // From the code and description on to the first of them.
+            int shownBefore = 0;
+            for (int visual = 0; visual < header->visualIndex(orders::OrderItemsModel::RedBase); ++visual)
+                shownBefore += header->isSectionHidden(header->logicalIndex(visual)) ? 0 : 1;
+            grid->horizontalScrollBar()->setValue(shownBefore - 4);
+            save(window, folder, QStringLiteral("order-entry-items-hidden-columns"));
+            for (int column = 0; column < orders::OrderItemsModel::ColumnCount; ++column)
+                if (orders::OrderItemsModel::hiddenByDefault(column))
+                    header->setSectionHidden(column, true);
+            window.resize(size);
+        }
         entry.naoGravar();
     }
     {

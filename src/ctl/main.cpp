@@ -85,7 +85,7 @@ const QList<Command> &commands()
          QStringLiteral("CODIGO --out ARQUIVO: grava a ficha cadastral do cliente em PDF"), ctl::customersSheet, true},
         {{QStringLiteral("orders"), QStringLiteral("new")},
          QStringLiteral("--customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service SERVICO:QTDE:PRECO ...] "
-                        "[--table TABELA] [--payment CONDICAO] "
+                        "[--fiscal ITEM:CAMPO=VALOR ...] [--table TABELA] [--payment CONDICAO] "
                         "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] "
                         "[--expenses V] [--discount V] [--quotation] [--json]: lança e grava um pedido como a tela"),
          ctl::ordersNew},

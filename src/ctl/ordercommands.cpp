@@ -45,10 +45,36 @@ struct NewOrderRequest {
         QString code, qtde, price;
     };
     QList<Service> services;
+    struct Fiscal {
+        int item = 0; // position among the items, from 0
+        orders::FiscalCode code;
+        QString value;
+    };
+    QList<Fiscal> fiscal;   // fiscal codes corrected after the items are entered
     double amounts[4] = {}; // freight, insurance, expenses, discount
     bool quotation = false;
     bool json = false;
 };
+
+// The fiscal codes by the names `--fiscal` takes, in the order of FiscalCode.
+const QStringList kFiscalFields = {QStringLiteral("local"),    QStringLiteral("cfop"),   QStringLiteral("origem"),
+                                   QStringLiteral("codtrib"),  QStringLiteral("cstipi"), QStringLiteral("cstpis"),
+                                   QStringLiteral("cstcofins")};
+
+// "2:cfop=5405": the second item's CFOP.
+std::optional<NewOrderRequest::Fiscal> parseFiscal(const QString &text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    const qsizetype equals = text.indexOf(u'=', colon + 1);
+    if (colon <= 0 || equals < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int item = text.left(colon).toInt(&ok);
+    const int field = int(kFiscalFields.indexOf(text.mid(colon + 1, equals - colon - 1).toLower()));
+    if (!ok || item < 1 || field < 0)
+        return std::nullopt;
+    return NewOrderRequest::Fiscal{item - 1, orders::FiscalCode(field), text.mid(equals + 1)};
+}
 
 std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStream &err)
 {
@@ -80,6 +106,15 @@ std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStrea
                 return std::nullopt;
             }
             request.items.append({parts.at(0), parts.at(1), parts.value(2)});
+        } else if (word == u"--fiscal" && hasValue) {
+            const std::optional<NewOrderRequest::Fiscal> fiscal = parseFiscal(args.at(++i));
+            if (!fiscal) {
+                err << QStringLiteral("Código fiscal inválido: \"%1\" (use ITEM:CAMPO=VALOR, CAMPO um de %2).")
+                           .arg(args.at(i), kFiscalFields.join(u", "))
+                    << Qt::endl;
+                return std::nullopt;
+            }
+            request.fiscal.append(*fiscal);
         } else if (word == u"--service" && hasValue) {
             const QStringList parts = args.at(++i).split(u':');
             if (parts.size() != 3 || parts.at(0).isEmpty()) {
@@ -101,7 +136,7 @@ std::optional<NewOrderRequest> parseNewOrder(const QStringList &args, QTextStrea
     }
     if (request.customer.isEmpty() || (request.items.isEmpty() && request.services.isEmpty())) {
         err << "Uso: fvctl orders new --customer CODIGO --item PRODUTO:QTDE[:DESCONTO%] ... [--service "
-               "SERVICO:QTDE:PRECO ...] "
+               "SERVICO:QTDE:PRECO ...] [--fiscal ITEM:CAMPO=VALOR ...] "
                "[--table TABELA] [--payment CONDICAO] "
                "[--method FORMA] [--bearer PORTADOR] [--freight V] [--insurance V] [--expenses V] [--discount V] "
                "[--quotation] [--json]"
@@ -140,6 +175,14 @@ bool enterOrder(const NewOrderRequest &request, store::Database &db, MessageServ
         if (line < 0 || items.setCodigo(line, item.code) || items.setQtde(line, item.qtde))
             return false;
         if (!item.discount.isEmpty() && items.setDesconto(line, QString(item.discount).remove(u'%')))
+            return false;
+    }
+    for (const NewOrderRequest::Fiscal &fiscal : request.fiscal) {
+        if (fiscal.item >= items.lineCount()) {
+            messages.information(QStringLiteral("Item %1 não lançado.").arg(fiscal.item + 1));
+            return false;
+        }
+        if (items.setFiscalCode(fiscal.item, fiscal.code, fiscal.value))
             return false;
     }
     orders::OrderServicesPresenter &services = items.services();

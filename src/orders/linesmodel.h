@@ -15,6 +15,10 @@ class LinesModel : public QAbstractTableModel {
 public:
     // True for a line whose discount is above its maximum: the grids show it in red.
     static constexpr int AboveMaximumDiscountRole = Qt::UserRole + 1;
+    // True in a column the branch's grid access highlights (its discount columns).
+    static constexpr int HighlightedColumnRole = Qt::UserRole + 2;
+    // The codes a cell's look-up offers ("code - description"); none for a free cell.
+    static constexpr int ChoicesRole = Qt::UserRole + 3;
 
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace fv::orders {
@@ -305,6 +306,14 @@ bool OrderEntryPresenter::setHeaderValue(const QString &column, const QVariant &
 OrderDocument &OrderEntryPresenter::editableDocument()
 {
     return m_document;
+}
+
+bool OrderEntryPresenter::branchAndTypeLocked() const
+{
+    if (m_state != State::Inserting)
+        return false;
+    return std::any_of(m_document.lines.begin(), m_document.lines.end(),
+                       [](const store::Row &line) { return !line.text(u"codigo").trimmed().isEmpty(); });
 }
 
 void OrderEntryPresenter::markPendingChanges()

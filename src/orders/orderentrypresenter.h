@@ -60,6 +60,9 @@ public:
     QVariant userCorretor() const;
 
     State state() const { return m_state; }
+    // A new order keeps its branch and entry type once a line (material or
+    // service) is posted on it: the lines were priced and taxed under them.
+    bool branchAndTypeLocked() const;
     bool hasPendingChanges() const { return m_pending; }
     OrderCommands commands() const;
     QString caption() const; // "Pedido [] - Incluido" while a new order is entered

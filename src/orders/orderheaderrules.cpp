@@ -221,8 +221,9 @@ bool OrderHeaderRules::setObservacao(const QString &typed)
 
 bool OrderHeaderRules::setFilial(const QString &filial)
 {
-    // A stored order keeps the branch it was numbered in.
-    if (m_entry.state() != OrderEntryPresenter::State::Inserting)
+    // A stored order keeps the branch it was numbered in, a new one the
+    // branch its lines were priced under.
+    if (m_entry.state() != OrderEntryPresenter::State::Inserting || m_entry.branchAndTypeLocked())
         return false;
     m_entry.useBranch(filial);
     return m_entry.setHeaderValue(QStringLiteral("Filial"), filial);
@@ -230,7 +231,7 @@ bool OrderHeaderRules::setFilial(const QString &filial)
 
 bool OrderHeaderRules::setTipoLancamento(int id)
 {
-    if (!m_entry.edit())
+    if (m_entry.branchAndTypeLocked() || !m_entry.edit())
         return false;
     if (m_entry.state() == OrderEntryPresenter::State::Inserting) {
         const QString filial = m_entry.document().header.text(u"Filial");

@@ -3,6 +3,8 @@
 #include "common/money.h"
 #include "orders/orderitemspresenter.h"
 
+#include <array>
+
 namespace fv::orders {
 
 namespace {
@@ -17,46 +19,129 @@ QString shown(const Nullable &value, int decimals)
     return value ? shown(*value, decimals) : QString();
 }
 
-const char *const kCaptions[] = {
-    "+",
-    "Código",
-    "Descrição",
-    "UN",
-    "Qtde",
-    "Peças",
-    "Unitário",
-    "Desc1 %",
-    "Desc2 %",
-    "Desc3 %",
-    "Unitario Liquido",
-    "Total",
-    "Local",
-    "CFOP",
-    "Origem",
-    "Cód Trib",
-    "Comissão %",
-    "ICMS %",
-    "CST ICMS",
-    "IPI %",
-    "CST IPI",
-    "ICMS-ST %",
-    "MVA",
-    "Valor ICMS-ST",
-    "CST PIS",
-    "PIS %",
-    "CST COFINS",
-    "COFINS %",
-    "Peso Bruto",
-    "Peso Bruto Total",
-    "Preço Tabela",
-    "Total + Impostos",
+struct ColumnSpec {
+    const char *caption; // UTF-8
+    const char *field;   // the line field shown, as a branch's grid access names it
+    bool editable = false;
+    bool hidden = false; // until the user shows it
 };
-static_assert(std::size(kCaptions) == OrderItemsModel::ColumnCount);
+
+using C = OrderItemsModel::Column;
+constexpr bool kEditable = true;
+constexpr bool kHidden = true;
+
+constexpr ColumnSpec kColumns[] = {
+    {"+", "CItem"},
+    {"Código", "codigo", kEditable},
+    {"Descrição", "descricao"},
+    {"UN", "unidade"},
+    {"Qtde", "Qtde", kEditable},
+    {"Peças", "QtdePecas", kEditable},
+    {"Unitário", "unitario"},
+    {"Desc1 %", "desc_cli", kEditable},
+    {"Desc2 %", "desc_vend", kEditable},
+    {"Desc3 %", "desconto", kEditable},
+    {"Unitario Liquido", "CUnitarioLiquido", false, kHidden},
+    {"Total", "CTotal"},
+    {"Local", "Local", kEditable},
+    {"CFOP", "CFOP_Mater", kEditable},
+    {"Origem", "CST", kEditable},
+    {"Cód Trib", "codigotributario", kEditable},
+    {"Comissão %", "comissao"},
+    {"ICMS %", "icms"},
+    {"CST ICMS", "CSTICMS"},
+    {"IPI %", "ipi"},
+    {"CST IPI", "CSTIPI", kEditable},
+    {"ICMS-ST %", "icmsst"},
+    {"MVA", "mva_icms_st"},
+    {"Valor ICMS-ST", "CAdicionalICMSST"},
+    {"CST PIS", "CSTPIS", kEditable},
+    {"PIS %", "AliqPIS"},
+    {"CST COFINS", "CSTCOFINS", kEditable},
+    {"COFINS %", "AliqCOFINS"},
+    {"Peso Bruto", "PesoB"},
+    {"Peso Bruto Total", "CPesoBT"},
+    {"Preço Tabela", "PrVendaDefault", false, kHidden},
+    {"Total + Impostos", "CTotalImp", false, kHidden},
+    {"Descto %", "CDescTotal", false, kHidden},
+    {"Red. Base", "basereduzuf", false, kHidden},
+    {"Base ICMS", "CBaseICMS", false, kHidden},
+    {"Valor ICMS", "CValorICMS", false, kHidden},
+    {"Base IPI", "CBaseIPI", false, kHidden},
+    {"Valor IPI", "CValorIPI", false, kHidden},
+    {"Base ICMS-ST", "CBaseICMSST", false, kHidden},
+    {"Valor Total ICMS-ST", "CValorICMSST", false, kHidden},
+    {"Base PIS", "CBasePIS", false, kHidden},
+    {"Valor PIS", "CValorPIS", false, kHidden},
+    {"Base COFINS", "CBaseCOFINS", false, kHidden},
+    {"Valor COFINS", "CValorCOFINS", false, kHidden},
+    {"Peso Liq", "PesoL", false, kHidden},
+    {"Peso Liq Total", "CPesoLT", false, kHidden},
+    {"Desconto Item", "DescontoItem", false, kHidden},
+    {"Frete Item", "FreteItem", false, kHidden},
+    {"Seguro Item", "SeguroItem", false, kHidden},
+    {"Despesas Item", "OutrosItem", false, kHidden},
+    {"% Total", "CPercentTotal", false, kHidden},
+    {"Lucratividade %", "CLucratividade", false, kHidden},
+    {"Valor Tributos Item", "CValorTributosItem", false, kHidden},
+    {"Descricao Complementar", "DescricaoComplementar", false, kHidden},
+};
+static_assert(std::size(kColumns) == OrderItemsModel::ColumnCount);
+
+constexpr std::array<const char *, std::size(kColumns)> kCaptions = [] {
+    std::array<const char *, std::size(kColumns)> captions{};
+    for (size_t c = 0; c < captions.size(); ++c)
+        captions[c] = kColumns[c].caption;
+    return captions;
+}();
+
+bool validColumn(int column)
+{
+    return column >= 0 && column < OrderItemsModel::ColumnCount;
+}
+
+// The line's share of the order (`CPercentTotal`) and its profitability
+// (`CLucratividade`), both in percent.
+double percentOfOrder(const MaterialLine &l, double subTotal)
+{
+    return subTotal > 0 ? l.figures.total * 100 / subTotal : 0;
+}
+
+double profitability(const MaterialLine &l, double subTotal)
+{
+    const double qtde = valueOf(l.qtde);
+    if (l.figures.total <= 0 || qtde == 0)
+        return 0;
+    const double cost = l.valorSte + l.precoCusto + l.descontoItem / qtde;
+    return (100 - cost * 100 / (l.figures.total / qtde)) * percentOfOrder(l, subTotal) / 100;
+}
+
+std::optional<FiscalCode> fiscalCodeOf(int column)
+{
+    switch (column) {
+    case C::Local:
+        return FiscalCode::Local;
+    case C::Cfop:
+        return FiscalCode::Cfop;
+    case C::Origem:
+        return FiscalCode::Origem;
+    case C::CodTrib:
+        return FiscalCode::CodigoTributario;
+    case C::CstIpi:
+        return FiscalCode::CstIpi;
+    case C::CstPis:
+        return FiscalCode::CstPis;
+    case C::CstCofins:
+        return FiscalCode::CstCofins;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
 OrderItemsModel::OrderItemsModel(OrderItemsPresenter &presenter, QObject *parent)
-    : LinesModel(kCaptions, parent), m_presenter(presenter)
+    : LinesModel(std::span<const char *const>(kCaptions), parent), m_presenter(presenter)
 {
     follow(presenter);
 }
@@ -66,20 +151,46 @@ int OrderItemsModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_presenter.lineCount();
 }
 
+QString OrderItemsModel::fieldName(int column)
+{
+    return validColumn(column) ? QString::fromLatin1(kColumns[column].field) : QString();
+}
+
+bool OrderItemsModel::hiddenByDefault(int column)
+{
+    return validColumn(column) && kColumns[column].hidden;
+}
+
+bool OrderItemsModel::isFiscalCode(int column)
+{
+    return fiscalCodeOf(column).has_value();
+}
+
+int OrderItemsModel::columnCaptioned(const QString &caption)
+{
+    for (int c = 0; c < ColumnCount; ++c)
+        if (QString::fromUtf8(kColumns[c].caption) == caption)
+            return c;
+    return -1;
+}
+
+ColumnRule OrderItemsModel::rule(int column) const
+{
+    return validColumn(column) ? m_presenter.gridAccess().rule(fieldName(column)) : ColumnRule{};
+}
+
 Qt::ItemFlags OrderItemsModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    switch (index.column()) {
-    case Codigo:
-    case Qtde:
-    case Pecas:
-    case Desc1:
-    case Desc2:
-    case Desc3:
-        return result | Qt::ItemIsEditable;
-    default:
+    const Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    const int c = index.column();
+    if (!validColumn(c) || !kColumns[c].editable)
         return result;
-    }
+    // The discounts are made editable after the branch's access is applied.
+    const bool discount = c == Desc1 || c == Desc2 || c == Desc3;
+    const ColumnAccess access = rule(c).access;
+    if (!discount && (access == ColumnAccess::ReadOnly || access == ColumnAccess::Hidden))
+        return result;
+    return result | Qt::ItemIsEditable;
 }
 
 QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
@@ -90,15 +201,24 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
     const LineFigures &f = l.figures;
     if (role == AboveMaximumDiscountRole)
         return f.acimaDoDescontoMaximo;
+    if (role == HighlightedColumnRole)
+        return rule(index.column()).highlighted;
+    if (role == ChoicesRole) {
+        const std::optional<FiscalCode> code = fiscalCodeOf(index.column());
+        return code ? QVariant(m_presenter.fiscalCodeChoices(*code)) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column();
         const bool text = c == Codigo || c == Descricao || c == Unidade || c == Local || c == Cfop || c == Origem ||
-                          c == CodTrib || c == CstIcms || c == CstIpi || c == CstPis || c == CstCofins;
+                          c == CodTrib || c == CstIcms || c == CstIpi || c == CstPis || c == CstCofins ||
+                          c == DescricaoComplementar;
         return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
     }
     // Numbers are edited as shown ("1.234,567"): a spin box would cut them to its own decimals.
     if (role == Qt::EditRole && index.column() == Codigo)
         return l.codigo;
+    if (const std::optional<FiscalCode> code = fiscalCodeOf(index.column()); code && role == Qt::EditRole)
+        return fiscalCodeValue(l, *code);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const int unitDigits = std::max(1, m_presenter.parameters().qtdeDigitosUnitario);
@@ -168,6 +288,50 @@ QVariant OrderItemsModel::data(const QModelIndex &index, int role) const
         return shown(l.prVendaDefault, unitDigits);
     case TotalImpostos:
         return shown(f.totalImp, 2);
+    case DescTotal:
+        return shown(f.descTotal, 2);
+    case RedBase:
+        return shown(l.basereduzuf, 2);
+    case BaseIcms:
+        return shown(f.baseIcms, 2);
+    case ValorIcms:
+        return shown(f.valorIcms, 2);
+    case BaseIpi:
+        return shown(f.baseIpi, 2);
+    case ValorIpi:
+        return shown(f.valorIpi, 2);
+    case BaseIcmsSt:
+        return shown(f.baseIcmsSt, 2);
+    case ValorIcmsStTotal:
+        return shown(f.valorIcmsSt, 2);
+    case BasePis:
+        return shown(f.basePis, 2);
+    case ValorPis:
+        return shown(f.valorPis, 2);
+    case BaseCofins:
+        return shown(f.baseCofins, 2);
+    case ValorCofins:
+        return shown(f.valorCofins, 2);
+    case PesoLiq:
+        return shown(l.pesoL, 3);
+    case PesoLiqTotal:
+        return shown(f.pesoLT, 3);
+    case DescontoItem:
+        return shown(l.descontoItem, 2);
+    case FreteItem:
+        return shown(l.freteItem, 2);
+    case SeguroItem:
+        return shown(l.seguroItem, 2);
+    case OutrosItem:
+        return shown(l.outrosItem, 2);
+    case PercentTotal:
+        return shown(percentOfOrder(l, m_presenter.totals().subTotal), 2);
+    case Lucratividade:
+        return shown(profitability(l, m_presenter.totals().subTotal), 2);
+    case ValorTributosItem:
+        return shown(f.valorTributosItem, 2);
+    case DescricaoComplementar:
+        return m_presenter.row(index.row()).text(u"DescricaoComplementar");
     default:
         return {};
     }
@@ -199,7 +363,10 @@ bool OrderItemsModel::setData(const QModelIndex &index, const QVariant &value, i
         outcome = m_presenter.setDesconto(row, value);
         break;
     default:
-        return false;
+        if (const std::optional<FiscalCode> code = fiscalCodeOf(index.column()))
+            outcome = m_presenter.setFiscalCode(row, *code, value.toString());
+        else
+            return false;
     }
     return !outcome.has_value();
 }

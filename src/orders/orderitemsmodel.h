@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/itemsgridaccess.h"
 #include "orders/linesmodel.h"
 
 namespace fv::orders {
@@ -9,7 +10,9 @@ class OrderItemsPresenter;
 // The items grid of the order entry over the presenter's material lines:
 // its columns and captions, numbers shown the Brazilian way, and edits of the
 // editable columns routed through the presenter (refused edits answer false).
-// A change repaints the lines it moved; only a reload resets the model.
+// The branch's grid access may make a column read-only or highlight it; the
+// discounts stay editable whatever it says. A change repaints the lines it
+// moved; only a reload resets the model.
 class OrderItemsModel : public LinesModel {
     Q_OBJECT
 public:
@@ -46,6 +49,29 @@ public:
         PesoBrutoTotal,
         PrecoTabela,
         TotalImpostos,
+        // Hidden until the user shows them from the column menu.
+        DescTotal,
+        RedBase,
+        BaseIcms,
+        ValorIcms,
+        BaseIpi,
+        ValorIpi,
+        BaseIcmsSt,
+        ValorIcmsStTotal,
+        BasePis,
+        ValorPis,
+        BaseCofins,
+        ValorCofins,
+        PesoLiq,
+        PesoLiqTotal,
+        DescontoItem,
+        FreteItem,
+        SeguroItem,
+        OutrosItem,
+        PercentTotal,
+        Lucratividade,
+        ValorTributosItem,
+        DescricaoComplementar,
         ColumnCount
     };
     Q_ENUM(Column)
@@ -60,6 +86,15 @@ public:
     // The grid's footer: the order's sums under the columns that have one.
     QString footer(int column) const;
 
+    // The line field a column shows: what a branch's grid access names it by.
+    static QString fieldName(int column);
+    static bool hiddenByDefault(int column);
+    static bool isFiscalCode(int column); // Local, CFOP, Origem, Cód Trib and the CSTs typed in
+
+    // The column a rule names by its caption ("CFOP", "Cód Trib"); -1 for none.
+    static int columnCaptioned(const QString &caption);
+    // The branch's access for a column (editable, read-only, hidden; highlighted).
+    ColumnRule rule(int column) const;
 
 private:
     OrderItemsPresenter &m_presenter;

@@ -290,6 +290,7 @@ void OrderItemsPresenter::reload()
     // A parameter of 0 still shows one decimal, as the display format does.
     m_qtdeDigits = std::max(1, qtdeDigits.toInt());
     m_lookups = std::make_unique<RecordingLookups>(m_db, parameters.tabelaPrecosPorClasse);
+    m_gridAccess = ItemsGridAccess::read(m_db, m_session.filialAtual);
     m_taxCodes.clear();
     m_template = store::Row();
 
@@ -430,6 +431,11 @@ int OrderItemsPresenter::addLine()
 {
     if (!mayEdit())
         return -1;
+    if (m_order.parameters().tabelaPrecosPorClasse && m_entry.document().header.text(u"Tabela").trimmed().isEmpty()) {
+        refuse({QStringLiteral("Selecione primeiramente a Tabela de Preços!"), Box::Information, Then::PriceTableCombo,
+                QString()});
+        return -1;
+    }
     // An untouched new line is the one to type in; a grid never holds two.
     for (int i = 0; i < lineCount(); ++i)
         if (m_order.lines[size_t(i)].codigo.trimmed().isEmpty())
@@ -669,6 +675,54 @@ ItemOutcome OrderItemsPresenter::setDesconto(int index, const QVariant &value)
 {
     return editNumber(
         index, value, [](MaterialLine &l, double v, const OrderParameters &) { l.desconto = v; }, true, false);
+}
+
+ItemOutcome OrderItemsPresenter::setFiscalCode(int index, FiscalCode code, const QString &typed)
+{
+    index = lineToEdit(index);
+    if (index < 0)
+        return ItemRefusal{};
+    const QString value = codeOfChoice(typed);
+    const QString column = fiscalCodeCaption(code);
+    MaterialLine candidate = m_order.lines.at(size_t(index));
+    if (value == fiscalCodeValue(candidate, code))
+        return std::nullopt;
+    if (candidate.codigo.trimmed().isEmpty())
+        return refuse({QStringLiteral("Informe primeiramente o Código do Material."), Box::Information,
+                       Then::MaterialsGrid, QStringLiteral("Código")});
+    const QString orderTipo = m_entry.document().header.text(u"Tipo");
+    // Wording of our own: a look-up offers only its own codes.
+    if (!value.isEmpty() && !offeredByLookup(m_db, code, value, orderTipo))
+        return refuse({QStringLiteral("%1 \"%2\" não cadastrado! Averigue.").arg(column, value), Box::Information,
+                       Then::MaterialsGrid, column});
+    switch (code) {
+    case FiscalCode::Cfop:
+        if (!value.isEmpty() && temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
+            if (const auto wrong =
+                    validaCfop(value, m_order.header.customerUf, orderTipo, m_order.parameters().companyUf))
+                return refuse({*wrong, Box::Information, Then::MaterialsGrid, column});
+        setFiscalCodeValue(candidate, code, value);
+        break;
+    case FiscalCode::CodigoTributario:
+        applyCodigoTributario(candidate, value, *m_lookups);
+        break;
+    case FiscalCode::CstPis:
+        applyCstPis(candidate, value, *m_lookups);
+        break;
+    default:
+        setFiscalCodeValue(candidate, code, value);
+        break;
+    }
+    if (ItemOutcome refusal = checkBeforePost(candidate))
+        return refusal;
+    m_order.lines[size_t(index)] = std::move(candidate);
+    commit(index, true);
+    return std::nullopt;
+}
+
+QStringList OrderItemsPresenter::fiscalCodeChoices(FiscalCode code) const
+{
+    return lookupChoices(m_db, code, m_entry.document().header.text(u"Tipo"));
 }
 
 void OrderItemsPresenter::commit(int index, bool wholeLine)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orders/addmaterial.h"
+#include "orders/fiscalcodes.h"
+#include "orders/itemsgridaccess.h"
 #include "orders/linechecks.h"
 #include "orders/order.h"
 #include "orders/orderheaderrules.h"
@@ -79,6 +81,8 @@ public:
     const OrderHeader &totals() const { return m_order.header; }
     const OrderParameters &parameters() const { return m_order.parameters(); }
     int qtdeDigits() const { return m_qtdeDigits; } // decimals of a quantity as shown
+    // The current branch's access to the items grid's columns.
+    const ItemsGridAccess &gridAccess() const { return m_gridAccess; }
 
     // The service lines of the same order and document.
     OrderServicesPresenter &services() { return *m_services; }
@@ -101,6 +105,13 @@ public:
     ItemOutcome setDescCli(int index, const QVariant &value);  // Desc1 %
     ItemOutcome setDescVend(int index, const QVariant &value); // Desc2 %
     ItemOutcome setDesconto(int index, const QVariant &value); // Desc3 %
+    // A fiscal code corrected in its column: it must be one its look-up
+    // offers; a CFOP must fit the customer's state and the order's direction,
+    // a tax code brings its CSOSN and CST ICMS, a CST PIS whether it asks for
+    // a revenue nature. Then the line is posted with the checks of any post.
+    ItemOutcome setFiscalCode(int index, FiscalCode code, const QString &typed);
+    // What the code's look-up offers for this order ("code - description").
+    QStringList fiscalCodeChoices(FiscalCode code) const;
     // "Remover [F9]": asks first; false when not removed.
     bool removeLine(int index);
     // Removes without asking (the caller asked); false when the order may not be edited.
@@ -196,6 +207,7 @@ private:
     QString m_xref;
     store::Row m_template; // an empty movimmater row, the shape of new lines
     int m_qtdeDigits = 1;
+    ItemsGridAccess m_gridAccess;
     bool m_checkMaximumDiscount = false;
     bool m_writing = false; // our own document changes are not reloaded
     std::unique_ptr<OrderServicesPresenter> m_services;

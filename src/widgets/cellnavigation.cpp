@@ -39,7 +39,10 @@ CellNavigation::CellNavigation(QTableView *grid, int firstColumn, std::function<
                     QTimer::singleShot(0, this, [this] { nextCell(); });
             });
     // A refusal counts for the cell it was made in only.
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { m_refused = false; });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        m_refused = false;
+        m_refusedColumn = -1;
+    });
 }
 
 bool CellNavigation::isEnter(const QEvent *event)
@@ -82,15 +85,17 @@ void CellNavigation::nextCell()
     if (!current.isValid())
         return;
     if (m_refused || (m_mayLeave && !m_mayLeave(current))) { // the cell is typed again
+        const int column = m_refused && m_refusedColumn >= 0 ? m_refusedColumn : current.column();
         m_refused = false;
-        editCell(current.row(), current.column());
+        m_refusedColumn = -1;
+        editCell(current.row(), column);
         return;
     }
     const QAbstractItemModel *model = m_grid->model();
     const QHeaderView *header = m_grid->horizontalHeader();
     for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
-        if (!header->isSectionHidden(column) &&
+        if (!header->isSectionHidden(column) && (!m_stops || m_stops(column)) &&
             (model->flags(model->index(current.row(), column)) & Qt::ItemIsEditable)) {
             editCell(current.row(), column);
             return;

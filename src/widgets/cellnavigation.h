@@ -26,7 +26,16 @@ public:
 
     // A cell Enter does not leave while the check says no (a line's empty code).
     void setLeaveCheck(std::function<bool(const QModelIndex &)> mayLeave) { m_mayLeave = std::move(mayLeave); }
+    // The editable columns Enter moves into (all when unset); the others are
+    // corrections reached with the arrows, Tab or the mouse.
+    void setEnterStops(std::function<bool(int column)> stops) { m_stops = std::move(stops); }
     void refused() { m_refused = true; }
+    // Refused for a reason of another column of the same row: Enter opens that one.
+    void refusedFor(int column)
+    {
+        m_refused = true;
+        m_refusedColumn = column;
+    }
     void forgetRefusal() { m_refused = false; } // a refusal that was no cell's
     void editCell(int row, int column);
     QTableView *grid() const { return m_grid; }
@@ -47,7 +56,9 @@ private:
     int m_firstColumn;
     std::function<void()> m_addLine;
     std::function<bool(const QModelIndex &)> m_mayLeave;
+    std::function<bool(int column)> m_stops;
     bool m_refused = false; // the edit just committed was refused: Enter stays on it
+    int m_refusedColumn = -1; // or goes to the column the refusal named
 };
 
 } // namespace fv::widgets

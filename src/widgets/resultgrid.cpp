@@ -171,13 +171,22 @@ void setUpResultGrid(QTableView &grid, int fixedColumns, std::function<void()> c
     QHeaderView *header = grid.horizontalHeader();
     header->setSectionsMovable(true);
     header->setHighlightSections(false);
+    installColumnMenu(*header, fixedColumns, std::move(changed));
+}
+
+void installColumnMenu(QHeaderView &headerView, int fixedColumns, std::function<void()> changed,
+                       std::function<bool(int logical)> offered)
+{
+    QHeaderView *header = &headerView;
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(
         header, &QHeaderView::customContextMenuRequested, header,
-        [header, fixedColumns, changed = std::move(changed)](const QPoint &pos) {
+        [header, fixedColumns, changed = std::move(changed), offered = std::move(offered)](const QPoint &pos) {
             QMenu menu;
             for (int visual = fixedColumns; visual < header->count(); ++visual) {
                 const int logical = header->logicalIndex(visual);
+                if (offered && !offered(logical))
+                    continue;
                 QAction *action = menu.addAction(header->model()->headerData(logical, Qt::Horizontal).toString());
                 action->setCheckable(true);
                 action->setChecked(!header->isSectionHidden(logical));

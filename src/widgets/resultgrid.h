@@ -93,6 +93,12 @@ private:
 // `changed` after each).
 void setUpResultGrid(QTableView &grid, int fixedColumns, std::function<void()> changed = {});
 
+// The header's menu of columns to show or hide, from the visual position
+// `fixedColumns` on; `offered` (when given) leaves out the columns it says
+// no to. `changed` runs after each toggle.
+void installColumnMenu(QHeaderView &header, int fixedColumns, std::function<void()> changed = {},
+                       std::function<bool(int logical)> offered = {});
+
 // A result grid's panel, top to bottom: its title, the group-by bar, the
 // bands (the fixed one as wide as the grid's fixed columns, "Dados" over the
 // rest), the grid and its footer. `bandResized` runs after the fixed band

@@ -143,6 +143,7 @@ grep -qF "SMTP ERROR: Login:" "$work/err" || fail "no SMTP error: $(cat "$work/e
   --bearer "$bearer" --quotation > "$work/new" 2> "$work/err" || fail "quotation: $(cat "$work/err")"
 "$fvctl" orders show "$(cat "$work/new")" --json | grep -qF '"id_tipolancamento":10,' || fail "quotation entry type"
 
+
 # The catalogue's cart on a stored order: a product added, a quantity changed, a line
 # removed; sent back through the order's rules and saved with new installments.
 read -r third < <(query "SELECT codigo FROM produto WHERE Ativo = 'Sim' ORDER BY codigo LIMIT 1 OFFSET 2" \
@@ -185,6 +186,17 @@ refuse "unknown customer" "não encontrado" --customer 999999 --item "$first:1" 
 refuse "text as quantity" "não é um número válido" --customer "$customer" --table "$table" --item "$first:muito" --payment "$payment"
 refuse "discount above 100" "O desconto não pode passar de 100 %." --customer "$customer" --table "$table" --item "$first:1:150" --payment "$payment"
 refuse "no installments" "Gere primeiramente o Financeiro do Pedido." --customer "$customer" --table "$table" --item "$first:1"
+# A CFOP of the other kind of sale: interstate for a customer of the company's state, or the other way.
+read -r wrong_cfop < <(query "SELECT CASE WHEN (SELECT uf FROM cp WHERE codigo = '$customer') = (SELECT UF FROM empresas LIMIT 1) THEN '6102' ELSE '5102' END" \
+  | /usr/bin/python3 -c 'import json,sys; print(json.load(sys.stdin)["rows"][0][0])')
+refuse "CFOP of the other kind" "CFOP Saída inválido para Operação" --customer "$customer" --table "$table" --item "$first:1" \
+  --fiscal "1:cfop=$wrong_cfop" --payment "$payment"
+refuse "unknown origin" "Origem \"7\" não cadastrado! Averigue." --customer "$customer" --table "$table" --item "$first:1" \
+  --fiscal 1:origem=7 --payment "$payment"
+refuse "fiscal code of no item" "Item 2 não lançado." --customer "$customer" --table "$table" --item "$first:1" \
+  --fiscal 2:origem=1 --payment "$payment"
+refuse "unknown fiscal field" "Código fiscal inválido" --customer "$customer" --table "$table" --item "$first:1" \
+  --fiscal 1:cor=azul --payment "$payment"
 [ "$(orders)" = "$before" ] || fail "a refused order was saved"
 [ "$(reservations)" = "$held" ] || fail "a refused order kept its key reservation"
 
@@ -213,4 +225,8 @@ grep -qF "Pedido já Transmitido, Alteração não pode ser realizada !" "$work/
 grep -qF "$carted -> " "$work/out" || fail "transmit --all did not send $carted: $(cat "$work/out")"
 "$fvctl" orders transmit --all > "$work/out" 2> "$work/err" || fail "transmit --all again: $(cat "$work/err")"
 grep -qF "Nenhum pedido a transmitir." "$work/err" || fail "transmit --all with nothing left: $(cat "$work/err")"
+# A line's origin corrected as in its grid cell: saved with the order.
+"$fvctl" orders new --customer "$customer" --table "$table" --item "$first:1" --fiscal 1:origem=1 --payment "$payment" \
+  --method "$method" --bearer "$bearer" > "$work/new" 2> "$work/err" || fail "fiscal correction: $(cat "$work/err")"
+query "SELECT CST FROM movimmater WHERE xref = '$(cat "$work/new")'" | grep -qF '"1"' || fail "corrected origin not saved"
 exit $((failures > 0))

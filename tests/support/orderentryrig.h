@@ -34,7 +34,8 @@ struct ConfirmingStockDialog : orders::StockDialog {
 struct OrderEntryRig {
     TestHome home;
     std::unique_ptr<store::Database> db = home.createDatabaseWithTables(
-        orderEntryTables({"vendedor", "vendedorcodigos", "transportadora"}) + pricedProductTables());
+        orderEntryTables({"vendedor", "vendedorcodigos", "transportadora", "auxgrid2", "cfop"}) +
+        pricedProductTables());
     SessionSettings session = orderSession();
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};

@@ -22,7 +22,9 @@
 #include "widgets/lookupcombo.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -416,6 +419,159 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
         QTRY_VERIFY(area->subWindowList().isEmpty());
         QTRY_VERIFY(!window);
+    }
+
+    // A line's fiscal code corrected in its cell: a CFOP that does not fit
+    // the operation is refused and the cell keeps its value; one that fits is
+    // taken. Enter from the last discount still goes on to the next line.
+    void aFiscalCodeIsCorrectedInItsCell()
+    {
+        Fixture f;
+        f.db->execute(u"INSERT INTO cfop VALUES ('5102', 'Venda', 'S'), ('5405', 'Venda com ST', 'S'), "
+                      u"('7102', 'Exportação', 'S')");
+        orders::ui::OrderEntryWindow &window = *f.window;
+        f.window->startNewOrder();
+        f.rules.trocaCliente("00002", "MG", "Não", "R");
+        QVERIFY(window.field("Filial")->isEnabled());
+        QTest::keyClick(&window, Qt::Key_F3);
+        QTest::keyClick(&window, Qt::Key_F8);
+        f.typeInCell("10001");
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // The posted line fixes the new order's branch and entry type.
+        QVERIFY(!window.field("Filial")->isEnabled());
+        QVERIFY(!window.field("ID_TipoLancamento")->isEnabled());
+        const QString before = f.items.line(0).cfopMater;
+        QVERIFY(before.startsWith(u'5'));
+
+        QTableView *grid = f.grid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, Column::Cfop));
+        grid->edit(grid->currentIndex());
+        auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, "7102"); // for operations abroad, not with a customer in MG
+        QTest::keyClick(cell, Qt::Key_Return);
+        QTRY_COMPARE(f.messages.texts().size(), 1); // the editor commits once Enter has gone through
+        QVERIFY(f.messages.texts().first().startsWith(QStringLiteral("CFOP Saída inválido para Operação")));
+        QCOMPARE(f.items.row(0).text(u"CFOP_Mater"), before);
+        QTRY_COMPARE(f.current().column(), int(Column::Cfop));
+        f.messages.clear();
+
+        // Typed again in the same cell, now from the look-up: "54" and the choice it offers.
+        QTRY_VERIFY(grid->viewport()->isAncestorOf(QApplication::focusWidget()));
+        cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(cell && cell->completer());
+        cell->selectAll();
+        QTest::keyClicks(cell, "54");
+        QTRY_VERIFY(cell->completer()->popup()->isVisible());
+        QCOMPARE(cell->completer()->completionCount(), 1);
+        QTest::keyClick(cell->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(cell->completer()->popup(), Qt::Key_Return);
+        QTRY_COMPARE(f.items.row(0).text(u"CFOP_Mater"), QStringLiteral("5405"));
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(" | ")));
+        QCOMPARE(grid->model()->index(0, Column::Cfop).data().toString(), QStringLiteral("5405"));
+    }
+
+    // Where a refusal sends the user: a rule that names another column moves
+    // the grid there, a customer without a type goes to the first tab, and a
+    // line asked for before the discount table is chosen goes to the table.
+    void aRefusalSendsTheUserWhereItSays()
+    {
+        {
+            Fixture f;
+            f.items.setMaximumDiscountChecked(true);
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00002", "MG", "Não", "R");
+            QTest::keyClick(&window, Qt::Key_F3);
+            QTest::keyClick(&window, Qt::Key_F8);
+            f.typeInCell("10001");
+            f.typeInCell("3");
+            QCOMPARE(f.current().column(), int(Column::Desc1));
+            f.typeInCell("15"); // above the product's maximum: the refusal names "Desc3 %"
+            QVERIFY(f.messages.texts().last().startsWith(
+                QStringLiteral("O Valor do desconto é maior que o permitido para este item.")));
+            QTRY_COMPARE(f.current().column(), int(Column::Desc3));
+            QTRY_VERIFY(f.grid()->viewport()->isAncestorOf(QApplication::focusWidget())); // open to type again
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        {
+            Fixture f;
+            f.db->execute(u"INSERT INTO cp (codigo, nome, apelido, cidade, uf, ativo, vendedor) "
+                          u"VALUES ('00009', 'Sem Tipo', 'Sem', 'Betim', 'MG', 'True', '001')");
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00009", "MG", "Não", "");
+            QTest::keyClick(&window, Qt::Key_F3);
+            QTest::keyClick(&window, Qt::Key_F8);
+            QWidget *editor = QApplication::focusWidget();
+            QTest::keyClicks(editor, "10001");
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(f.messages.texts(),
+                         QStringList{QStringLiteral("Selecione corretamente o Destinatário. Averigue!")});
+            QTRY_COMPARE(window.tabs()->currentIndex(), 0);
+        }
+        {
+            Fixture f;
+            f.db->execute(u"UPDATE parametros SET UtilizaTabelaPrecos = 'Sim', TabelaPrecosPorClasse = 'Sim'");
+            f.items.reload();
+            orders::ui::OrderEntryWindow &window = *f.window;
+            f.window->startNewOrder();
+            f.rules.trocaCliente("00002", "MG", "Não", "R");
+            QTest::keyClick(&window, Qt::Key_F3);
+            f.grid()->setFocus();
+            QTest::keyClick(&window, Qt::Key_F8);
+            QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Selecione primeiramente a Tabela de Preços!")});
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.itemsPage()->tableCombo()));
+        }
+    }
+
+    // The columns hidden until the user shows them, offered in the header's menu.
+    void theHiddenColumnsCanBeShown()
+    {
+        Fixture f;
+        QHeaderView *header = f.grid()->horizontalHeader();
+        for (const int column : {Column::BaseIcms, Column::ValorPis, Column::PesoLiqTotal, Column::Lucratividade,
+                                 Column::DescricaoComplementar})
+            QVERIFY(header->isSectionHidden(column));
+        QVERIFY(!header->isSectionHidden(Column::Cfop));
+        QCOMPARE(header->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    // A layout remembered before the hidden columns came keeps them hidden,
+    // and what the user did to it.
+    void anEarlierLayoutKeepsTheNewColumnsHidden()
+    {
+        QStandardItemModel earlier(1, Column::DescTotal);
+        QTableView before;
+        before.setModel(&earlier);
+        before.horizontalHeader()->resizeSection(Column::Descricao, 313);
+        Fixture f;
+        QVERIFY(f.window->close());
+        f.form.setState(QStringLiteral("GridMateriais/Header"), before.horizontalHeader()->saveState());
+        f.form.setNumber(QStringLiteral("GridMateriais/Columns"), Column::DescTotal);
+        f.open();
+        QHeaderView *header = f.grid()->horizontalHeader();
+        QCOMPARE(header->sectionSize(Column::Descricao), 313);
+        for (const int column : {Column::DescTotal, Column::BaseIcms, Column::DescricaoComplementar})
+            QVERIFY(header->isSectionHidden(column));
+        QVERIFY(!header->isSectionHidden(Column::Cfop));
+    }
+
+    // A branch that hides a column keeps it hidden over a remembered layout.
+    void theBranchHidesColumnsOverTheRememberedLayout()
+    {
+        Fixture f;
+        QHeaderView *header = f.grid()->horizontalHeader();
+        QVERIFY(!header->isSectionHidden(Column::CstCofins));
+        QVERIFY(f.window->close());
+        f.db->execute(
+            u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES ('00', 'CSTCOFINS', 3, 'Não')");
+        f.items.reload();
+        f.open();
+        QVERIFY(f.grid()->horizontalHeader()->isSectionHidden(Column::CstCofins));
     }
 
     void theItemsGridKeepsItsColumnsBetweenRuns()

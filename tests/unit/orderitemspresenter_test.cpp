@@ -1,9 +1,11 @@
+#include "common/money.h"
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemsmodel.h"
 #include "orders/orderitemspresenter.h"
+#include "orders/orderrules.h"
 #include "store/audit.h"
 #include "support/orderfixture.h"
 #include "support/testhome.h"
@@ -112,7 +114,9 @@ protected:
                                                                          "codigotributarioipi",
                                                                          "codigotributariopiscofins",
                                                                          "tabelaprecos",
-                                                                         "tabelaprecositens"});
+                                                                         "tabelaprecositens",
+                                                                         "cfop",
+                                                                         "auxgrid2"});
     SessionSettings session;
     ScriptedMessageService messages;
     store::Audit audit{*db, session, messages};
@@ -528,6 +532,22 @@ TEST_F(OrderItemsTest, TheGridShowsBrazilianNumbersAndRepaintsOnlyWhatMoved)
 
 // Each line takes its class's three discounts folded into Desc1 and its
 // maximum; the seller's discount goes, and by class the line's own discount too.
+// Lines are priced under the new order's branch and entry type: once one is
+// posted, neither changes.
+TEST_F(OrderItemsHeaderHooksTest, APostedLineFixesTheBranchAndEntryTypeOfANewOrder)
+{
+    db->execute(u"INSERT INTO tipolancamento VALUES (10, 'Cotação', 2, 'Sim')");
+    EXPECT_FALSE(entry.branchAndTypeLocked());
+    const int line = items.addLine();
+    EXPECT_FALSE(entry.branchAndTypeLocked()); // a line without a code is not posted
+    ASSERT_FALSE(items.setCodigo(line, "10001"));
+    EXPECT_TRUE(entry.branchAndTypeLocked());
+    EXPECT_FALSE(rules.setFilial("01"));
+    EXPECT_FALSE(rules.setTipoLancamento(10));
+    EXPECT_EQ(entry.document().header.text(u"Filial"), "00");
+    EXPECT_EQ(entry.document().header.value(u"ID_TipoLancamento").toInt(), 1);
+}
+
 TEST_F(OrderItemsHeaderHooksTest, TheDiscountTableGivesEachLineItsClassDiscount)
 {
     const struct {
@@ -662,4 +682,188 @@ TEST_F(OrderItemsHeaderHooksTest, AnotherStatePricesTheLinesAgainAndKeepsTheQuan
     ASSERT_EQ(repainted.count(), 1);
     EXPECT_EQ(repainted[0][0].toInt(), 0);
     EXPECT_EQ(repainted[0][1].toInt(), 2);
+}
+
+// A line's fiscal codes corrected one after another, each through the rules
+// of its column; a refusal leaves the line as it was.
+TEST_F(OrderItemsTest, FiscalCodesAreCorrectedThroughTheirRules)
+{
+    db->executeScript(
+        u"INSERT INTO cfop VALUES ('6102', 'Venda', 'S'), ('6403', 'Venda com ST', 'S'), ('5102', 'Venda', 'S');"
+        u"INSERT INTO codigotributario VALUES ('40', 'Isenta', 'Não', 'Não', 'Não', '300', '40'), "
+        u"('20', 'Com redução', 'Sim', 'Não', 'Não', '102', '20');"
+        u"INSERT INTO codigotributarioipi VALUES ('53', 'S', 'Saída não tributada', 'Não'), "
+        u"('99', 'E', 'Outras entradas', 'Sim');"
+        u"INSERT INTO codigotributariopiscofins VALUES ('02', '02', 'S', 'Diferenciada', 'Sim', 'Sim'), "
+        u"('03', '03', 'S', 'Por unidade', 'Sim', NULL);");
+    items.reload();
+    const int line = enter("10001");
+    ASSERT_FALSE(items.setQtde(line, 2));
+    messages.clear();
+    QSignalSpy refusals(&items, &OrderItemsPresenter::refused);
+
+    const QString interstate = *validaCfop("5102", "RJ", "S", "MG");
+    const struct {
+        FiscalCode code;
+        const char *typed;
+        QString refusal;        // empty: taken
+        const char *column;     // the column the refusal names
+        const char16_t *stored; // the row's column afterwards
+        const char *storedValue;
+    } cases[] = {
+        {FiscalCode::Cfop, "5102", interstate, "CFOP", u"CFOP_Mater", "6102"},
+        {FiscalCode::Cfop, "6999", "CFOP \"6999\" não cadastrado! Averigue.", "CFOP", u"CFOP_Mater", "6102"},
+        {FiscalCode::Cfop, " 6403 ", {}, "", u"CFOP_Mater", "6403"},
+        {FiscalCode::CodigoTributario, "40", "Quando o CST ICMS for NÃO Tributado a Alíquota ICMS deve ser Zero.",
+         "Cód Trib", u"codigotributario", "00"},
+        {FiscalCode::CodigoTributario, "20", {}, "", u"CSOSN", "102"},
+        {FiscalCode::CstIpi, "99", "CST IPI \"99\" não cadastrado! Averigue.", "CST IPI", u"CSTIPI", "50"},
+        {FiscalCode::CstIpi, "53", "Quando a Alíquota do IPI for > 0 o CST IPI deve ser Tributado.", "Cód Trib",
+         u"CSTIPI", "50"},
+        {FiscalCode::CstPis, "02", "O Campo Natureza da Receita PIS/COFINS Deve ser informado!", "CST PIS", u"CSTPIS",
+         "01"},
+        {FiscalCode::CstPis, "03", {}, "", u"CSTPIS", "03"},
+        {FiscalCode::CstCofins, "03", {}, "", u"CSTCOFINS", "03"},
+        {FiscalCode::Origem, "2", {}, "", u"CST", "2"}, // no origins downloaded: nothing to choose from
+        {FiscalCode::Local, "", "O Campo Local de Estoque não pode ser nulo.", "Local", u"local", "01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        const ItemOutcome outcome = items.setFiscalCode(line, c.code, QString::fromUtf8(c.typed));
+        EXPECT_EQ(outcome.has_value(), !c.refusal.isEmpty());
+        if (outcome) {
+            EXPECT_EQ(outcome->message, c.refusal);
+            EXPECT_EQ(outcome->column, QString::fromUtf8(c.column));
+            EXPECT_EQ(outcome->then, MaterialRefusal::Then::MaterialsGrid);
+            EXPECT_EQ(messages.texts(), QStringList{c.refusal});
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+        }
+        EXPECT_EQ(items.row(line).text(QStringView(c.stored)), QString::fromUtf8(c.storedValue));
+    }
+    // The tax code brought its situation codes; the PIS code its revenue-nature flag.
+    EXPECT_EQ(items.line(line).cstIcms, "20");
+    EXPECT_EQ(items.row(line).text(u"CSTICMS"), "20");
+    EXPECT_TRUE(items.row(line).value(u"RequerNatureza").isNull());
+    EXPECT_EQ(refusals.count(), 7);
+
+    // The grid's cells take the same path.
+    OrderItemsModel model(items);
+    const QModelIndex cfop = model.index(line, OrderItemsModel::Cfop);
+    EXPECT_TRUE(model.flags(cfop) & Qt::ItemIsEditable);
+    EXPECT_EQ(model.data(cfop, Qt::EditRole).toString(), "6403");
+    EXPECT_FALSE(model.setData(cfop, "5102"));
+    EXPECT_TRUE(model.setData(cfop, "6102"));
+    EXPECT_EQ(items.row(line).text(u"CFOP_Mater"), "6102");
+    EXPECT_FALSE(model.flags(model.index(line, OrderItemsModel::CstIcms)) & Qt::ItemIsEditable);
+
+    // The look-ups offer their codes with descriptions, those of the order's direction only;
+    // a choice is taken as its code.
+    EXPECT_EQ(model.data(cfop, LinesModel::ChoicesRole).toStringList(),
+              (QStringList{"5102 - Venda", "6102 - Venda", "6403 - Venda com ST"}));
+    EXPECT_EQ(model.data(model.index(line, OrderItemsModel::CstIpi), LinesModel::ChoicesRole).toStringList(),
+              (QStringList{"50 - Saída tributada", "53 - Saída não tributada"}));
+    EXPECT_TRUE(model.data(model.index(line, OrderItemsModel::Qtde), LinesModel::ChoicesRole).isNull());
+    EXPECT_TRUE(model.setData(cfop, "6403 - Venda com ST"));
+    EXPECT_EQ(items.row(line).text(u"CFOP_Mater"), "6403");
+}
+
+TEST_F(OrderItemsTest, TheBranchDecidesWhichColumnsAreEditableShownAndHighlighted)
+{
+    db->executeScript(u"INSERT INTO auxgrid2 (filial, NomeColuna, acesso, Desconto) VALUES "
+                      u"('00', 'cxGrid1DBBandedTableView1CFOP_Mater', 2, 'Não'), ('00', 'DESC_CLI', 2, 'Sim'), "
+                      u"('00', 'cxGrid1DBBandedTableView1CSTPIS', 3, 'Não'), ('00', 'Local', 1, 'Sim'), "
+                      u"('00', 'Qtde', 4, 'Sim'), ('01', 'codigo', 3, 'Não');");
+    items.reload();
+    const int line = enter("10001");
+    OrderItemsModel model(items);
+    auto editable = [&](int column) { return bool(model.flags(model.index(line, column)) & Qt::ItemIsEditable); };
+    auto highlighted = [&](int column) {
+        return model.data(model.index(line, column), LinesModel::HighlightedColumnRole).toBool();
+    };
+
+    EXPECT_FALSE(editable(OrderItemsModel::Cfop));
+    EXPECT_FALSE(editable(OrderItemsModel::CstPis));
+    EXPECT_EQ(model.rule(OrderItemsModel::CstPis).access, ColumnAccess::Hidden);
+    EXPECT_EQ(model.rule(OrderItemsModel::Cfop).access, ColumnAccess::ReadOnly);
+    // The discounts stay editable whatever the branch says; the highlight is its own.
+    EXPECT_TRUE(editable(OrderItemsModel::Desc1));
+    EXPECT_TRUE(highlighted(OrderItemsModel::Desc1));
+    EXPECT_TRUE(editable(OrderItemsModel::Local));
+    EXPECT_TRUE(highlighted(OrderItemsModel::Local));
+    // Another branch's rows and unknown access values change nothing.
+    EXPECT_TRUE(editable(OrderItemsModel::Codigo));
+    EXPECT_TRUE(editable(OrderItemsModel::Qtde));
+    EXPECT_FALSE(highlighted(OrderItemsModel::Qtde));
+    EXPECT_EQ(model.rule(OrderItemsModel::Qtde).access, ColumnAccess::Default);
+    EXPECT_FALSE(editable(OrderItemsModel::Unitario));
+}
+
+TEST_F(OrderItemsTest, TheGridHasTheHiddenColumnsOfTheTaxesWeightsAndShares)
+{
+    const int first = enter("10001");
+    ASSERT_FALSE(items.setQtde(first, 2));
+    const int second = enter("10002");
+    ASSERT_FALSE(items.setQtde(second, 4));
+    OrderItemsModel model(items);
+    QStringList hidden;
+    for (int c = 0; c < OrderItemsModel::ColumnCount; ++c)
+        if (OrderItemsModel::hiddenByDefault(c))
+            hidden << model.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(hidden, (QStringList{"Unitario Liquido",
+                                   "Preço Tabela",
+                                   "Total + Impostos",
+                                   "Descto %",
+                                   "Red. Base",
+                                   "Base ICMS",
+                                   "Valor ICMS",
+                                   "Base IPI",
+                                   "Valor IPI",
+                                   "Base ICMS-ST",
+                                   "Valor Total ICMS-ST",
+                                   "Base PIS",
+                                   "Valor PIS",
+                                   "Base COFINS",
+                                   "Valor COFINS",
+                                   "Peso Liq",
+                                   "Peso Liq Total",
+                                   "Desconto Item",
+                                   "Frete Item",
+                                   "Seguro Item",
+                                   "Despesas Item",
+                                   "% Total",
+                                   "Lucratividade %",
+                                   "Valor Tributos Item",
+                                   "Descricao Complementar"}));
+    EXPECT_FALSE(OrderItemsModel::hiddenByDefault(OrderItemsModel::Cfop));
+
+    auto shown = [&](int row, int column) { return model.data(model.index(row, column)).toString(); };
+    const LineFigures &f = items.line(first).figures;
+    EXPECT_DOUBLE_EQ(f.total, 40); // 2 × 20
+    EXPECT_EQ(shown(first, OrderItemsModel::BaseIcms), brazilianNumber(f.baseIcms, 2));
+    EXPECT_EQ(shown(first, OrderItemsModel::ValorIcms), "4,80"); // 12 % of 40
+    EXPECT_EQ(shown(first, OrderItemsModel::ValorIpi), brazilianNumber(f.valorIpi, 2));
+    EXPECT_EQ(shown(first, OrderItemsModel::ValorPis), brazilianNumber(f.valorPis, 2));
+    EXPECT_EQ(shown(first, OrderItemsModel::ValorTributosItem), brazilianNumber(f.valorTributosItem, 2));
+    EXPECT_EQ(shown(first, OrderItemsModel::PesoLiq), "0,500");
+    EXPECT_EQ(shown(first, OrderItemsModel::PesoLiqTotal), "1,000");
+    EXPECT_EQ(shown(first, OrderItemsModel::RedBase), "100,00");
+    // Shares of the order: 40 of 40 + 30 (4 × 7,50).
+    EXPECT_EQ(shown(first, OrderItemsModel::PercentTotal), "57,14");
+    EXPECT_EQ(shown(second, OrderItemsModel::PercentTotal), "42,86");
+    // Without cost or ST the whole share is profit.
+    EXPECT_EQ(shown(first, OrderItemsModel::Lucratividade), "57,14");
+}
+
+TEST_F(OrderItemsTest, ALineNeedsTheDiscountTableFirstWhenPricesGoByClass)
+{
+    db->execute(u"UPDATE parametros SET UtilizaTabelaPrecos = 'Sim', TabelaPrecosPorClasse = 'Sim'");
+    items.reload();
+    QSignalSpy refusals(&items, &OrderItemsPresenter::refused);
+    EXPECT_EQ(items.addLine(), -1);
+    EXPECT_EQ(items.lineCount(), 0);
+    EXPECT_EQ(messages.texts(), QStringList{"Selecione primeiramente a Tabela de Preços!"});
+    ASSERT_EQ(refusals.count(), 1);
+    EXPECT_EQ(refusals[0][0].value<ItemRefusal>().then, MaterialRefusal::Then::PriceTableCombo);
 }

@@ -7,6 +7,10 @@ namespace fv::orders::ui {
 void ExceededDiscountDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(LinesModel::HighlightedColumnRole).toBool()) {
+        option->palette.setColor(QPalette::Text, Qt::red);
+        option->backgroundBrush = QColor(253, 255, 217);
+    }
     if (!index.data(LinesModel::AboveMaximumDiscountRole).toBool())
         return;
     option->palette.setColor(QPalette::Text, Qt::red);

@@ -240,9 +240,10 @@ void GeneralPage::focusOperationType()
 void GeneralPage::showState()
 {
     const bool inserting = m_parts.entry.state() == OrderEntryPresenter::State::Inserting;
+    const bool selectable = inserting && !m_parts.entry.branchAndTypeLocked();
     for (const char *column : {"ID_TipoLancamento", "Filial"})
         if (QWidget *field = m_fields.field(QString::fromLatin1(column)))
-            field->setEnabled(inserting);
+            field->setEnabled(selectable);
     if (QWidget *seller = m_fields.field(QStringLiteral("Vendedor")))
         seller->setEnabled(m_parts.rules.vendedorEditavel());
 }

@@ -7,11 +7,13 @@
 #include "orders/orderitemspresenter.h"
 #include "orders/orderservicesmodel.h"
 #include "orders/orderservicespresenter.h"
+#include "orders/ui/itemsgriddelegate.h"
 #include "orders/ui/headerfields.h"
-#include "orders/ui/exceededdiscount.h"
 #include "orders/ui/orderentryparts.h"
+#include "store/formsettings.h"
 #include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
+#include "widgets/resultgrid.h"
 #include "widgets/screenlayout.h"
 
 #include <QAbstractItemDelegate>
@@ -105,6 +107,7 @@ ItemsPage::ItemsPage(const OrderEntryParts &parts, HeaderFields &fields, QWidget
     });
     connect(&m_parts.items, &OrderItemsPresenter::totalsChanged, this, &ItemsPage::showMinimumValue);
     connect(&m_parts.items, &OrderItemsPresenter::refused, m_navigation, &widgets::CellNavigation::refused);
+    connect(&m_parts.items, &OrderItemsPresenter::refused, this, &ItemsPage::followRefusal);
     connect(&m_parts.items.services(), &OrderServicesPresenter::refused, m_servicesNavigation,
             &widgets::CellNavigation::refused);
 }
@@ -118,9 +121,11 @@ QWidget *ItemsPage::materialsTab()
     m_grid = new QTableView(page);
     m_grid->setObjectName(QStringLiteral("cxGridMateriais"));
     widgets::setUpEditableGrid(m_grid, m_model);
-    m_grid->setItemDelegate(new ExceededDiscountDelegate(m_grid)); // before the navigation binds to it
+    m_grid->setItemDelegate(new ItemsGridDelegate(m_grid)); // before the navigation binds to it
     m_navigation = new widgets::CellNavigation(m_grid, OrderItemsModel::Codigo, [this] { addMaterial(); }, this);
     m_navigation->setLeaveCheck(codeTyped);
+    // Enter walks what every line is typed with; the fiscal codes are corrections.
+    m_navigation->setEnterStops([](int column) { return !OrderItemsModel::isFiscalCode(column); });
     m_grid->installEventFilter(this);
 
     const bool pieces = m_parts.entry.operation(QStringLiteral("CalculaQtdeporPeso")) == u"Sim";
@@ -128,11 +133,15 @@ QWidget *ItemsPage::materialsTab()
         for (const auto &[column, width] : {std::pair{OrderItemsModel::Item, 36}, {OrderItemsModel::Codigo, 90},
                                             {OrderItemsModel::Descricao, 240}, {OrderItemsModel::Unidade, 40}})
             header.resizeSection(column, width);
-        for (const int hidden :
-             {OrderItemsModel::PrecoTabela, OrderItemsModel::UnitarioLiquido, OrderItemsModel::TotalImpostos})
-            header.setSectionHidden(hidden, true);
+        for (int column = 0; column < OrderItemsModel::ColumnCount; ++column)
+            header.setSectionHidden(column, OrderItemsModel::hiddenByDefault(column));
         header.setSectionHidden(OrderItemsModel::Pecas, !pieces);
     });
+    // What the branch hides stays hidden, whatever layout was remembered,
+    // and is not offered in the column menu.
+    connect(m_gridLayout, &widgets::GridLayoutKeeper::applied, this, &ItemsPage::applyGridAccess);
+    widgets::installColumnMenu(*m_grid->horizontalHeader(), 1, {},
+                               [this](int column) { return !hiddenByBranch(column); });
 
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -166,16 +175,25 @@ QWidget *ItemsPage::servicesTab()
     return page;
 }
 
+// How many columns the remembered layout of the items grid knew: one saved
+// before the hidden columns came would otherwise show them all.
+const QString kKnownColumns = QStringLiteral("GridMateriais/Columns");
+
 void ItemsPage::restoreLayout()
 {
     m_gridLayout->restore(m_parts.form);
     m_servicesLayout->restore(m_parts.form);
+    const int known = m_parts.form.number(kKnownColumns, OrderItemsModel::DescTotal);
+    for (int column = known; column < OrderItemsModel::ColumnCount; ++column)
+        if (OrderItemsModel::hiddenByDefault(column))
+            m_grid->horizontalHeader()->setSectionHidden(column, true);
 }
 
 void ItemsPage::saveLayout() const
 {
     m_gridLayout->save(m_parts.form);
     m_servicesLayout->save(m_parts.form);
+    m_parts.form.setNumber(kKnownColumns, OrderItemsModel::ColumnCount);
 }
 
 void ItemsPage::addItem()
@@ -265,6 +283,40 @@ void ItemsPage::showInner(int tab)
         focusGrid(m_servicesGrid, OrderServicesModel::Codigo);
     else if (QWidget *page = m_inner->currentWidget(); page && page->isEnabled())
         page->setFocus();
+}
+
+bool ItemsPage::hiddenByBranch(int column) const
+{
+    return m_model->rule(column).access == ColumnAccess::Hidden;
+}
+
+void ItemsPage::applyGridAccess()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int column = 0; column < OrderItemsModel::ColumnCount; ++column)
+        if (hiddenByBranch(column))
+            header->setSectionHidden(column, true);
+}
+
+void ItemsPage::followRefusal(const ItemRefusal &refusal)
+{
+    using Then = MaterialRefusal::Then;
+    if (refusal.then == Then::MaterialsGrid) {
+        // Enter, once the refused editor has closed, opens the column the rule named.
+        const int named = OrderItemsModel::columnCaptioned(refusal.column);
+        if (named >= 0 && !m_grid->isColumnHidden(named))
+            m_navigation->refusedFor(named);
+        return;
+    }
+    // After the editor that made the edit has closed.
+    QTimer::singleShot(0, this, [this, then = refusal.then] {
+        if (then == Then::FirstTab) {
+            Q_EMIT focusRequested(int(OrderEntryPresenter::Focus::FirstTab));
+        } else if (then == Then::PriceTableCombo) {
+            showInner(MaterialsTab);
+            m_table->setFocus();
+        }
+    });
 }
 
 void ItemsPage::reloadTables()

@@ -14,6 +14,7 @@ class GridLayoutKeeper;
 class LookupCombo;
 } // namespace fv::widgets
 namespace fv::orders {
+struct ItemRefusal;
 class OrderItemsModel;
 class OrderServicesModel;
 } // namespace fv::orders
@@ -64,6 +65,11 @@ private:
     void addService();
     void focusGrid(QTableView *grid, int firstColumn);
     void reloadTables();
+    bool hiddenByBranch(int column) const;
+    void applyGridAccess();
+    // Where a refused edit sends the user: the first tab, the discount
+    // table, or the grid's column the refusal names.
+    void followRefusal(const ItemRefusal &refusal);
     void showMinimumValue();
 
     const OrderEntryParts &m_parts;
