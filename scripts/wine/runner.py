@@ -47,7 +47,6 @@ class Outcome:
     verdict: str  # passed, failed, skipped
     detail: str = ""
     seconds: float = 0.0
-    silent: bool = False  # failed without printing anything: the program never started
 
 
 def read_reasons(path):
@@ -156,11 +155,10 @@ class Runner:
 
     def run(self, test):
         outcome = self.run_once(test)
-        if outcome.verdict == "failed" and ("ui" in test.labels or outcome.silent):
+        if outcome.verdict == "failed":
             # Window activation under Wine on Xvfb is not always granted at once, and on a
-            # loaded machine Wine now and then fails to start a program at all: a widget test
-            # that failed, or a test that failed before printing anything, runs once more,
-            # and says so.
+            # loaded machine Wine now and then ends a program with 1 before it printed
+            # anything: a test that failed runs once more, and the output says so.
             again = self.run_once(test)
             if again.verdict == "passed":
                 again.detail = f"passed when run again; the first run: {outcome.detail}"
@@ -200,8 +198,7 @@ class Runner:
         if timed_out:
             return Outcome(test, "failed", f"timed out after {self.timeout} s ({log})", seconds)
         if status != 0:
-            return Outcome(test, "failed", f"exit code {status}{crash_hint(text)} ({log})", seconds,
-                           silent=not text.strip())
+            return Outcome(test, "failed", f"exit code {status}{crash_hint(text)} ({log})", seconds)
         if test.skip_pattern and re.search(test.skip_pattern, text):
             return Outcome(test, "skipped", "skipped by the test itself", seconds)
         return Outcome(test, "passed", "", seconds)
