@@ -112,8 +112,9 @@ private Q_SLOTS:
     }
 
     // The PDF's model is picked from the keyboard out of the program's four;
-    // none picked stops "Enviar" on the list, the picked one makes the
-    // attached PDF, and the next composer shows it again.
+    // none picked stops "Enviar" (Alt+E, typing nothing into the field) on the
+    // list, the picked one makes the attached PDF, and the next composer shows
+    // it again. Alt+M reaches the list from any field.
     void theModelIsPickedRequiredAndRemembered()
     {
         test::SmtpServerProcess server(QStringLiteral("plain"));
@@ -147,8 +148,14 @@ private Q_SLOTS:
             QCOMPARE(models->currentIndex(), -1);
 
             composer.subjectEdit()->setFocus();
-            composer.sendButton()->click();
-            QCOMPARE(f.messages.texts(), QStringList{"Selecione corretamente o modelo para exportar"});
+            const QString subject = composer.subjectEdit()->text();
+            QTest::keyClick(composer.subjectEdit(), Qt::Key_E, Qt::AltModifier);
+            // A button's letter presses it as a click would, a moment later.
+            QTRY_COMPARE(f.messages.texts(), QStringList{"Selecione corretamente o modelo para exportar"});
+            QCOMPARE(composer.subjectEdit()->text(), subject);
+            QTRY_VERIFY(models->hasFocus());
+            composer.toEdit()->setFocus();
+            QTest::keyClick(composer.toEdit(), Qt::Key_M, Qt::AltModifier);
             QTRY_VERIFY(models->hasFocus());
             QVERIFY(composer.isVisible());
             QVERIFY(asked.isEmpty());
@@ -159,8 +166,8 @@ private Q_SLOTS:
             QCOMPARE(models->currentText(), QStringLiteral("Modelo 08 - Modelo Novo - Qtde de Peças"));
             QVERIFY(composer.pdfBox()->isChecked());
             f.messages.clear();
-            composer.sendButton()->click();
-            QCOMPARE(f.messages.texts(), QStringList{"Mensagem Enviada."});
+            QTest::keyClick(models, Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(f.messages.texts(), QStringList{"Mensagem Enviada."});
             QVERIFY(!composer.isVisible());
             QCOMPARE(asked, QList{printing::PrintModel::Modelo08});
             QCOMPARE(server.received().size(), 1);

@@ -550,9 +550,14 @@ private Q_SLOTS:
         QCOMPARE(dialog.progressBar()->format(), QStringLiteral("Transmitindo"));
         QVERIFY(!dialog.progressBar()->isEnabled());
 
-        // No to the question: nothing goes, the dialog stays.
+        // No to the question: nothing goes, the dialog stays. Alt+T is "Transmitir"
+        // (a button's letter clicks it a moment later) and Enter is too.
         f.messages.answer(false);
-        dialog.transmitButton()->click();
+        QTest::keyClick(&dialog, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(f.messages.texts().size(), 1);
+        f.messages.answer(false);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Return);
+        QCOMPARE(f.messages.texts().size(), 2);
         QVERIFY(f.server.sent.isEmpty());
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.progressBar()->isEnabled());

@@ -77,10 +77,11 @@ ComposerDialog::ComposerDialog(OrderMailPresenter &presenter, QWidget *parent) :
         m_model->addItem(printing::modelCaption(model), int(model));
     m_model->setCurrentIndex(m_presenter.model ? m_model->findData(int(*m_presenter.model)) : -1);
     auto *modelRow = new QFormLayout;
-    modelRow->addRow(QStringLiteral("Modelo"), m_model);
+    modelRow->addRow(QStringLiteral("&Modelo"), m_model);
 
-    m_send = new QPushButton(QStringLiteral("Enviar"), this);
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    // Alt+E, Alt+C and Alt+M from any field: the composer is worked from the keyboard.
+    m_send = new QPushButton(QStringLiteral("&Enviar"), this);
+    auto *cancel = new QPushButton(QStringLiteral("&Cancelar"), this);
     m_send->setAutoDefault(false);
     cancel->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

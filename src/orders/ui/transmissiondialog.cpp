@@ -26,8 +26,8 @@ TransmissionDialog::TransmissionDialog(OrderTransmissionPresenter &presenter, lo
                                        QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_presenter(presenter),
       m_model(new OrdersModel(presenter, transmissionColumns(), lookups, this)), m_grid(new QTableView),
-      m_footer(new QLabel), m_progress(new QProgressBar), m_transmit(new QPushButton(QStringLiteral("Transmitir"))),
-      m_close(new QPushButton(QStringLiteral("Fechar")))
+      m_footer(new QLabel), m_progress(new QProgressBar), m_transmit(new QPushButton(QStringLiteral("&Transmitir"))),
+      m_close(new QPushButton(QStringLiteral("&Fechar")))
 {
     setWindowTitle(QStringLiteral("FRMPedidosTransmissao"));
     setObjectName(QStringLiteral("FRMPedidosTransmissao"));
@@ -69,7 +69,9 @@ TransmissionDialog::TransmissionDialog(OrderTransmissionPresenter &presenter, lo
 
     m_transmit->setObjectName(QStringLiteral("btnTransmitir"));
     m_close->setObjectName(QStringLiteral("btnCancelar"));
-    m_transmit->setAutoDefault(false);
+    // Worked from the keyboard: Enter or Alt+T sends, Alt+F closes.
+    m_transmit->setDefault(true);
+    m_transmit->setFocus();
     m_close->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
