@@ -1,11 +1,11 @@
 #include "customers/customerlistpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "customers/customercodes.h"
 #include "customers/customerregistration.h"
 #include "customers/customersearchindex.h"
 #include "lookups/lookupmodule.h"
-#include "orders/orderrules.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
 #include "store/formsettings.h"
@@ -92,9 +92,8 @@ CustomerListPresenter::CustomerListPresenter(store::Database &db, MessageService
                                              lookups::LookupModule &lookups, CustomerRegistration &registration,
                                              QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_lookups(lookups), m_registration(registration),
-      m_model(new presentation::QueryModel(this)), m_permission([](const QString &action, const QString &operation) {
-          return orders::temPermissao(action, operation);
-      })
+      m_model(new presentation::QueryModel(this)),
+      m_permission([](const QString &action, const QString &operation) { return temPermissao(action, operation); })
 {
     connect(m_model, &presentation::QueryModel::resultChanged, this, &CustomerListPresenter::resultChanged);
     showCustomerCodes(*m_model);

@@ -1,6 +1,7 @@
 #include "customers/customerregistrationpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "common/sessionsettings.h"
 #include "common/typedtext.h"
 #include "customers/customercredit.h"
@@ -10,7 +11,6 @@
 #include "customers/relationships.h"
 #include "lookups/lookupmodel.h"
 #include "orders/ordernumbering.h"
-#include "orders/orderrules.h"
 #include "presentation/typedvalue.h"
 #include "store/audit.h"
 #include "store/database.h"
@@ -265,7 +265,7 @@ CustomerEnabling CustomerRegistrationPresenter::enabling() const
     on.pages[int(CustomerPage::Enderecos)] = customer;
     on.pages[int(CustomerPage::Contatos)] = m_document.stored;
     on.pages[int(CustomerPage::Credito)] =
-        m_document.stored && orders::temPermissao(QStringLiteral("ActionCredito"), QStringLiteral("Acesso")) == u"Sim";
+        m_document.stored && temPermissao(QStringLiteral("ActionCredito"), QStringLiteral("Acesso")) == u"Sim";
     on.codigo = m_state == State::Insert && !parameterIs(QStringLiteral("AutoNumeracaoCP"), u"Sim");
     on.tipoPessoa = m_state == State::Insert;
     on.limite = customer && main;

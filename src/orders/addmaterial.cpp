@@ -1,7 +1,7 @@
 #include "orders/addmaterial.h"
 
 #include "common/money.h"
-#include "orders/orderrules.h"
+#include "common/texthelpers.h"
 
 #include <cmath>
 
@@ -72,7 +72,7 @@ void applyProductRates(MaterialLine &line, const ProductRow &product, const Icms
             line.icms = wholeNumber(valueOf(icms.aliqIcmsImportacao));
     }
     line.icmsst = order.customerUf == u"CE" && parameters.calculoIcmsStCargaLiquida ? icms.aliqIcmsStCargaLiquida
-                                                                                     : wholeNumber(icms.aliqIcmsStUf);
+                                                                                    : wholeNumber(icms.aliqIcmsStUf);
 }
 
 bool tableWithoutPercentual(const OrderParameters &parameters, double tablePercentual)
@@ -80,8 +80,9 @@ bool tableWithoutPercentual(const OrderParameters &parameters, double tablePerce
     return parameters.utilizaTabelaPrecos && !parameters.tabelaPrecosPorClasse && tablePercentual <= 0;
 }
 
-std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QString &code, const AddMaterialContext &order,
-                                                 const MaterialLookups &lookups, const OrderParameters &parameters)
+std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QString &code,
+                                                 const AddMaterialContext &order, const MaterialLookups &lookups,
+                                                 const OrderParameters &parameters)
 {
     if (order.otherLineCodes.contains(code))
         return MaterialRefusal{QStringLiteral("Material já lançado, averigue!")};
@@ -113,15 +114,16 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
         return MaterialRefusal{QStringLiteral("Não existe Definição do ICMS para a Natureza de Operação: %1 !\n\r"
                                               "Material   : %2-%3\r\nDefinição  : %4\r\nUF         : %5\r\n"
                                               "Tipo       : %6\r\nAverigue!")
-                                   .arg(order.tipoLancamentoText, product.codigo, product.descricao, product.definicaoBC,
-                                        order.customerUf, order.customerTipo)};
+                                   .arg(order.tipoLancamentoText, product.codigo, product.descricao,
+                                        product.definicaoBC, order.customerUf, order.customerTipo)};
     if (product.usaMateriaPrimaImportada && !(icms->aliqIcmsImportacao && wholeNumber(*icms->aliqIcmsImportacao) > 0))
         return MaterialRefusal{QStringLiteral("Alíquota de ICMS Importação não definida. Averigue!")};
 
     MaterialLine line = target;
     applyDiscountSources(line,
-                         {product.desconto, order.tablePercentual, valueOf(product.classDesc1), valueOf(product.classDesc2),
-                          valueOf(product.classDesc3), order.margemNegociacao, order.descontoVendedor},
+                         {product.desconto, order.tablePercentual, valueOf(product.classDesc1),
+                          valueOf(product.classDesc2), valueOf(product.classDesc3), order.margemNegociacao,
+                          order.descontoVendedor},
                          parameters);
     line.codigo = code;
     line.comissao = product.comissao;
@@ -140,17 +142,18 @@ std::optional<MaterialRefusal> addMaterialCodigo(MaterialLine &target, const QSt
     line.mvaIcmsSt = icms->mvaUf;
 
     if (parameters.icmsMateriaPrimaImportada && product.usaMateriaPrimaImportada)
-        line.obsMateriaPrimaImportada = QStringLiteral("Resolucao do Senado Federal No. 13/12, Nro. FCI: ") + product.nroFci;
+        line.obsMateriaPrimaImportada =
+            QStringLiteral("Resolucao do Senado Federal No. 13/12, Nro. FCI: ") + product.nroFci;
 
     applyProductRates(line, product, *icms, order, parameters);
 
     const std::optional<PisCofinsDefinition> pisCofins =
         lookups.pisCofinsDefinition(product.definicaoPisCofins, order.idTipoLancamento, order.customerTipo);
     if (!pisCofins)
-        return MaterialRefusal{QStringLiteral("Não existe Definição do PIS/COFINS para a Natureza de Operação: %1 !\n\r"
-                                              "Material   : %2-%3\r\nDefinição  : %4\r\nAverigue!")
-                                   .arg(order.tipoLancamentoText, product.codigo, product.descricao,
-                                        product.definicaoPisCofins)};
+        return MaterialRefusal{
+            QStringLiteral("Não existe Definição do PIS/COFINS para a Natureza de Operação: %1 !\n\r"
+                           "Material   : %2-%3\r\nDefinição  : %4\r\nAverigue!")
+                .arg(order.tipoLancamentoText, product.codigo, product.descricao, product.definicaoPisCofins)};
     applyCstPis(line, pisCofins->cstPis, lookups);
     line.cstCofins = pisCofins->cstCofins;
     line.aliqPis = pisCofins->pis;

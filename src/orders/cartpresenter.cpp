@@ -1,11 +1,11 @@
 #include "orders/cartpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "orders/linechecks.h"
 #include "orders/localorderdata.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderitemspresenter.h"
-#include "orders/orderrules.h"
 #include "store/database.h"
 
 #include <cmath>

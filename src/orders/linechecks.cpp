@@ -1,5 +1,6 @@
 #include "orders/linechecks.h"
 
+#include "common/permission.h"
 #include "orders/linepricing.h"
 #include "orders/orderrules.h"
 
@@ -39,7 +40,8 @@ std::optional<Refusal> missingLineField(const MaterialLine &line)
         {blank(line.codigoTributario), QStringLiteral("O Campo CSTICMS não pode ser nulo."), "Cód Trib"},
         {absentOrNegative(line.icms), QStringLiteral("O Campo ICMS não pode ser nulo."), "ICMS %"},
         {absentOrNegative(line.comissao), QStringLiteral("O Campo Comissão não pode ser nulo."), "Comissão %"},
-        {absentOrNegative(line.basereduzuf), QStringLiteral("O Campo Redução Base do ICMS não pode ser nulo."), "Red. Base"},
+        {absentOrNegative(line.basereduzuf), QStringLiteral("O Campo Redução Base do ICMS não pode ser nulo."),
+         "Red. Base"},
         {absentOrNegative(line.ipi), QStringLiteral("O Campo IPI não pode ser nulo."), "IPI %"},
         {blank(line.cstIpi), QStringLiteral("O Campo CSTIPI não pode ser nulo."), "CST IPI"},
         {blank(line.cstPis), QStringLiteral("O Campo CSTPIS não pode ser nulo."), "CST PIS"},
@@ -65,8 +67,9 @@ std::optional<Refusal> taxCodeConflict(const MaterialLine &line, const LineFigur
     if (codes.icms) {
         if (codes.icms->temIcm) {
             if (icms == 0)
-                return Refusal{QStringLiteral("Quando o CST ICMS for Tributado a Alíquota ICMS deve ser maior que Zero."),
-                               QStringLiteral("Cód Trib")};
+                return Refusal{
+                    QStringLiteral("Quando o CST ICMS for Tributado a Alíquota ICMS deve ser maior que Zero."),
+                    QStringLiteral("Cód Trib")};
             if (line.tipo == u"S" && codes.icms->temIcmSt && figures.adicionalIcmsSt == 0)
                 return Refusal{QStringLiteral("Código Tributário incompatível com a Alíquota/MVA ICMS-ST"),
                                QStringLiteral("Cód Trib")};
@@ -118,7 +121,8 @@ std::optional<Refusal> lineRefusal(const MaterialLine &line, const LineFigures &
 {
     if (auto above = validaDescontoMaximo(line, figures, parameters, context.skipMaximumDiscount))
         return Refusal{*above, QStringLiteral("Desc3 %")};
-    if (!line.cfopMater.trimmed().isEmpty() && temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
+    if (!line.cfopMater.trimmed().isEmpty() &&
+        temPermissao(QStringLiteral("Action37"), QStringLiteral("FinExcluir")) == u"Sim")
         if (const auto wrongCfop = validaCfop(line.cfopMater, context.customerUf, context.orderTipo, context.companyUf))
             return Refusal{*wrongCfop, QStringLiteral("CFOP")};
     if (auto missing = missingLineField(line))

@@ -1,11 +1,11 @@
 #include "orders/orderheaderrules.h"
 
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "common/sessionsettings.h"
 #include "lookups/lookupmodule.h"
 #include "orders/linepricing.h"
 #include "orders/orderentrypresenter.h"
-#include "orders/orderrules.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
 
@@ -48,8 +48,7 @@ store::RowSet noTables()
 
 OrderHeaderRules::OrderHeaderRules(store::Database &db, MessageService &messages, OrderEntryPresenter &entry)
     : m_db(db), m_messages(messages), m_entry(entry)
-{
-}
+{}
 
 QString OrderHeaderRules::parameter(const QString &column) const
 {
@@ -74,13 +73,14 @@ bool OrderHeaderRules::trocaCliente(const QString &codigo, const QString &uf, co
     const store::Row &header = m_entry.document().header;
     const std::optional<store::Row> current = customer(header.text(u"CP"));
     bool reprice = false;
-    if (!m_entry.document().lines.isEmpty() && current
-        && (current->text(u"uf") != uf || current->text(u"SuspensaoIPI") != suspensaoIpi
-            || current->text(u"tp_cliente") != tpCliente)) {
-        if (!m_messages.confirm(QStringLiteral("Já existem Materiais lançados e o Cliente selecionado é de uma UF ou "
-                                               "Tipo_Cliente diferente.\r\nPoderá haver alterações de Valores, Impostos, "
-                                               "Vendedor, Descontos e Comissão.\r\nConfirma alteração?"))
-            || !m_messages.confirm(QStringLiteral("Tem certeza?")))
+    if (!m_entry.document().lines.isEmpty() && current &&
+        (current->text(u"uf") != uf || current->text(u"SuspensaoIPI") != suspensaoIpi ||
+         current->text(u"tp_cliente") != tpCliente)) {
+        if (!m_messages.confirm(
+                QStringLiteral("Já existem Materiais lançados e o Cliente selecionado é de uma UF ou "
+                               "Tipo_Cliente diferente.\r\nPoderá haver alterações de Valores, Impostos, "
+                               "Vendedor, Descontos e Comissão.\r\nConfirma alteração?")) ||
+            !m_messages.confirm(QStringLiteral("Tem certeza?")))
             return false;
         reprice = true;
     }
@@ -104,8 +104,9 @@ bool OrderHeaderRules::trocaCliente(const QString &codigo, const QString &uf, co
             }
         } else {
             // The salesperson's own discount: the lookup row of that code.
-            m_entry.setHeaderValue(QStringLiteral("Desconto_Vendedor"),
-                                   m_db.scalar(u"SELECT Desconto FROM vendedor WHERE Codigo = ?", {vendedor}).toDouble());
+            m_entry.setHeaderValue(
+                QStringLiteral("Desconto_Vendedor"),
+                m_db.scalar(u"SELECT Desconto FROM vendedor WHERE Codigo = ?", {vendedor}).toDouble());
             m_entry.setHeaderValue(QStringLiteral("Margem_Negociacao"), chosen->value(u"desconto").toDouble());
         }
     }
@@ -126,7 +127,8 @@ void OrderHeaderRules::vendedorOuSegmentoMudou()
                            m_db.scalar(u"Select Comissao from vendedor where Codigo = ?", {vendedor}).toDouble());
     const QVariant corretor =
         m_db.scalar(u"select Corretor from vendedorcodigos where VendedorExterno = ?", {vendedor});
-    m_entry.setHeaderValue(QStringLiteral("Corretor"), corretor.isValid() && !corretor.isNull() ? corretor : QVariant());
+    m_entry.setHeaderValue(QStringLiteral("Corretor"),
+                           corretor.isValid() && !corretor.isNull() ? corretor : QVariant());
 }
 
 void OrderHeaderRules::tabelaMudou()
@@ -169,17 +171,22 @@ bool OrderHeaderRules::setTransportadora(const QString &typed)
     if (typed.trimmed().isEmpty())
         return m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
     const QString code = paddedCode(typed);
-    const std::optional<store::Row> carrier =
-        m_db.firstRow(u"select * from transportadora where codigo = ?", {code});
+    const std::optional<store::Row> carrier = m_db.firstRow(u"select * from transportadora where codigo = ?", {code});
     if (!carrier) {
         m_messages.information(QStringLiteral("Código da Transportadora não encontrado! Averigue."));
         m_entry.setHeaderValue(QStringLiteral("Transportadora"), QVariant());
         return false;
     }
     const std::pair<const char *, Source> fields[] = {
-        {"TrNome", {u"descricao", u"Nome"}}, {"TrCNPJ", {u"cnpj"}},       {"TrCGF", {u"ie", u"CGF"}},
-        {"TrEndereco", {u"endereco"}},       {"TrCidade", {u"cidade"}},   {"TrUF", {u"ufT", u"UF"}},
-        {"TrPlaca", {u"placa"}},             {"TrUFV", {u"ufV"}},         {"TipoFrete", {u"tipo"}},
+        {"TrNome", {u"descricao", u"Nome"}},
+        {"TrCNPJ", {u"cnpj"}},
+        {"TrCGF", {u"ie", u"CGF"}},
+        {"TrEndereco", {u"endereco"}},
+        {"TrCidade", {u"cidade"}},
+        {"TrUF", {u"ufT", u"UF"}},
+        {"TrPlaca", {u"placa"}},
+        {"TrUFV", {u"ufV"}},
+        {"TipoFrete", {u"tipo"}},
     };
     m_entry.setHeaderValue(QStringLiteral("Transportadora"), code);
     for (const auto &[column, sources] : fields) {
@@ -212,8 +219,8 @@ bool OrderHeaderRules::setObservacao(const QString &typed)
         text = firstOf(*note, {u"Texto", u"Descricao"}).toString();
     }
     const QString current = m_entry.document().header.text(u"Obs_New");
-    if (parameter(QStringLiteral("UtilizaObsCFOP")) == u"Não" && !current.trimmed().isEmpty()
-        && !m_messages.confirm(QStringLiteral("Sobrescrever a observação existente?")))
+    if (parameter(QStringLiteral("UtilizaObsCFOP")) == u"Não" && !current.trimmed().isEmpty() &&
+        !m_messages.confirm(QStringLiteral("Sobrescrever a observação existente?")))
         return true;
     m_entry.setHeaderValue(QStringLiteral("Obs_New"), text);
     return true;

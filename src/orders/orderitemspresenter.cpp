@@ -2,6 +2,7 @@
 
 #include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "common/sessionsettings.h"
 #include "orders/linetaxes.h"
 #include "orders/localorderdata.h"
@@ -248,9 +249,9 @@ OrderItemsPresenter::OrderItemsPresenter(OrderEntryPresenter &entry, store::Data
             reload();
     });
     connect(&m_entry, &OrderEntryPresenter::headerValueChanged, this, [this](const QString &column) {
-        static const QStringList linesRead = {QStringLiteral("Filial"), QStringLiteral("CP"), QStringLiteral("Frete"),
-                                              QStringLiteral("Seguro"), QStringLiteral("Despesas"),
-                                              QStringLiteral("Desconto")};
+        static const QStringList linesRead = {QStringLiteral("Filial"),   QStringLiteral("CP"),
+                                              QStringLiteral("Frete"),    QStringLiteral("Seguro"),
+                                              QStringLiteral("Despesas"), QStringLiteral("Desconto")};
         if (!m_writing && linesRead.contains(column, Qt::CaseInsensitive))
             reload();
     });
@@ -422,7 +423,9 @@ ItemOutcome OrderItemsPresenter::askStock(MaterialLine &line, int index, bool al
         const StockAnswer answer = consultaSaldoMaterial(m_db, query, m_stock, m_stockDialog);
         applyStockAnswer(line, answer.qtde, answer.qtdePecas);
     } catch (const std::exception &) {
-        return refuse({.message = QStringLiteral("Problemas tentando consultar o saldo. Averigue"), .box = Box::Error, .column = {}});
+        return refuse({.message = QStringLiteral("Problemas tentando consultar o saldo. Averigue"),
+                       .box = Box::Error,
+                       .column = {}});
     }
     return std::nullopt;
 }
@@ -899,7 +902,8 @@ ItemOutcome OrderItemsPresenter::setAmounts(double frete, double seguro, double 
         return ItemRefusal{};
     for (const double amount : {frete, seguro, despesas, desconto})
         if (!std::isfinite(amount) || amount < 0 || amount > kLargestValue)
-            return refuse({.message = QStringLiteral("O valor informado está fora do limite permitido."), .column = {}});
+            return refuse(
+                {.message = QStringLiteral("O valor informado está fora do limite permitido."), .column = {}});
     discardEmptyLinesBut(-1);
     m_order.setAmounts(frete, seguro, despesas, desconto);
     writeBack(-1);

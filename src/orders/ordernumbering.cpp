@@ -1,7 +1,7 @@
 #include "orders/ordernumbering.h"
 
+#include "common/texthelpers.h"
 #include "orders/orderkeys.h"
-#include "orders/orderrules.h"
 #include "store/transaction.h"
 
 #include <stdexcept>
@@ -64,7 +64,8 @@ ClienteRelacionado descricaoClienteRelacionado(store::Database &db, const QStrin
 {
     const store::RowSet found = db.query(u"select categoria, codigo, nome from cp where codigo = ?", {customer});
     if (found.size() > 0 && found.value(0, u"categoria").toString() == u"C")
-        return {QStringLiteral("C-%1-%2").arg(found.value(0, u"codigo").toString(), found.value(0, u"nome").toString())};
+        return {
+            QStringLiteral("C-%1-%2").arg(found.value(0, u"codigo").toString(), found.value(0, u"nome").toString())};
     const store::RowSet main = db.query(u"Select rcp.clienterel, rcp.cliente, cp.nome from relacionamentocp rcp "
                                         u"Left Join cp on rcp.cliente = cp.codigo where rcp.clienterel = ?",
                                         {customer});

@@ -2,10 +2,10 @@
 
 #include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "common/sessionsettings.h"
 #include "orders/orderdocument.h"
 #include "orders/orderentrypresenter.h"
-#include "orders/orderrules.h"
 #include "store/database.h"
 #include "store/sqlerror.h"
 #include "store/transaction.h"

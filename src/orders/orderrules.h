@@ -8,24 +8,16 @@ namespace fv::orders {
 
 // The CFOP must fit the operation: abroad ("EX"), within the company's state,
 // or interstate; tipo "S" outgoing or "E" incoming. The refusal text, if any.
-std::optional<QString> validaCfop(const QString &cfop, const QString &uf, const QString &tipo, const QString &companyUf);
-
-// This client keeps no permission table: every question is answered "Sim".
-QString temPermissao(const QString &action, const QString &operation);
-QString temPermissao(const QString &filial, const QString &action, const QString &operation);
-
-QString preencheZerosEsquerda(const QString &text, int length);
-bool soNumeros(const QString &text);
-QString removeCaractere(QString text, QChar character);
-QString substituiCaractere(QString text, QChar character, QChar replacement);
+std::optional<QString> validaCfop(const QString &cfop, const QString &uf, const QString &tipo,
+                                  const QString &companyUf);
 
 // The stock balance check's figures: what would be left after this line.
 struct StockBalance {
     double saldoAtual = 0;
     double movimentado = 0; // already moved by the stored order
     double reservado = 0;
-    double sumQtde = 0;     // requested on the order's other lines
-    double qtde = 0;        // requested on this line
+    double sumQtde = 0; // requested on the order's other lines
+    double qtde = 0;    // requested on this line
 
     double saldo() const { return saldoAtual + movimentado; }
     double saldoFinal() const { return saldo() - sumQtde - qtde - reservado; }

@@ -1,11 +1,11 @@
 #include "orders/orderslistpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/permission.h"
 #include "common/sessionsettings.h"
 #include "common/tabela.h"
 #include "lookups/lookupmodule.h"
 #include "orders/ordernumbering.h"
-#include "orders/orderrules.h"
 #include "orders/orderserver.h"
 #include "store/audit.h"
 #include "store/database.h"
@@ -51,10 +51,10 @@ QString orderCaption(const store::Row &row)
 
 QString situacaoCaption(int situacao)
 {
-    static const QStringList captions = {
-        QStringLiteral("Incluindo"),        QStringLiteral("Digitado"),          QStringLiteral("Transmitido"),
-        QStringLiteral("Liberado"),         QStringLiteral("Aprovado - FIN"),    QStringLiteral("Atendido -  EST"),
-        QStringLiteral("Faturado  -  FAT"), QStringLiteral("Cancelado")};
+    static const QStringList captions = {QStringLiteral("Incluindo"),        QStringLiteral("Digitado"),
+                                         QStringLiteral("Transmitido"),      QStringLiteral("Liberado"),
+                                         QStringLiteral("Aprovado - FIN"),   QStringLiteral("Atendido -  EST"),
+                                         QStringLiteral("Faturado  -  FAT"), QStringLiteral("Cancelado")};
     return captions.value(situacao);
 }
 
@@ -68,8 +68,7 @@ OrdersListPresenter::OrdersListPresenter(store::Database &db, MessageService &me
                                          OrdersListServices services, QObject *parent)
     : QObject(parent), m_db(db), m_messages(messages), m_session(session), m_audit(audit), m_lookups(lookups),
       m_services(std::move(services))
-{
-}
+{}
 
 OrdersListPresenter::~OrdersListPresenter() = default;
 
@@ -309,7 +308,8 @@ void OrdersListPresenter::aprovarCotacao()
         return;
     }
     const QList<int> quotations = tickedRows([this](int i) {
-        return m_rows.value(i, u"ID_TipoLancamento").toInt() == kQuotation && m_rows.value(i, u"Status").toString() != u"C";
+        return m_rows.value(i, u"ID_TipoLancamento").toInt() == kQuotation &&
+               m_rows.value(i, u"Status").toString() != u"C";
     });
     if (quotations.isEmpty()) {
         m_messages.information(nothing);
@@ -339,7 +339,8 @@ void OrdersListPresenter::transmitir()
     if (!m_services.server || !m_services.server->servidorOnline())
         return;
     const auto number = [this](int i) { return m_rows.value(i, u"NFiscal").toString(); };
-    if (const QList<int> sent = tickedRows([this](int i) { return m_rows.value(i, u"ID_Situacao").toInt() >= kTransmitted; });
+    if (const QList<int> sent =
+            tickedRows([this](int i) { return m_rows.value(i, u"ID_Situacao").toInt() >= kTransmitted; });
         !sent.isEmpty()) {
         m_messages.warning(QStringLiteral("Pedido já transmitido [%1]! Averigue.").arg(number(sent.first())));
         return;
@@ -367,15 +368,16 @@ void OrdersListPresenter::imprimir(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    if (value(row, u"Printed").toString() == u"True"
-        && !m_messages.confirm(QStringLiteral("Este Lançamento já foi impresso, Deseja Reimprimir?")))
+    if (value(row, u"Printed").toString() == u"True" &&
+        !m_messages.confirm(QStringLiteral("Este Lançamento já foi impresso, Deseja Reimprimir?")))
         return;
     const QString xref = value(row, u"xref").toString();
     if (m_services.print)
         m_services.print({xref, value(row, u"Filial").toString(), QStringLiteral("010"),
                           QStringLiteral("Pedido de Venda No.:") + value(row, u"NFiscal").toString()});
-    const QString auditing = columnText(m_db.firstRow(u"select * from parametros where filial = ?", {m_session.filialAtual}),
-                                        QStringLiteral("DoAuditoria"));
+    const QString auditing =
+        columnText(m_db.firstRow(u"select * from parametros where filial = ?", {m_session.filialAtual}),
+                   QStringLiteral("DoAuditoria"));
     if (auditing == u"Sim")
         m_audit.addAudit(QStringLiteral("Pedido de Venda"), QStringLiteral("Impressão"), {}, {}, xref);
 }

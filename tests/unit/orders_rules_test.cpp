@@ -1,3 +1,5 @@
+#include "common/permission.h"
+#include "common/texthelpers.h"
 #include "orders/linechecks.h"
 #include "orders/linepricing.h"
 #include "orders/orderrules.h"
@@ -5,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+using namespace fv;
 using namespace fv::orders;
 
 TEST(ValidaCfop, ChecksInOrder)
 {
-    const QString exteriorOut = "CFOP Saída inválido para Operação com o Exterior!\r\no CFOP deve-se iniciar com \"7.???\"";
-    const QString stateOut = "CFOP Saída inválido para Operação dentro do Estado!\r\no CFOP deve-se iniciar com \"5.???\"";
-    const QString stateIn = "CFOP Entrada inválido para Operação dentro do Estado!\r\no CFOP deve-se iniciar com \"1.???\"";
+    const QString exteriorOut =
+        "CFOP Saída inválido para Operação com o Exterior!\r\no CFOP deve-se iniciar com \"7.???\"";
+    const QString stateOut =
+        "CFOP Saída inválido para Operação dentro do Estado!\r\no CFOP deve-se iniciar com \"5.???\"";
+    const QString stateIn =
+        "CFOP Entrada inválido para Operação dentro do Estado!\r\no CFOP deve-se iniciar com \"1.???\"";
     struct Case {
         QString cfop, uf, tipo;
         std::optional<QString> refusal;
@@ -31,7 +37,8 @@ TEST(ValidaCfop, ChecksInOrder)
         {"5102", "CE", "X", "Tipo Lançamento (E/S) inválido!"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(validaCfop(c.cfop, c.uf, c.tipo, "CE"), c.refusal) << c.cfop.toStdString() << " " << c.uf.toStdString();
+        EXPECT_EQ(validaCfop(c.cfop, c.uf, c.tipo, "CE"), c.refusal)
+            << c.cfop.toStdString() << " " << c.uf.toStdString();
 }
 
 TEST(OrderRules, TextHelpersAndPermission)
@@ -95,7 +102,8 @@ TEST(LineChecks, RatesAgainstTaxCodes)
               "Quando o CST ICMS for Tributado a Alíquota ICMS deve ser maior que Zero.");
     line.icms = 18;
     codes.icms->temIcmSt = true;
-    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message, "Código Tributário incompatível com a Alíquota/MVA ICMS-ST");
+    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message,
+              "Código Tributário incompatível com a Alíquota/MVA ICMS-ST");
     codes.icms = TaxCodes::Icms{false};
     // QStringLiteral: Qt 6.4 compares this text wrongly against a UTF-8 char literal.
     EXPECT_EQ(taxCodeConflict(line, figures, codes)->message,
@@ -106,9 +114,11 @@ TEST(LineChecks, RatesAgainstTaxCodes)
               "Qdo CST IPI for tributado a Alíquota IPI deve ser maior que ZERO.");
     codes.ipi = TaxCodes::Ipi{false};
     codes.pisCofins = TaxCodes::PisCofins{false};
-    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message, "Quando a Alíquota do PIS for > 0 o CST PIS deve ser Tributado.");
+    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message,
+              "Quando a Alíquota do PIS for > 0 o CST PIS deve ser Tributado.");
     codes.pisCofins = TaxCodes::PisCofins{true, true};
-    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message, "O Campo Natureza da Receita PIS/COFINS Deve ser informado!");
+    EXPECT_EQ(taxCodeConflict(line, figures, codes)->message,
+              "O Campo Natureza da Receita PIS/COFINS Deve ser informado!");
     line.naturezaReceitaPisCofins = "101";
     EXPECT_FALSE(taxCodeConflict(line, figures, codes));
 
@@ -178,8 +188,9 @@ TEST(Services, FiguresChecksAndDiscountLimit)
     EXPECT_DOUBLE_EQ(f.valorIss, 13.5);
     EXPECT_FALSE(validaDescontoServico(service, product));
     service.desconto = 10.5;
-    EXPECT_EQ(validaDescontoServico(service, product),
-              "O Valor do desconto é maior que o permitido para este Serviço.\r\nS01-INSTALACAO - Desconto Máximo = 10 %");
+    EXPECT_EQ(
+        validaDescontoServico(service, product),
+        "O Valor do desconto é maior que o permitido para este Serviço.\r\nS01-INSTALACAO - Desconto Máximo = 10 %");
 }
 
 // Numbers in messages are written as the user reads them: decimal comma and
@@ -210,8 +221,9 @@ TEST(LineChecks, MaximumDiscountRefusalWritesTheMaximumTheBrazilianWay)
     computePriceFigures(line, parameters, figures);
     const std::optional<Refusal> refusal = lineRefusal(line, figures, {}, parameters, PostContext{"PE", "S", "CE"});
     ASSERT_TRUE(refusal);
-    EXPECT_EQ(refusal->message,
-              "O Valor do desconto é maior que o permitido para este item.\r\n000123-PARAFUSO - Desconto Máximo = 9,99 %");
+    EXPECT_EQ(
+        refusal->message,
+        "O Valor do desconto é maior que o permitido para este item.\r\n000123-PARAFUSO - Desconto Máximo = 9,99 %");
     EXPECT_EQ(refusal->field, "Desc3 %");
 }
 
@@ -221,8 +233,9 @@ TEST(Services, DiscountLimitByOrderDirectionAndProduct)
     service.codigo = "S02";
     service.desconto = 9.6;
     const ServiceProduct product{"MANUTENCAO", "HR", "01", 0, 33.33, 9.5, 0, {}};
-    EXPECT_EQ(validaDescontoServico(service, product),
-              "O Valor do desconto é maior que o permitido para este Serviço.\r\nS02-MANUTENCAO - Desconto Máximo = 9,5 %");
+    EXPECT_EQ(
+        validaDescontoServico(service, product),
+        "O Valor do desconto é maior que o permitido para este Serviço.\r\nS02-MANUTENCAO - Desconto Máximo = 9,5 %");
     // A service whose product is gone is refused without a message.
     EXPECT_EQ(validaDescontoServico(service, std::nullopt), QString());
     // An incoming order's services pass, whatever the product says.
