@@ -10,7 +10,6 @@
 #include "customers/documents.h"
 #include "customers/relationships.h"
 #include "lookups/lookupmodel.h"
-#include "orders/ordernumbering.h"
 #include "presentation/typedvalue.h"
 #include "store/audit.h"
 #include "store/database.h"
@@ -160,7 +159,7 @@ bool CustomerRegistrationPresenter::loadDocument(CustomerDocument document)
     m_caption = kCaption;
     bool orphan = false;
     if (m_document.stored && m_document.text(u"cliente") == u"True") {
-        const orders::ClienteRelacionado label = orders::descricaoClienteRelacionado(m_db, m_document.storedCodigo);
+        const ClienteRelacionado label = descricaoClienteRelacionado(m_db, m_document.storedCodigo);
         m_caption += QStringLiteral(" -  [ ") + label.label + u']';
         orphan = label.orphan;
     }

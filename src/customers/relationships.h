@@ -30,4 +30,12 @@ std::variant<QString, RelationshipRefusal> checkClienteRel(store::Database &db, 
 std::optional<QString> relationshipPostRefusal(store::Database &db, const QString &code,
                                                const QString &mainCustomer = {});
 
+// "C-code-name" for a customer; for an aggregate, its main customer's
+// "A-code-name", or "A-code-?????" with `orphan` set when it has none.
+struct ClienteRelacionado {
+    QString label;
+    bool orphan = false; // shows "Cliente tipado como Agregado sem o Cliente correspondente! Averigue"
+};
+ClienteRelacionado descricaoClienteRelacionado(store::Database &db, const QString &customer);
+
 } // namespace fv::customers

@@ -60,18 +60,4 @@ void aprovaCotacao(store::Database &db, const QString &xref)
     transaction.commit();
 }
 
-ClienteRelacionado descricaoClienteRelacionado(store::Database &db, const QString &customer)
-{
-    const store::RowSet found = db.query(u"select categoria, codigo, nome from cp where codigo = ?", {customer});
-    if (found.size() > 0 && found.value(0, u"categoria").toString() == u"C")
-        return {
-            QStringLiteral("C-%1-%2").arg(found.value(0, u"codigo").toString(), found.value(0, u"nome").toString())};
-    const store::RowSet main = db.query(u"Select rcp.clienterel, rcp.cliente, cp.nome from relacionamentocp rcp "
-                                        u"Left Join cp on rcp.cliente = cp.codigo where rcp.clienterel = ?",
-                                        {customer});
-    if (main.size() == 0)
-        return {QStringLiteral("A-%1-?????").arg(customer), true};
-    return {QStringLiteral("A-%1-%2").arg(main.value(0, u"cliente").toString(), main.value(0, u"nome").toString())};
-}
-
 } // namespace fv::orders

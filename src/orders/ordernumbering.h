@@ -46,12 +46,4 @@ void numeraLancamento(store::Database &db, const Numbering &numbering);
 // user's text when the order is not there (exactly one row must change).
 void aprovaCotacao(store::Database &db, const QString &xref);
 
-// "C-code-name" for a customer; for an aggregate, its main customer's
-// "A-code-name", or "A-code-?????" with `orphan` set when it has none.
-struct ClienteRelacionado {
-    QString label;
-    bool orphan = false; // shows "Cliente tipado como Agregado sem o Cliente correspondente! Averigue"
-};
-ClienteRelacionado descricaoClienteRelacionado(store::Database &db, const QString &customer);
-
 } // namespace fv::orders

@@ -104,3 +104,26 @@ TEST(Relationships, OnlyFreeAggregatesJoinAMainCustomer)
     EXPECT_EQ(relationshipPostRefusal(*db, "0000000005"),
               QStringLiteral("Cliente já Relacionado com o Código 0000000004, não será possível adicioná-lo."));
 }
+
+TEST(Relationships, CustomerLabelOfCustomersAndAggregates)
+{
+    test::TestHome home;
+    auto db = home.createDatabaseWithTables({"movim", "auxmovim", "cp", "relacionamentocp"});
+    db->execute(u"insert into cp (codigo, nome, Categoria) values ('0000000001', 'MERCADO CENTRAL', 'C'), "
+                u"('0000000002', 'FILIAL NORTE', 'A'), ('0000000003', 'SEM DONO', 'A')");
+    db->execute(u"insert into relacionamentocp (cliente, clienterel) values ('0000000001', '0000000002')");
+    struct Case {
+        QString code, label;
+        bool orphan;
+    };
+    const Case cases[] = {
+        {"0000000001", "C-0000000001-MERCADO CENTRAL", false},
+        {"0000000002", "A-0000000001-MERCADO CENTRAL", false},
+        {"0000000003", "A-0000000003-?????", true},
+    };
+    for (const Case &c : cases) {
+        const ClienteRelacionado result = descricaoClienteRelacionado(*db, c.code);
+        EXPECT_EQ(result.label, c.label);
+        EXPECT_EQ(result.orphan, c.orphan);
+    }
+}
