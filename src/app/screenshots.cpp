@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "common/dateformats.h"
 #include "common/scriptedmessageservice.h"
+#include "customers/creditposition.h"
 #include "customers/customerlistpresenter.h"
 #include "customers/customerregistration.h"
 #include "customers/customersearchpresenter.h"
@@ -15,7 +16,6 @@
 #include "mail/ui/mailboxdialog.h"
 #include "lookups/lookupmodel.h"
 #include "orders/cataloguepresenter.h"
-#include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderentrypresenters.h"
 #include "orders/orderitemsmodel.h"
@@ -167,7 +167,7 @@ void savePreview(const QString &folder, const QString &name, const std::function
 }
 
 // The credit position the server would give for the demo customer.
-class DemoCreditSource : public orders::CreditSource {
+class DemoCreditSource : public customers::CreditSource {
 public:
     QString limiteCredito(const QString &) override
     {
@@ -209,7 +209,7 @@ void saveCustomerForm(store::MainDataModule &data, MessageService &messages, sto
         u"WHERE codigo = '000102';");
     lookups::LookupModule lookups(data);
     DemoCreditSource creditSource;
-    orders::CreditQueries creditQueries(creditSource);
+    customers::CreditQueries creditQueries(creditSource);
     auto *form = customers::ui::createCustomerRegistration(
         {data.db(), messages, data.session(), settings, lookups, {}, {}, &creditQueries});
     form->resize(900, 640);

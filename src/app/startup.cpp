@@ -2,6 +2,7 @@
 
 #include "common/processsetup.h"
 #include "common/programlog.h"
+#include "customers/creditposition.h"
 #include "customers/customerlistpresenter.h"
 #include "customers/ui/customerlistwindow.h"
 #include "customers/ui/customerregistrationscreen.h"
@@ -10,7 +11,6 @@
 #include "mail/mailbox.h"
 #include "mail/ui/composerdialog.h"
 #include "mail/ui/mailboxdialog.h"
-#include "orders/creditposition.h"
 #include "orders/orderserver.h"
 #include "orders/ui/orderslistwindow.h"
 #include "orders/ui/ordersscreen.h"
@@ -184,8 +184,8 @@ int runProgram(int argc, char **argv, const StartupHooks &hooks)
     lookups::LookupModule lookupModule(data);
     // The customers' credit position comes through the REST session on worker
     // threads; at exit the queries still running end before the session goes.
-    orders::SessionCreditSource<remote::Login> creditSource(session);
-    orders::CreditQueries creditQueries(creditSource);
+    customers::SessionCreditSource<remote::Login> creditSource(session);
+    customers::CreditQueries creditQueries(creditSource);
     // Once the main window is gone the program ends now, not when a silent
     // session service gives up: the calls through the session in flight (the
     // background login, credit queries) stop and show nothing. Made after the

@@ -2,7 +2,7 @@
 
 namespace fv::customers {
 
-CreditPageFigures creditPageFigures(const std::optional<orders::CreditFigures> &position)
+CreditPageFigures creditPageFigures(const std::optional<CreditFigures> &position)
 {
     if (!position)
         return {};

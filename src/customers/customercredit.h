@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/creditposition.h"
+#include "customers/creditposition.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ struct CreditPageFigures {
     double limite = 0, emAberto = 0, emAtraso = 0, disponivel = 0;
     bool operator==(const CreditPageFigures &) const = default;
 };
-CreditPageFigures creditPageFigures(const std::optional<orders::CreditFigures> &position);
+CreditPageFigures creditPageFigures(const std::optional<CreditFigures> &position);
 
 // The caption of a customer column the server alone keeps (the credit
 // columns, which every order carries to it); none for the columns a user types.

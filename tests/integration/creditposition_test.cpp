@@ -1,6 +1,7 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
-#include "orders/creditposition.h"
+#include "customers/creditposition.h"
+#include "orders/ordercredit.h"
 #include "orders/orderentrypresenter.h"
 #include "remote/login.h"
 #include "serverdatabase.h"
@@ -21,9 +22,9 @@
 #include <mutex>
 
 using namespace fv;
-using orders::CreditFigures;
-using orders::CreditPosition;
-using orders::CreditQueries;
+using customers::CreditFigures;
+using customers::CreditPosition;
+using customers::CreditQueries;
 
 namespace {
 
@@ -58,7 +59,7 @@ private:
 };
 
 // The REST session's source, counting the calls that reached it and the ones that ended.
-class CountingSource : public orders::CreditSource {
+class CountingSource : public customers::CreditSource {
 public:
     explicit CountingSource(remote::Login &session) : m_source(session) {}
     QString limiteCredito(const QString &customerCode) override
@@ -74,7 +75,7 @@ public:
     std::atomic<int> ended = 0;
 
 private:
-    orders::SessionCreditSource<remote::Login> m_source;
+    customers::SessionCreditSource<remote::Login> m_source;
 };
 
 remote::Login::Settings sessionAt(int port)
@@ -112,14 +113,14 @@ std::string shown(const std::optional<CreditFigures> &f)
 TEST(CreditAnswer, RowsOfTheLimiteCreditoMember)
 {
     // The reference server's own shape: every figure a number.
-    Result<QList<CreditFigures>> rows = orders::readCreditPosition(
+    Result<QList<CreditFigures>> rows = customers::readCreditPosition(
         R"({"LimiteCredito":[{"LimiteCredito":1234.56,"EmAberto":250,"AVencer":200,"Vencidos":50,"Disponivel":984.56}]})");
     ASSERT_TRUE(rows) << rows.error().toStdString();
     ASSERT_EQ(rows->size(), 1);
     EXPECT_EQ(rows->first(), (CreditFigures{1234.56, 250.0, 200.0, 50.0, 984.56}));
 
     // Field names in another letter case, numbers written as texts, a figure left out or null.
-    rows = orders::readCreditPosition(
+    rows = customers::readCreditPosition(
         R"({"limitecredito":[{"LIMITECREDITO":"1000.5","emaberto":null,"Vencidos":"","Disponivel":7},{"LimiteCredito":1}]})");
     ASSERT_TRUE(rows) << rows.error().toStdString();
     ASSERT_EQ(rows->size(), 2);
@@ -127,7 +128,7 @@ TEST(CreditAnswer, RowsOfTheLimiteCreditoMember)
 
     // No member, or no rows: the table is emptied.
     for (const char *empty : {R"({"Outra":[{"LimiteCredito":1}]})", R"({"LimiteCredito":[]})", "{}"}) {
-        rows = orders::readCreditPosition(QString::fromLatin1(empty));
+        rows = customers::readCreditPosition(QString::fromLatin1(empty));
         ASSERT_TRUE(rows) << empty;
         EXPECT_TRUE(rows->isEmpty()) << empty;
     }
@@ -145,7 +146,7 @@ TEST(CreditAnswer, WhatCannotBeReadIsAFailure)
                           Case{R"({"LimiteCredito":[1]})", "registro 1"},
                           Case{R"({"LimiteCredito":[{"EmAberto":"muito"}]})", "\"muito\" do campo EmAberto"},
                           Case{R"({"LimiteCredito":[{"Disponivel":true}]})", "campo Disponivel"}}) {
-        const Result<QList<CreditFigures>> rows = orders::readCreditPosition(QString::fromLatin1(c.json));
+        const Result<QList<CreditFigures>> rows = customers::readCreditPosition(QString::fromLatin1(c.json));
         ASSERT_FALSE(rows) << c.json;
         EXPECT_TRUE(rows.error().contains(QString::fromUtf8(c.message))) << rows.error().toStdString();
     }

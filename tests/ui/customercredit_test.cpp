@@ -1,8 +1,8 @@
 #include "common/scriptedmessageservice.h"
 #include "common/sessionsettings.h"
+#include "customers/creditposition.h"
 #include "customers/ui/customerregistrationscreen.h"
 #include "lookups/lookupmodule.h"
-#include "orders/creditposition.h"
 #include "remote/login.h"
 #include "serverdatabase.h"
 #include "support/customerfixture.h"
@@ -74,8 +74,8 @@ private Q_SLOTS:
         remote::Login login({QStringLiteral("127.0.0.1:%1").arg(m_server->sessionPort()), wire::builtin::sessionLogin,
                              wire::builtin::sessionServiceUser, wire::builtin::sessionServicePassword, 5000},
                             sessionMessages);
-        orders::SessionCreditSource<remote::Login> source(login);
-        orders::CreditQueries queries(source);
+        customers::SessionCreditSource<remote::Login> source(login);
+        customers::CreditQueries queries(source);
 
         QPointer<customers::ui::CustomerRegistrationWindow> form = customers::ui::createCustomerRegistration(
             {*db, messages, session, home.settings(), lookups, {}, {}, &queries});

@@ -443,8 +443,8 @@ TEST_F(CustomerRegistrationTest, TheCreditColumnsAreNotTyped)
 // and for a figure it leaves out.
 TEST(CustomerCreditPage, FiguresAreTheServersPosition)
 {
+    using customers::CreditFigures;
     using customers::CreditPageFigures;
-    using orders::CreditFigures;
     EXPECT_EQ(customers::creditPageFigures(std::nullopt), (CreditPageFigures{0, 0, 0, 0}));
     EXPECT_EQ(customers::creditPageFigures(CreditFigures{1234.5, 300.0, 250.0, 50.0, 934.5}),
               (CreditPageFigures{1234.5, 300, 50, 934.5}));

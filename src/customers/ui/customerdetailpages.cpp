@@ -1,12 +1,12 @@
 #include "customers/ui/customerdetailpages.h"
 
 #include "common/tabela.h"
+#include "customers/creditposition.h"
 #include "customers/customercredit.h"
 #include "customers/customerdetailmodels.h"
 #include "customers/customerregistrationpresenter.h"
 #include "customers/ui/customerpages.h"
 #include "lookups/lookupmodule.h"
-#include "orders/creditposition.h"
 #include "widgets/cellnavigation.h"
 #include "widgets/lookupcombo.h"
 #include "widgets/rowfields.h"
@@ -120,7 +120,7 @@ bool CustomerContactsPage::eventFilter(QObject *watched, QEvent *event)
 }
 
 CustomerCreditPage::CustomerCreditPage(CustomerRegistrationPresenter &form, widgets::RowFields &fields,
-                                       lookups::LookupModule &lookups, orders::CreditPosition &credit,
+                                       lookups::LookupModule &lookups, CreditPosition &credit,
                                        std::function<void(int row)> chooseDependant, QWidget *parent)
     : QWidget(parent), m_form(form), m_fields(fields), m_chooseDependant(std::move(chooseDependant)),
       m_dependants(new QTableView)
@@ -151,7 +151,7 @@ CustomerCreditPage::CustomerCreditPage(CustomerRegistrationPresenter &form, widg
         });
     check->setToolTip(QStringLiteral("Atualiza o Limite de Crédito do Cliente"));
     figures->addWidget(check, row, 1);
-    connect(&credit, &orders::CreditPosition::changed, this, [this] { m_fields.refresh(); });
+    connect(&credit, &CreditPosition::changed, this, [this] { m_fields.refresh(); });
 
     for (Tabela member : {Tabela::_FPAGTO, Tabela::_PORTADOR, Tabela::_CPAGTO, Tabela::_VENDEDOR})
         lookups.open(member);

@@ -13,12 +13,10 @@ class RowFields;
 namespace fv::lookups {
 class LookupModule;
 }
-namespace fv::orders {
-class CreditPosition;
-}
 namespace fv::customers {
+class CreditPosition;
 class CustomerRegistrationPresenter;
-}
+} // namespace fv::customers
 
 namespace fv::customers::ui {
 
@@ -47,8 +45,7 @@ class CustomerCreditPage : public QWidget {
     Q_OBJECT
 public:
     CustomerCreditPage(CustomerRegistrationPresenter &form, widgets::RowFields &fields, lookups::LookupModule &lookups,
-                       orders::CreditPosition &credit, std::function<void(int row)> chooseDependant,
-                       QWidget *parent = nullptr);
+                       CreditPosition &credit, std::function<void(int row)> chooseDependant, QWidget *parent = nullptr);
 
     QTableView *dependants() const { return m_dependants; }
     void addDependant(); // "Inserir Agregado...": a new row, then the customer search

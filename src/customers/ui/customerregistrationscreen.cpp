@@ -2,8 +2,8 @@
 
 #include "common/messageservice.h"
 #include "common/sessionsettings.h"
+#include "customers/creditposition.h"
 #include "customers/ui/customerregistrationwindow.h"
-#include "orders/creditposition.h"
 #include "printing/customersheet.h"
 #include "printing/ui/customersheetpreview.h"
 #include "store/audit.h"
@@ -34,7 +34,7 @@ struct Parts final {
     store::Audit audit;
     CustomerRegistrationPresenter form;
     store::FormSettings settings;
-    orders::CreditPosition credit;
+    CreditPosition credit;
 };
 
 void showSheet(const CustomerRegistrationServices &services, const QString &codigo, QWidget *parent)

@@ -22,12 +22,11 @@ class Settings;
 namespace fv::lookups {
 class LookupModule;
 }
-namespace fv::orders {
+namespace fv::customers {
 class CreditQueries;
 }
 
 namespace fv::customers::ui {
-
 
 // Opens the customer search dialog for a screen: the text to search and what a choice does.
 using CustomerSearch = std::function<bool(const QString &text, SelectionTarget target)>;
@@ -39,9 +38,9 @@ struct CustomerRegistrationServices {
     const SessionSettings &session;
     store::Settings &settings;
     lookups::LookupModule &lookups;
-    CustomerServer server;              // the look-up by document; empty: never asked
-    CustomerSearch customerSearch;      // choosing dependants
-    orders::CreditQueries *credit = nullptr; // the credit position; none without a server
+    CustomerServer server;           // the look-up by document; empty: never asked
+    CustomerSearch customerSearch;   // choosing dependants
+    CreditQueries *credit = nullptr; // the credit position; none without a server
 };
 
 // The form with its presenter and remembered size, all freed with the window.

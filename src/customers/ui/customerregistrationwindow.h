@@ -20,7 +20,7 @@ class RowFields;
 namespace fv::lookups {
 class LookupModule;
 }
-namespace fv::orders {
+namespace fv::customers {
 class CreditPosition;
 }
 
@@ -35,7 +35,7 @@ struct CustomerRegistrationParts {
     CustomerRegistrationPresenter &form;
     lookups::LookupModule &lookups;
     store::FormSettings &settings; // the window's size and place
-    orders::CreditPosition &credit;
+    CreditPosition &credit;
     std::function<void(int row)> chooseDependant; // the customer search for a relationship row
     std::function<void()> print;                  // the customer sheet of the open customer
 };

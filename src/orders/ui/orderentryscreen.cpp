@@ -1,6 +1,7 @@
 #include "orders/ui/orderentryscreen.h"
 
-#include "orders/creditposition.h"
+#include "customers/creditposition.h"
+#include "orders/ordercredit.h"
 #include "orders/orderentrypresenters.h"
 #include "orders/orderoccurrencespresenter.h"
 #include "orders/ui/cataloguewindow.h"
@@ -32,7 +33,7 @@ struct Presenters final {
     OrderEntryPresenters order;
     OrderOccurrencesPresenter occurrences;
     store::FormSettings form;
-    CreditPosition credit;
+    customers::CreditPosition credit;
 };
 
 } // namespace

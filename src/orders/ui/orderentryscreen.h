@@ -12,10 +12,12 @@ namespace fv::store {
 class Database;
 class Settings;
 } // namespace fv::store
-namespace fv::orders {
+namespace fv::customers {
 class CreditQueries;
+}
+namespace fv::orders {
 class OrderServer;
-} // namespace fv::orders
+}
 
 namespace fv::orders::ui {
 
@@ -30,7 +32,7 @@ struct OrderEntryServices {
     lookups::LookupModule &lookups;
     OrderServer *server = nullptr; // cancelling a transmitted order asks it
     CustomerSearch customerSearch;
-    CreditQueries *credit = nullptr; // the customer's credit position; none without a server
+    customers::CreditQueries *credit = nullptr;     // the customer's credit position; none without a server
     std::function<void(const QString &xref)> print; // shows the print window for the order; none prints nothing
     std::function<void(const QString &xref)> email; // the e-mail composer for the order; none sends nothing
 };

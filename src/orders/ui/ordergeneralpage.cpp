@@ -1,7 +1,7 @@
 #include "orders/ui/ordergeneralpage.h"
 
+#include "customers/creditposition.h"
 #include "lookups/lookupmodule.h"
-#include "orders/creditposition.h"
 #include "orders/orderentrypresenter.h"
 #include "orders/orderheaderrules.h"
 #include "orders/orderitemspresenter.h"
@@ -187,13 +187,13 @@ QString GeneralPage::customerCode() const
     return m_fields.headerValue(QStringLiteral("CP")).toString().trimmed();
 }
 
-void GeneralPage::setCreditPosition(CreditPosition *credit)
+void GeneralPage::setCreditPosition(customers::CreditPosition *credit)
 {
     if (m_credit)
         disconnect(m_credit, nullptr, this, nullptr);
     m_credit = credit;
     if (m_credit)
-        connect(m_credit, &CreditPosition::changed, this, &GeneralPage::showCredit);
+        connect(m_credit, &customers::CreditPosition::changed, this, &GeneralPage::showCredit);
     showCredit();
 }
 
@@ -201,7 +201,7 @@ QVariant GeneralPage::creditFigure(int figure) const
 {
     if (!m_credit || !m_credit->figures())
         return {};
-    const CreditFigures &figures = *m_credit->figures();
+    const customers::CreditFigures &figures = *m_credit->figures();
     // "Em atraso" is what the server calls Vencidos.
     const std::optional<double> shown[] = {figures.limiteCredito, figures.emAberto, figures.vencidos,
                                            figures.disponivel};

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace fv::orders {
+namespace fv::customers {
 class CreditPosition;
 }
 
@@ -34,7 +34,7 @@ public:
     void showState();
     // The customer's credit position shown in the four credit figures and
     // asked again by "Atualiza o Limite de Crédito do Cliente".
-    void setCreditPosition(CreditPosition *credit);
+    void setCreditPosition(customers::CreditPosition *credit);
     QPushButton *creditButton() const { return m_creditButton; }
 
 private:
@@ -54,7 +54,7 @@ private:
     QLineEdit *m_customerSearch = nullptr;
     QVariant m_customerCode;
     std::optional<store::Row> m_customer; // the customer of m_customerCode
-    CreditPosition *m_credit = nullptr;
+    customers::CreditPosition *m_credit = nullptr;
     QList<QLabel *> m_creditFigures; // "Limite de Crédito", "Em aberto", "Em atraso", "Disponível"
     QPushButton *m_creditButton = nullptr;
 };

@@ -1,14 +1,13 @@
-#include "orders/creditposition.h"
+#include "customers/creditposition.h"
 
 #include "common/messageservice.h"
 #include "lookups/jsonrows.h"
-#include "orders/orderentrypresenter.h"
 
 #include <QCoreApplication>
 
 #include <exception>
 
-namespace fv::orders {
+namespace fv::customers {
 
 namespace {
 
@@ -88,7 +87,8 @@ Result<QList<CreditFigures>> readCreditPosition(const QString &json)
     return figures;
 }
 
-CreditQueries::CreditQueries(CreditSource &source, QObject *parent) : QObject(parent), m_source(source) {}
+CreditQueries::CreditQueries(CreditSource &source, QObject *parent) : QObject(parent), m_source(source)
+{}
 
 CreditQueries::~CreditQueries()
 {
@@ -123,8 +123,7 @@ void CreditQueries::ask(const QString &customerCode, QObject *receiver, std::fun
 
 CreditPosition::CreditPosition(CreditQueries *queries, MessageService &messages, QObject *parent)
     : QObject(parent), m_queries(queries), m_messages(messages)
-{
-}
+{}
 
 void CreditPosition::setCustomer(const QString &customerCode)
 {
@@ -165,8 +164,8 @@ void CreditPosition::take(const QString &customerCode, const CreditQueries::Answ
         }
         if (answer.failed || !failure.isEmpty()) {
             const QPointer<CreditPosition> self(this);
-            m_messages.error(QStringLiteral("Ocorreu um erro ao buscar os dados da Tabela: ") + kTable
-                             + QStringLiteral("\r\n") + failure);
+            m_messages.error(QStringLiteral("Ocorreu um erro ao buscar os dados da Tabela: ") + kTable +
+                             QStringLiteral("\r\n") + failure);
             if (!self)
                 return; // the screen closed while the box was up
         }
@@ -174,21 +173,4 @@ void CreditPosition::take(const QString &customerCode, const CreditQueries::Answ
     Q_EMIT finished(customerCode);
 }
 
-void followOrderCustomer(CreditPosition &credit, OrderEntryPresenter &entry)
-{
-    const auto follow = [&credit, &entry] {
-        const store::Row &header = entry.document().header;
-        const QString code = header.columns().contains(u"CP") ? header.text(u"CP") : QString();
-        if (code.trimmed().isEmpty())
-            credit.setCustomer(QString());
-        else
-            credit.request(code);
-    };
-    QObject::connect(&entry, &OrderEntryPresenter::documentReplaced, &credit, follow);
-    QObject::connect(&entry, &OrderEntryPresenter::headerValueChanged, &credit, [follow](const QString &column) {
-        if (column.compare(u"CP", Qt::CaseInsensitive) == 0)
-            follow();
-    });
-}
-
-} // namespace fv::orders
+} // namespace fv::customers

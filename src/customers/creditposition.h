@@ -17,9 +17,7 @@ namespace fv {
 class MessageService;
 }
 
-namespace fv::orders {
-
-class OrderEntryPresenter;
+namespace fv::customers {
 
 // Where a customer's credit position is asked. Called on a worker thread:
 // the server's JSON text, or an exception whose text says what failed.
@@ -32,15 +30,14 @@ public:
 // The REST session as the credit source (header-only: only callers that link
 // the session include it). The session keeps its own fields under a lock and
 // makes one transport handle per call, so a worker may use it.
-template <typename Session>
-class SessionCreditSource : public CreditSource {
+template <typename Session> class SessionCreditSource : public CreditSource {
 public:
     explicit SessionCreditSource(Session &session) : m_session(session) {}
     QString limiteCredito(const QString &customerCode) override
     {
         // The code is one path segment: encoded, it cannot change the path.
-        return m_session.doRESTRequest(QStringLiteral("TSMCadastros/_LimiteCredito/")
-                                           + QString::fromLatin1(QUrl::toPercentEncoding(customerCode)),
+        return m_session.doRESTRequest(QStringLiteral("TSMCadastros/_LimiteCredito/") +
+                                           QString::fromLatin1(QUrl::toPercentEncoding(customerCode)),
                                        QString());
     }
 
@@ -105,7 +102,7 @@ public:
     bool isRunning(const QString &customerCode) const { return m_running.contains(customerCode); }
 
 Q_SIGNALS:
-    void changed(); // the figures
+    void changed();                             // the figures
     void finished(const QString &customerCode); // a query ended, its answer taken or dropped
 
 private:
@@ -118,8 +115,4 @@ private:
     QSet<QString> m_running;
 };
 
-// Keeps the credit position on the order's customer: asked when an order with
-// a customer is opened and when the customer changes; emptied without one.
-void followOrderCustomer(CreditPosition &credit, OrderEntryPresenter &entry);
-
-} // namespace fv::orders
+} // namespace fv::customers
