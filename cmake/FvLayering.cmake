@@ -1,0 +1,43 @@
+# Fails the configuration when a module reaches one above it: by linking, through
+# any chain of link dependencies, a target made in the upper folder, or by
+# including one of the upper folder's headers from its own sources.
+include(FvLinks)
+
+# fv_assert_below(<upper folder> TARGETS <target>... [SOURCES <folder>...])
+# The folders are relative to the source tree, as "src/orders".
+function(fv_assert_below upper)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;SOURCES")
+  set(upper_dir ${CMAKE_SOURCE_DIR}/${upper})
+  foreach(target IN LISTS arg_TARGETS)
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "fv_assert_below: there is no target ${target}")
+    endif()
+    set(reached "")
+    _fv_collect_links(${target} reached)
+    foreach(dep IN LISTS reached)
+      get_target_property(imported ${dep} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(dir ${dep} SOURCE_DIR)
+      cmake_path(IS_PREFIX upper_dir "${dir}" NORMALIZE inside)
+      if(inside)
+        message(FATAL_ERROR "${target} links ${dep} of ${upper}, a module above it")
+      endif()
+    endforeach()
+  endforeach()
+
+  # Headers are named from src/ ("orders/order.h").
+  cmake_path(RELATIVE_PATH upper_dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR}/src OUTPUT_VARIABLE prefix)
+  foreach(folder IN LISTS arg_SOURCES)
+    file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+      file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]${prefix}/")
+      if(includes)
+        list(GET includes 0 first)
+        string(STRIP "${first}" first)
+        message(FATAL_ERROR "${source} has ${first}: ${upper} is a module above ${folder}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
