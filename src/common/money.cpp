@@ -69,10 +69,29 @@ double roundHalfAwayFromZero(double value, int decimals)
     return negative ? -rounded : rounded;
 }
 
-QString brazilianNumber(double value, int decimals)
+QString brazilianNumber(double value, Decimals decimals, Grouping grouping)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(value, 'f', decimals);
+    static const QLocale grouped(QLocale::Portuguese, QLocale::Brazil);
+    static const QLocale ungrouped = [] {
+        QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    const QLocale &brazil = grouping == Grouping::Thousands ? grouped : ungrouped;
+    if (decimals.most == Decimals::kAsNeeded)
+        return brazil.toString(value, 'f', QLocale::FloatingPointShortest);
+
+    QString text = brazil.toString(value, 'f', decimals.most);
+    if (decimals.most > decimals.fewest) {
+        const qsizetype point = text.lastIndexOf(brazil.decimalPoint());
+        qsizetype end = text.size();
+        while (end - point - 1 > decimals.fewest && text.at(end - 1) == u'0')
+            --end;
+        if (end == point + 1) // no decimals left, so no comma either
+            --end;
+        text.truncate(end);
+    }
+    return text;
 }
 
 } // namespace fv

@@ -26,8 +26,23 @@ inline bool nearlyEqual(double a, double b)
     return (a > b ? a - b : b - a) <= kComparisonTolerance;
 }
 
+// How many decimals a number is shown with: a fixed count (an int converts),
+// a range whose trailing zeros past the fewest are dropped ("0.00##"), or
+// as many as the value needs.
+struct Decimals {
+    Decimals(int exactly) : fewest(exactly), most(exactly) {} // NOLINT: 2 reads better than Decimals(2)
+    Decimals(int fewestShown, int mostShown) : fewest(fewestShown), most(mostShown) {}
+    static Decimals asNeeded() { return {0, kAsNeeded}; }
+
+    static constexpr int kAsNeeded = -1;
+    int fewest;
+    int most;
+};
+
+enum class Grouping { Thousands, None };
+
 // A number as the screens show it whatever the system locale says:
-// "1.234,56" with the given decimals.
-QString brazilianNumber(double value, int decimals);
+// "1.234,56" with two decimals, "1234,5" with those as needed and no grouping.
+QString brazilianNumber(double value, Decimals decimals, Grouping grouping = Grouping::Thousands);
 
 } // namespace fv

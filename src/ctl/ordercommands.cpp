@@ -1,5 +1,6 @@
 #include "ctl/ordercommands.h"
 
+#include "common/money.h"
 #include "common/sessionsettings.h"
 #include "ctl/consolemessages.h"
 #include "ctl/orderentryrun.h"
@@ -21,7 +22,6 @@
 #include "store/maindatamodule.h"
 #include "wire/jsonwriter.h"
 
-#include <QLocale>
 #include <QTextStream>
 
 namespace fv::ctl {
@@ -315,14 +315,13 @@ int ordersList(const CommandContext &context, const QStringList &args)
         context.out << rowSetJson(orders) << Qt::endl;
         return 0;
     }
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     for (int i = 0; i < orders.size(); ++i)
         context.out << plainText(orders.value(i, 0).toString()).leftJustified(9)
                     << plainText(orders.value(i, 1).toString()).leftJustified(9)
                     << plainText(orders.value(i, 2).toString()).leftJustified(11)
                     << plainText(orders.value(i, 3).toString()).leftJustified(41)
                     << plainText(orders.value(i, 4).toString()).leftJustified(3)
-                    << brazil.toString(orders.value(i, 5).toDouble(), 'f', 2).rightJustified(14) << '\n';
+                    << brazilianNumber(orders.value(i, 5).toDouble(), 2).rightJustified(14) << '\n';
     context.out.flush();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "customers/customerlistpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/money.h"
 #include "common/permission.h"
 #include "customers/customercodes.h"
 #include "customers/customerregistration.h"
@@ -11,8 +12,6 @@
 #include "store/formsettings.h"
 #include "store/shownfailure.h"
 #include "store/sqlerror.h"
-
-#include <QLocale>
 
 namespace fv::customers {
 
@@ -280,7 +279,7 @@ QString CustomerListPresenter::footerText() const
 {
     if (!m_model->isOpen())
         return {};
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_model->totalRows());
+    return brazilianNumber(m_model->totalRows(), 0);
 }
 
 QString CustomerListPresenter::lookupDescription(const QString &column, const QVariant &code) const

@@ -1,5 +1,6 @@
 #include "orders/linechecks.h"
 
+#include "common/money.h"
 #include "common/permission.h"
 #include "orders/linepricing.h"
 #include "orders/orderrules.h"
@@ -174,9 +175,7 @@ QString numberInMessage(double value)
 {
     // Fifteen significant digits, as the value was typed: 0.1 + 0.2 reads 0,3.
     const double typed = QString::number(value, 'g', 15).toDouble();
-    QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    brazil.setNumberOptions(QLocale::OmitGroupSeparator);
-    return brazil.toString(typed, 'f', QLocale::FloatingPointShortest);
+    return brazilianNumber(typed, Decimals::asNeeded(), Grouping::None);
 }
 
 QString descontoMaximoText(const QString &what, const QString &codigo, const QString &descricao, double maximum)

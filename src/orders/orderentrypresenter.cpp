@@ -15,7 +15,6 @@
 #include "store/transaction.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -25,11 +24,6 @@ namespace fv::orders {
 namespace {
 
 constexpr int kCancelled = 7;
-
-QString money(double value)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2);
-}
 
 } // namespace
 
@@ -362,7 +356,7 @@ bool OrderEntryPresenter::installmentsMatchTotal() const
     const auto column = [&h](QStringView name) { return h.columns().contains(name) ? h.value(name) : QVariant(); };
     const double amount = installmentsAmount(column(u"Total").toDouble(), column(u"ValorISS").toDouble(),
                                              column(u"ReterISSFinan").toString() == u"Sim");
-    return money(rnd2(amount)) == money(sum);
+    return brazilianNumber(rnd2(amount), 2) == brazilianNumber(sum, 2);
 }
 
 void OrderEntryPresenter::prepareHeaderForSave()

@@ -1,9 +1,8 @@
 #include "presentation/groupedresult.h"
 
+#include "common/money.h"
 #include "presentation/querymodel.h"
 #include "store/database.h"
-
-#include <QLocale>
 
 namespace fv::presentation {
 
@@ -141,8 +140,7 @@ QVariant GroupedResult::data(const QModelIndex &index, int role) const
         const QString value = group.value.isNull() ? QString() : m_source->shownValue(m_column, group.value);
         return QStringLiteral("%1: %2 (%3)")
             .arg(m_source->headerData(m_column, Qt::Horizontal).toString(),
-                 value.isEmpty() ? QStringLiteral("(vazio)") : value,
-                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(group.rows));
+                 value.isEmpty() ? QStringLiteral("(vazio)") : value, brazilianNumber(group.rows, 0));
     }
     const Group &group = *m_groups.at(int(index.internalId() - 1));
     const QModelIndex member = group.members->index(index.row(), index.column());

@@ -2,13 +2,13 @@
 
 #include "common/dateformats.h"
 #include "common/messageservice.h"
+#include "common/money.h"
 #include "store/database.h"
 #include "store/shownfailure.h"
 #include "store/sqlerror.h"
 #include "store/statement.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QTimer>
 
 #include <functional>
@@ -36,10 +36,9 @@ bool looksLikeDateTime(const QString &text)
 
 QString displayText(const QVariant &value)
 {
-    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
     switch (value.typeId()) {
     case QMetaType::Double:
-        return brazil.toString(value.toDouble(), 'f', 2);
+        return brazilianNumber(value.toDouble(), 2);
     case QMetaType::QString: {
         const QString text = value.toString();
         if (looksLikeDate(text)) {

@@ -1,14 +1,13 @@
 #include "products/productsearchpresenter.h"
 
 #include "common/messageservice.h"
+#include "common/money.h"
 #include "common/tabela.h"
 #include "lookups/lookupmodule.h"
 #include "presentation/querymodel.h"
 #include "products/productsearchindex.h"
 #include "store/database.h"
 #include "store/formsettings.h"
-
-#include <QLocale>
 
 namespace fv::products {
 
@@ -65,12 +64,6 @@ SearchFields everyField(bool outrosCodigos)
     SearchFields fields;
     fields.outrosCodigos = outrosCodigos;
     return fields;
-}
-
-const QLocale &brazil()
-{
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
 }
 
 } // namespace
@@ -223,7 +216,7 @@ ProductSearchPresenter::Footer ProductSearchPresenter::footer() const
                       m_statement.params);
     if (!sums)
         return {};
-    return {brazil().toString(sums->value(0).toLongLong()), brazil().toString(sums->value(1).toDouble(), 'f', 2)};
+    return {brazilianNumber(sums->value(0).toDouble(), 0), brazilianNumber(sums->value(1).toDouble(), 2)};
 }
 
 QString ProductSearchPresenter::lookupDescription(const QString &column, const QVariant &code) const

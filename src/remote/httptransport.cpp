@@ -1,7 +1,8 @@
 #include "remote/httptransport.h"
 
-#include <curl/curl.h>
+#include "common/money.h"
 
+#include <curl/curl.h>
 #include <mutex>
 
 namespace fv::remote {
@@ -58,8 +59,10 @@ QString describe(CURLcode rc, int timeoutMs, const char *detail)
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("o endereço do proxy não foi encontrado.");
     case CURLE_OPERATION_TIMEDOUT:
+        // To four significant digits: 12345 ms reads "12,35".
         return QStringLiteral("o servidor não respondeu dentro do tempo limite de %1 segundos.")
-            .arg(QString::number(timeoutMs / 1000.0, 'g', 4).replace(u'.', u','));
+            .arg(brazilianNumber(QString::number(timeoutMs / 1000.0, 'g', 4).toDouble(), Decimals::asNeeded(),
+                                 Grouping::None));
     case CURLE_GOT_NOTHING:
         return QStringLiteral("o servidor encerrou a conexão sem responder.");
     case CURLE_RECV_ERROR:

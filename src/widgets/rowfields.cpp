@@ -1,6 +1,7 @@
 #include "widgets/rowfields.h"
 
 #include "common/dateformats.h"
+#include "common/money.h"
 #include "common/typedtext.h"
 #include "widgets/lookupcombo.h"
 
@@ -49,7 +50,7 @@ QString shownText(const QVariant &value, Shown shown)
     switch (shown) {
     case Shown::Money:
     case Shown::Rate:
-        return brazil().toString(value.toDouble(), 'f', 2);
+        return brazilianNumber(value.toDouble(), 2);
     case Shown::Date: {
         bool number = false;
         const double days = value.toDouble(&number);

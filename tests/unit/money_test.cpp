@@ -47,3 +47,38 @@ TEST(Money, ComparesWithATolerance)
     EXPECT_FALSE(fv::greaterThan(0.1 + 0.2, 0.3));
     EXPECT_TRUE(fv::greaterThan(10.01, 10));
 }
+
+TEST(Money, WritesBrazilianNumbers)
+{
+    using fv::Decimals;
+    using fv::Grouping;
+    struct Case {
+        double value;
+        Decimals decimals;
+        Grouping grouping;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {1234.567, 2, Grouping::Thousands, "1.234,57"},
+        {-1234567.5, 2, Grouping::Thousands, "-1.234.567,50"},
+        {1234.5, 0, Grouping::Thousands, "1.235"},
+        {0.5, 3, Grouping::Thousands, "0,500"},
+        {1234.5, 2, Grouping::None, "1234,50"},
+        // a range drops the trailing zeros past its fewest decimals
+        {1234.5, {2, 4}, Grouping::Thousands, "1.234,50"},
+        {1.23456, {2, 4}, Grouping::Thousands, "1,2346"},
+        {1.234, {2, 4}, Grouping::Thousands, "1,234"},
+        {7, {2, 4}, Grouping::Thousands, "7,00"},
+        {7, {0, 3}, Grouping::Thousands, "7"},
+        {7.1, {0, 3}, Grouping::Thousands, "7,1"},
+        {1000, {0, 3}, Grouping::Thousands, "1.000"},
+        // as many decimals as the value needs
+        {0.3, Decimals::asNeeded(), Grouping::None, "0,3"},
+        {12345.125, Decimals::asNeeded(), Grouping::None, "12345,125"},
+        {12345.125, Decimals::asNeeded(), Grouping::Thousands, "12.345,125"},
+        {30, Decimals::asNeeded(), Grouping::None, "30"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fv::brazilianNumber(c.value, c.decimals, c.grouping).toStdString(), c.expected)
+            << c.value << " with " << c.decimals.fewest << ".." << c.decimals.most << " decimals";
+}

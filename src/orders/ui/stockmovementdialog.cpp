@@ -1,5 +1,7 @@
 #include "orders/ui/stockmovementdialog.h"
 
+#include "common/money.h"
+
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,12 +68,8 @@ void setHint(QFormLayout *form, QWidget *field, const QString &hint)
 
 QString StockMovementDialog::quantityText(double value)
 {
-    QString text = brazil().toString(value, 'f', 4);
     // Trailing zeros beyond the second decimal say nothing.
-    const QChar decimal = brazil().decimalPoint().at(0);
-    while (text.endsWith(u'0') && text.size() - text.lastIndexOf(decimal) > 3)
-        text.chop(1);
-    return text;
+    return brazilianNumber(value, {2, 4});
 }
 
 StockMovementDialog::StockMovementDialog(StockMovementPresenter &presenter, QWidget *parent)
