@@ -44,7 +44,11 @@ std::optional<store::RowSet> lookupRows(store::Database &db, FiscalCode code, co
 
 } // namespace
 
-QString fiscalCodeValue(const MaterialLine &line, FiscalCode code)
+namespace {
+
+// The line's field that holds the code, for reading and for writing alike.
+template <typename Line>
+auto &fiscalField(Line &line, FiscalCode code)
 {
     switch (code) {
     case FiscalCode::Local:
@@ -60,16 +64,21 @@ QString fiscalCodeValue(const MaterialLine &line, FiscalCode code)
     case FiscalCode::CstPis:
         return line.cstPis;
     case FiscalCode::CstCofins:
-        return line.cstCofins;
+        break;
     }
-    return {};
+    return line.cstCofins;
+}
+
+} // namespace
+
+QString fiscalCodeValue(const MaterialLine &line, FiscalCode code)
+{
+    return fiscalField(line, code);
 }
 
 void setFiscalCodeValue(MaterialLine &line, FiscalCode code, const QString &value)
 {
-    QString *fields[] = {&line.local,  &line.cfopMater, &line.cst,      &line.codigoTributario,
-                         &line.cstIpi, &line.cstPis,    &line.cstCofins};
-    *fields[int(code)] = value;
+    fiscalField(line, code) = value;
 }
 
 QString fiscalCodeCaption(FiscalCode code)
